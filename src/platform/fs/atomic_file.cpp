@@ -1,0 +1,1 @@
+#include "platform/fs/atomic_file.h"

@@ -1,0 +1,1 @@
+#include "platform/fs/user_folders.h"

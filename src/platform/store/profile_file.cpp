@@ -1,0 +1,1 @@
+#include "platform/store/profile_file.h"

@@ -1,0 +1,1 @@
+#include "platform/text/case_fold.h"

@@ -1,0 +1,32 @@
+// Japanese legacy encodings (Windows code page 932 and EUC-JP) and the rules for text files
+// exchanged with Windows: written in CP932 when that loses nothing, else UTF-8 with a BOM.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kovalt::text {
+
+// Returns the CP932 bytes of a UTF-8 text, or nullopt when a character has no CP932 form.
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// Returns the UTF-8 text of CP932 bytes; an undecodable byte becomes U+FFFD.
+std::string Cp932ToUtf8(std::string_view cp932);
+
+// Returns the EUC-JP bytes of a UTF-8 text, or nullopt when a character has no EUC-JP form.
+std::optional<std::string> Utf8ToEucJp(std::string_view utf8);
+
+// Returns the UTF-8 text of EUC-JP bytes; an undecodable byte becomes U+FFFD.
+std::string EucJpToUtf8(std::string_view eucjp);
+
+// The bytes a legacy text file is written with: CP932 when every character has a CP932
+// form, otherwise the UTF-8 BOM followed by the UTF-8 text, so that nothing is lost.
+std::string EncodeLegacyText(std::string_view utf8);
+
+// The UTF-8 text of a legacy text file's bytes: a UTF-8 BOM is dropped and the rest taken
+// as UTF-8; a UTF-16LE BOM decodes the rest as UTF-16LE; valid UTF-8 stays as it is;
+// anything else is read as CP932.
+std::string DecodeLegacyText(std::string_view bytes);
+
+}  // namespace kovalt::text
