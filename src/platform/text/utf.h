@@ -23,11 +23,21 @@ std::string Utf16LeBytesToUtf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
 
-// Returns the number of UTF-16 code units the UTF-8 text takes.
+// Returns the length of the longest well-formed UTF-8 prefix of bytes. When that is shorter
+// than bytes and bad_length is given, *bad_length receives the length of the ill-formed
+// sequence (its maximal subpart, at least 1) that follows the prefix.
+std::size_t ValidUtf8Prefix(std::string_view bytes, std::size_t* bad_length = nullptr);
+
+// Returns the bytes unchanged when they are well-formed UTF-8, otherwise with each invalid
+// byte sequence (each maximal ill-formed subpart) replaced by U+FFFD.
+std::string ToValidUtf8(std::string_view bytes);
+
+// Returns the number of UTF-16 code units the UTF-8 text takes (as Utf8ToUtf16 converts it:
+// an invalid byte sequence counts as the one unit of U+FFFD).
 std::size_t Utf16Length(std::string_view utf8);
 
 // Returns the longest prefix of the UTF-8 text that fits in max_units UTF-16 code units
-// without splitting a surrogate pair.
+// without splitting a surrogate pair (a cut falls only between whole characters).
 std::string CutToUtf16Units(std::string_view utf8, std::size_t max_units);
 
 }  // namespace kovalt::text
