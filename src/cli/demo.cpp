@@ -21,10 +21,14 @@ struct Entry {
   bool folder = false;
 };
 
+// Whole seconds, as comparisons use them.
+const stdfs::file_time_type kNow =
+    std::chrono::floor<std::chrono::seconds>(stdfs::file_time_type::clock::now());
+
 void WriteFile(const stdfs::path& p, const std::string& text, std::chrono::seconds age) {
   stdfs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
-  stdfs::last_write_time(p, stdfs::file_time_type::clock::now() - age);
+  stdfs::last_write_time(p, kNow - age);
 }
 
 // Lists a tree by relative path; links are not followed.
