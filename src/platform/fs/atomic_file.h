@@ -1,7 +1,9 @@
 // Whole-file writes that never leave a half-written file behind.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,8 +17,10 @@ namespace kovalt::fs {
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
                          std::error_code& ec, mode_t mode = 0644);
 
-// Reads a whole file. Returns false and sets ec when it cannot be read.
+// Reads a whole file into content. Returns false and sets ec when it cannot be read; a file
+// longer than max_bytes is refused with std::errc::file_too_large and content left empty.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content,
-                   std::error_code& ec);
+                   std::error_code& ec,
+                   std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
 }  // namespace kovalt::fs

@@ -12,11 +12,13 @@ namespace kovalt::fs {
 // there is no home or the folder does not exist.
 std::optional<std::filesystem::path> DocumentsFolder();
 
-// Returns the application data folder: $XDG_DATA_HOME when absolute, else $HOME/.local/share.
+// Returns the application data folder: $XDG_DATA_HOME when absolute, else $HOME/.local/share;
+// an empty path when there is no home either. A relative $HOME is taken from the password
+// database instead, here and below.
 std::filesystem::path AppDataFolder();
 
 // Returns the per-user configuration folder: $XDG_CONFIG_HOME when absolute, else
-// $HOME/.config.
+// $HOME/.config; an empty path when there is no home either.
 std::filesystem::path ConfigFolder();
 
 // A folder of mode 0700 made under $TMPDIR (or /tmp when unset or unusable) on first use and
