@@ -1,0 +1,203 @@
+#include "core/compare/result_row.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "core/compare/display_filter.h"
+#include "core/compare/safe_relative_path.h"
+#include "core/compare/stored_row.h"
+#include "platform/text/utf.h"
+
+namespace kovalt {
+namespace {
+
+// Writes little-endian integers and UTF-16LE texts at the offsets of the layout table.
+class RowBytes {
+ public:
+  RowBytes() : bytes_(kStoredRowSize, '\0') {}
+  RowBytes& Int(std::size_t at, std::uint64_t value, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) bytes_[at + i] = static_cast<char>(value >> (8 * i));
+    return *this;
+  }
+  RowBytes& Wide(std::size_t at, const std::u16string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) Int(at + 2 * i, text[i], 2);
+    return *this;
+  }
+  RowBytes& Ascii(std::size_t at, std::string_view text) {
+    bytes_.replace(at, text.size(), text);
+    return *this;
+  }
+  const std::string& str() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+CResultRow SampleRow() {
+  CResultRow row;
+  row.list_position = 3;
+  row.array_index = 7;
+  row.result_text = "更新対象です。";
+  row.relative_path = "/sub/名前.txt";
+  row.base_stamp.century = {'2', '0'};
+  row.base_stamp.SetText("24/03/05,07:08");
+  row.folder_flag = 1;
+  row.base_size = 0x0102030405060708ULL;
+  row.folder_letter = 'B';
+  row.base_kind = 1;
+  row.comp_kind = 48;
+  row.comp_stamp.century = {'1', '9'};
+  row.comp_stamp.SetText("99/12/31,23:59");
+  row.action_text = "上書きコピーします。";
+  row.action_code = 17;
+  row.comp_size = 1536;
+  return row;
+}
+
+TEST(StoredRowTest, LayoutMatchesTheTableBothWays) {
+  const std::string expected = RowBytes()
+                                   .Int(0, 3, 4)
+                                   .Int(4, 7, 4)
+                                   .Wide(8, u"更新対象です。")
+                                   .Wide(106, u"/sub/名前.txt")
+                                   .Ascii(760, "2024/03/05,07:08")
+                                   .Int(779, 1, 1)
+                                   .Int(780, 0x0102030405060708ULL, 8)
+                                   .Ascii(789, "B")
+                                   .Int(791, 1, 2)
+                                   .Int(793, 48, 2)
+                                   .Ascii(795, "1999/12/31,23:59")
+                                   .Wide(814, u"上書きコピーします。")
+                                   .Int(864, 17, 4)
+                                   .Int(868, 1536, 8)
+                                   .str();
+  CResultRow row = SampleRow();
+  row.base_time = 1700000000;  // not part of the stored form
+  const StoredRow stored = StoreRow(row);
+  EXPECT_EQ(std::string(stored.begin(), stored.end()), expected);
+
+  row.base_time = 0;
+  EXPECT_EQ(LoadStoredRow(expected), row);
+  EXPECT_EQ(row.base_stamp.SortKey(), "2024/03/05,07:08");
+}
+
+TEST(StoredRowTest, TextsAreCutToTheirFieldsWithoutSplittingPairs) {
+  const std::string emoji = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
+  struct Case {
+    std::string text;
+    std::size_t max_units;
+    std::string CResultRow::*field;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {std::string(50, 'r'), 47, &CResultRow::result_text, std::string(47, 'r')},
+      {std::string(46, 'r') + emoji, 47, &CResultRow::result_text, std::string(46, 'r')},
+      {std::string(45, 'r') + emoji, 47, &CResultRow::result_text, std::string(45, 'r') + emoji},
+      {std::string(400, 'p'), 325, &CResultRow::relative_path, std::string(325, 'p')},
+      {std::string(324, 'p') + emoji, 325, &CResultRow::relative_path, std::string(324, 'p')},
+      {std::string(30, 'a'), 23, &CResultRow::action_text, std::string(23, 'a')},
+  };
+  for (const Case& c : cases) {
+    CResultRow row;
+    row.*c.field = c.text;
+    const StoredRow stored = StoreRow(row);
+    EXPECT_EQ(LoadStoredRow({stored.data(), stored.size()}).*c.field, c.expected)
+        << c.text.size() << " bytes, limit " << c.max_units;
+  }
+}
+
+TEST(StoredRowTest, FieldsWithoutTerminatorStopAtTheirEnd) {
+  // Every text field filled up to its last unit, the following reserved units too.
+  const std::string bytes = RowBytes()
+                                .Wide(8, std::u16string(49, u'x'))
+                                .Wide(106, std::u16string(327, u'y'))
+                                .Wide(814, std::u16string(25, u'z'))
+                                .Ascii(760, std::string(19, '9'))
+                                .str();
+  const CResultRow row = LoadStoredRow(bytes);
+  EXPECT_EQ(row.result_text, std::string(48, 'x'));
+  EXPECT_EQ(row.relative_path, std::string(326, 'y'));
+  EXPECT_EQ(row.action_text, std::string(24, 'z'));
+  EXPECT_EQ(row.base_stamp.Text(), std::string(17, '9'));
+  // Storing it again keeps the terminators.
+  const StoredRow stored = StoreRow(row);
+  EXPECT_EQ(stored[8 + 2 * 47], 0);
+  EXPECT_EQ(LoadStoredRow({stored.data(), stored.size()}).result_text, std::string(47, 'x'));
+}
+
+TEST(RowStampTest, FormatsLocalTimeAndSpacesForZero) {
+  const char* old_tz = std::getenv("TZ");
+  const std::string saved = old_tz ? old_tz : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const RowStamp stamp = FormatRowStamp(1709622480);  // 2024-03-05 07:08 UTC
+  const RowStamp zero = FormatRowStamp(0);
+  if (old_tz) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  EXPECT_EQ(stamp.SortKey(), "2024/03/05,07:08");
+  EXPECT_EQ(zero.SortKey(), "    /  /  ,  :  ");
+}
+
+TEST(SaveRowTest, SaveTimeChangesFollowCodeAndListKind) {
+  struct Case {
+    std::uint32_t code;
+    std::int32_t list_kind;
+    std::uint32_t saved_code;
+    const char* action;
+  };
+  const Case cases[] = {
+      {17, kListUpdate, 1, "上書きコピーします。"},
+      {1, kListDelete, 1, "削除します。"},
+      {33, kListNone, 1, "mode error"},
+      {5 | 64, kListUpdate, 5, "コピーします。"},
+      {9, kListUpdate, 9, "上書きコピーします。"},
+      {2, kListUpdate, 2, "keep"},
+      {8 | 16, kListUpdate, 8, "keep"},
+  };
+  for (const Case& c : cases) {
+    CResultRow row = SampleRow();
+    row.action_code = c.code;
+    row.action_text = "keep";
+    const CResultRow saved = PrepareRowForSave(row, c.list_kind, /*leave_date=*/false);
+    EXPECT_EQ(saved.action_code, c.saved_code) << c.code;
+    EXPECT_EQ(saved.action_text, c.action) << c.code;
+    EXPECT_EQ(saved.base_stamp.SortKey(), "20--/--/--,-:-") << "century bytes stay";
+    EXPECT_EQ(saved.comp_stamp.SortKey(), "19--/--/--,-:-");
+  }
+  const CResultRow kept = PrepareRowForSave(SampleRow(), kListUpdate, /*leave_date=*/true);
+  EXPECT_EQ(kept.base_stamp, SampleRow().base_stamp);
+  EXPECT_EQ(kept.comp_stamp, SampleRow().comp_stamp);
+}
+
+TEST(DisplayFilterTest, FiltersSelectByActionBits) {
+  const std::uint32_t codes[] = {0, 1, 2, 3, 4, 5, 8, 9, 17};
+  const std::vector<std::uint32_t> expected[] = {
+      {0, 1, 2, 3, 4, 5, 8, 9, 17}, {1, 3, 5, 9, 17}, {4, 5}, {8, 9}};
+  std::vector<CResultRow> rows;
+  for (std::uint32_t code : codes) rows.emplace_back().action_code = code;
+  for (std::int32_t filter = 0; filter < 4; ++filter) {
+    std::vector<std::uint32_t> shown;
+    for (std::size_t i : ShownRows(rows, filter)) shown.push_back(rows[i].action_code);
+    EXPECT_EQ(shown, expected[filter]) << "filter " << filter;
+  }
+}
+
+TEST(SafeRelativePathTest, RefusesClimbingComponents) {
+  const std::pair<const char*, bool> cases[] = {
+      {"name.txt", true},       {"/sub/name.txt", true},  {"/a..b/..c", true},
+      {"..", false},            {"/../etc/passwd", false}, {"/sub/..", false},
+      {"\\..\\x", false},        {"a/../../b", false},
+  };
+  for (const auto& [path, safe] : cases) EXPECT_EQ(IsSafeRelativePath(path), safe) << path;
+  EXPECT_FALSE(IsSafeRelativePath(std::string_view("a\0b", 3)));
+}
+
+}  // namespace
+}  // namespace kovalt
