@@ -1,0 +1,36 @@
+// CGather: one listed file or folder of a folder target.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kovalt {
+
+// Back-end kinds of a listed entry (and, as positive target kinds, of a folder entry).
+inline constexpr std::uint16_t kKindLocal = 1;
+inline constexpr std::uint16_t kKindShare = 2;
+inline constexpr std::uint16_t kKindFtp = 5;
+inline constexpr std::uint16_t kKindLzh = 16;
+inline constexpr std::uint16_t kKindCab = 32;
+inline constexpr std::uint16_t kKindZip = 48;
+
+// True for the archive kinds 16, 32 and 48 (any archive bits of a target kind).
+constexpr bool IsArchiveKind(int kind) { return (kind & 0xF0) != 0; }
+
+// The separator of relative paths: an entry in the root is "name.txt", a deeper one
+// "/sub/name.txt".
+inline constexpr char kPathSeparator = '/';
+
+struct CGather {
+  std::string relative_path;  // UTF-8; of any length (only stored rows cut it)
+  std::int64_t time = 0;      // seconds since 1970 UTC; 0 for years before 1970
+  std::uint64_t size = 0;     // bytes; 0 for folders
+  std::uint16_t kind = 0;     // back end that listed it
+  std::uint8_t present = 0;   // set by pairing: 1 found at the comparison folder
+  std::uint8_t folder = 0;    // 1 for a folder record
+  std::int32_t folder_index = 0;  // comparison folder the record was paired with
+
+  bool operator==(const CGather&) const = default;
+};
+
+}  // namespace kovalt

@@ -1,0 +1,44 @@
+// What a run reports to its front end: the messages of the main form and main frame, status
+// texts, the two progress bars, and questions. The desktop program implements it with queued
+// and blocking invocations on its UI thread; the CLI on the terminal; tests with a recorder.
+// Every call comes from the run's worker thread.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "core/app/question.h"
+
+namespace kovalt {
+
+// Window message numbers kept as the identifiers of the events.
+inline constexpr unsigned kWmRowAction = 0x478;   // WM_ROW_ACTION
+inline constexpr unsigned kWmRunResult = 0x479;   // WM_RUN_RESULT
+inline constexpr unsigned kWmAppendFolder = 0x47A;
+inline constexpr unsigned kWmMultiExec = 0x47C;   // WM_MULTI_EXEC
+inline constexpr unsigned kWmMultiStep = 0x47D;   // WM_MULTI_STEP
+inline constexpr unsigned kWmStatusProgress = 0x47E;
+inline constexpr unsigned kWmStatusText = 0x483;
+
+class RunFrontEnd : public Questioner {
+ public:
+  // WM_RUN_RESULT: a row was added or changed; pending_count is the number of entries in the
+  // pending rows list, the row to show being the last one. Sent: returns once it is shown.
+  virtual void SendRunResult(std::size_t row_index, std::size_t pending_count) = 0;
+  // The same, posted: returns at once.
+  virtual void PostRunResult(std::size_t row_index, std::size_t pending_count) = 0;
+  // WM_RUN_RESULT with lParam 0, posted: the run has ended.
+  virtual void PostRunEnd() = 0;
+
+  // Message 0x483: a status bar text with a colour code (0 normal).
+  virtual void ShowStatus(std::string_view text, int colour = 0) = 0;
+
+  // Message 0x47E: the status bar's progress pane: 0 start with a total, 1 set the amount
+  // done, other values remove it.
+  virtual void StatusProgress(int op, long long value) = 0;
+
+  // The form's progress bar (control 1054), range 0 to 100.
+  virtual void SetProgress(int position) = 0;
+};
+
+}  // namespace kovalt
