@@ -68,6 +68,7 @@ std::string FoldCase(std::string_view utf8) {
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
+  if (a == b) return 0;  // the common case when pairing names; identical text, identical key
   // Folding works character by character, and an ASCII byte is always a whole character,
   // so a common ASCII prefix can be compared in place. A non-ASCII character may fold to
   // ASCII (KELVIN SIGN to "k"), so the first non-ASCII byte on either side ends the shortcut.
