@@ -10,31 +10,12 @@
 #include "core/compare/safe_relative_path.h"
 #include "core/compare/stored_row.h"
 #include "platform/text/utf.h"
+#include "support/stored_bytes.h"
 
 namespace kovalt {
 namespace {
 
-// Writes little-endian integers and UTF-16LE texts at the offsets of the layout table.
-class RowBytes {
- public:
-  RowBytes() : bytes_(kStoredRowSize, '\0') {}
-  RowBytes& Int(std::size_t at, std::uint64_t value, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) bytes_[at + i] = static_cast<char>(value >> (8 * i));
-    return *this;
-  }
-  RowBytes& Wide(std::size_t at, const std::u16string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) Int(at + 2 * i, text[i], 2);
-    return *this;
-  }
-  RowBytes& Ascii(std::size_t at, std::string_view text) {
-    bytes_.replace(at, text.size(), text);
-    return *this;
-  }
-  const std::string& str() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
+using test::RowBytes;
 
 CResultRow SampleRow() {
   CResultRow row;
