@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -102,6 +103,8 @@ struct CSyncParam {
   std::string log_settings = kDefaultLogSettings;
   std::string fixed_log_name;
   std::string log_text;  // the run log; lines end with "\r\n"
+  // Adds a written log file to the run's backup archive; empty until the backup is set up.
+  std::function<void(CSyncParam&, const std::filesystem::path& log_file)> log_to_backup;
   std::int32_t sort_after_run = -1;  // EXECSORT
   CompareSettings compare;
   std::int32_t ftp_log_output = 0;
