@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -245,15 +246,16 @@ TEST_F(ProfileFileTest, FailedWriteReportsAndLeavesNothing) {
 }
 
 TEST_F(ProfileFileTest, UnreadableFileIsNeverReplaced) {
-  // A folder in the file's place stands for any file that exists but cannot be read.
-  stdfs::create_directory(Ini());
-  Spit(Ini() / "inside", "keep");
+  // Far larger than any settings file: refused whole rather than rewritten from nothing.
+  const std::uintmax_t size = std::uintmax_t{64} * 1024 * 1024;
+  Spit(Ini(), "[a]\nk=1\n");
+  stdfs::resize_file(Ini(), size);
   ProfileFile profile(Ini());
+  EXPECT_EQ(profile.GetString("a", "k", "def"), "def");
   std::error_code ec;
   EXPECT_FALSE(profile.WriteString("a", "k", "v", ec));
-  EXPECT_TRUE(ec);
-  EXPECT_EQ(Slurp(Ini() / "inside"), "keep");
-  EXPECT_EQ(std::distance(stdfs::directory_iterator(Dir()), stdfs::directory_iterator()), 1);
+  EXPECT_EQ(ec, std::errc::file_too_large);
+  EXPECT_EQ(stdfs::file_size(Ini()), size);
 }
 
 TEST_F(ProfileFileTest, InvalidNameIsRefusedWithoutTouchingTheFile) {

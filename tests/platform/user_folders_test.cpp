@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,69 +9,51 @@
 #include <vector>
 
 #include "platform/fs/user_folders.h"
+#include "support/temp_home.h"
 
 namespace kovalt::fs {
 namespace {
 
 namespace stdfs = std::filesystem;
 
-// Points HOME and the XDG variables at a scratch tree for one test and puts them back after.
+// A scratch tree with HOME at its "home" folder and the XDG variables and TMPDIR unset.
 class UserFoldersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : kVariables) {
-      const char* value = std::getenv(name);
-      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-      ::unsetenv(name);
-    }
-    char pattern[] = "/tmp/kovalt-home-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    home_ = root_ / "home";
+  UserFoldersTest() : root_(scratch_.Path()), home_(root_ / "home") {
     stdfs::create_directories(home_ / ".config");
-    ::setenv("HOME", home_.c_str(), 1);
+    scratch_.Env().Set("HOME", home_.string());
+    scratch_.Env().Unset("TMPDIR");
   }
 
-  void TearDown() override {
-    for (std::size_t i = 0; i < saved_.size(); ++i) {
-      if (saved_[i]) {
-        ::setenv(kVariables[i], saved_[i]->c_str(), 1);
-      } else {
-        ::unsetenv(kVariables[i]);
-      }
-    }
-    std::error_code ec;
-    stdfs::remove_all(root_, ec);
-  }
+  test::ScopedEnv& Env() { return scratch_.Env(); }
 
   void WriteUserDirs(const std::string& text) {
     std::ofstream(home_ / ".config" / "user-dirs.dirs", std::ios::binary) << text;
   }
 
-  static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                               "TMPDIR"};
-  stdfs::path root_;
-  stdfs::path home_;
-
  private:
-  std::vector<std::optional<std::string>> saved_;
+  test::TempHome scratch_;
+
+ protected:
+  const stdfs::path root_;
+  const stdfs::path home_;
 };
 
 TEST_F(UserFoldersTest, ConfigAndDataFoldersFollowXdgWhenAbsolute) {
   EXPECT_EQ(ConfigFolder(), home_ / ".config");
   EXPECT_EQ(AppDataFolder(), home_ / ".local" / "share");
-  ::setenv("XDG_CONFIG_HOME", "/etc/xdg-test", 1);
-  ::setenv("XDG_DATA_HOME", "/srv/data", 1);
+  Env().Set("XDG_CONFIG_HOME", "/etc/xdg-test");
+  Env().Set("XDG_DATA_HOME", "/srv/data");
   EXPECT_EQ(ConfigFolder(), "/etc/xdg-test");
   EXPECT_EQ(AppDataFolder(), "/srv/data");
-  ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
-  ::setenv("XDG_DATA_HOME", "", 1);
+  Env().Set("XDG_CONFIG_HOME", "relative/config");
+  Env().Set("XDG_DATA_HOME", "");
   EXPECT_EQ(ConfigFolder(), home_ / ".config");
   EXPECT_EQ(AppDataFolder(), home_ / ".local" / "share");
 }
 
 TEST_F(UserFoldersTest, RelativeHomeFallsBackToPasswordDatabase) {
-  ::setenv("HOME", "not/absolute", 1);
+  Env().Set("HOME", "not/absolute");
   const stdfs::path config = ConfigFolder();
   EXPECT_TRUE(config.is_absolute()) << config;
   EXPECT_EQ(config.filename(), ".config");
@@ -138,12 +119,12 @@ TEST_F(UserFoldersTest, DocumentsFolderReadsUserDirsFromXdgConfigHome) {
   stdfs::create_directories(root_ / "cfg");
   stdfs::create_directories(home_ / "Elsewhere");
   std::ofstream(root_ / "cfg" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Elsewhere\"\n";
-  ::setenv("XDG_CONFIG_HOME", (root_ / "cfg").c_str(), 1);
+  Env().Set("XDG_CONFIG_HOME", (root_ / "cfg").c_str());
   EXPECT_EQ(DocumentsFolder(), home_ / "Elsewhere");
 }
 
 TEST_F(UserFoldersTest, PrivateTempFolderIsPrivateAndRemovedWithoutFollowingLinks) {
-  ::setenv("TMPDIR", root_.c_str(), 1);
+  Env().Set("TMPDIR", root_.c_str());
   stdfs::create_directories(root_ / "outside");
   std::ofstream(root_ / "outside" / "precious") << "keep";
   stdfs::path made;
@@ -167,7 +148,7 @@ TEST_F(UserFoldersTest, PrivateTempFolderIsPrivateAndRemovedWithoutFollowingLink
 }
 
 TEST_F(UserFoldersTest, PrivateTempFolderFallsBackToTmp) {
-  ::setenv("TMPDIR", (root_ / "missing").c_str(), 1);
+  Env().Set("TMPDIR", (root_ / "missing").c_str());
   PrivateTempFolder temp;
   EXPECT_EQ(temp.Path().parent_path(), "/tmp");
   EXPECT_TRUE(stdfs::is_directory(temp.Path()));
