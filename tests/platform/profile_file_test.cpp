@@ -185,15 +185,19 @@ TEST_F(ProfileFileTest, MissingFileGivesDefaultsAndIsNotCreatedByReads) {
   EXPECT_FALSE(stdfs::exists(Ini()));
 }
 
-TEST_F(ProfileFileTest, FirstWriteCreatesFileAndOtherHoldersSeeIt) {
-  ProfileFile writer(Ini());
-  ProfileFile reader(Ini());
+TEST_F(ProfileFileTest, FirstWriteCreatesFileAndFoldersAndOtherHoldersSeeIt) {
+  const stdfs::path conf = Dir() / "config" / "Harbrook" / "Kovalt.conf";
+  ProfileFile writer(conf);
+  ProfileFile reader(conf);
   ASSERT_TRUE(writer.WriteInt("SORT_OPTION", "EXECSORT", -1));
   ASSERT_TRUE(writer.WriteString("CABINET_OPTION", "MEDIA_SIZE", "1423.5"));
   EXPECT_EQ(reader.GetInt("SORT_OPTION", "EXECSORT", 0), -1);
   EXPECT_EQ(reader.GetInt("cabinet_option", "media_size", 0), 1423);
   EXPECT_EQ(reader.GetInt("CABINET_OPTION", "MISSING", 7), 7);
-  EXPECT_EQ(Slurp(Ini()), "[SORT_OPTION]\nEXECSORT=-1\n[CABINET_OPTION]\nMEDIA_SIZE=1423.5\n");
+  EXPECT_EQ(Slurp(conf), "[SORT_OPTION]\nEXECSORT=-1\n[CABINET_OPTION]\nMEDIA_SIZE=1423.5\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(conf.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);  // per-user folders are private
 }
 
 TEST_F(ProfileFileTest, WriteKeepsCommentsAndUnknownSections) {

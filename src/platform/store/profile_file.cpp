@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/fs/atomic_file.h"
+#include "platform/fs/make_folders.h"
 #include "platform/store/profile_text.h"
 #include "platform/text/japanese_codec.h"
 
@@ -16,14 +17,15 @@ namespace {
 // wrong file from being loaded whole, and a write from replacing it.
 constexpr std::size_t kMaxProfileBytes = 16 * 1024 * 1024;
 
-// Returns the file's text as UTF-8; an empty text when the file does not exist; nullopt with
-// ec set when it exists but cannot be read.
+// Returns the file's text as UTF-8; an empty text when the file does not exist (missing is
+// set then); nullopt with ec set when it exists but cannot be read.
 std::optional<std::string> ReadProfileText(const std::filesystem::path& path,
-                                           std::error_code& ec) {
+                                           std::error_code& ec, bool* missing = nullptr) {
   std::string bytes;
   if (!fs::ReadWholeFile(path, bytes, ec, kMaxProfileBytes)) {
     if (ec == std::errc::no_such_file_or_directory) {
       ec.clear();
+      if (missing != nullptr) *missing = true;
       return std::string();
     }
     return std::nullopt;
@@ -56,7 +58,8 @@ long long ProfileFile::GetInt(std::string_view section, std::string_view key,
 bool ProfileFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value, std::error_code& ec) {
   // A file that exists but cannot be read is never replaced: its other settings would be lost.
-  std::optional<std::string> text = ReadProfileText(path_, ec);
+  bool missing = false;
+  std::optional<std::string> text = ReadProfileText(path_, ec, &missing);
   if (!text) return false;
   std::optional<std::string> updated = ProfileUpdate(*text, section, key, value);
   if (!updated) {
@@ -64,6 +67,10 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key,
     return false;
   }
   if (*updated == *text) return true;  // same value already stored
+  // The user's configuration folder need not exist yet on a fresh account.
+  if (missing && path_.has_parent_path() && !fs::MakeFolders(path_.parent_path(), ec)) {
+    return false;
+  }
   return fs::WriteFileAtomically(path_, *updated, ec);
 }
 

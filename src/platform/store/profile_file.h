@@ -1,10 +1,10 @@
 // A settings file with the semantics of the Windows private-profile functions: "[section]"
 // headers and "key=value" lines, section and key names matched without regard to ASCII case,
-// a missing file, section or key gives the caller's default, the first write creates the
-// file, and a write keeps every other section, key and comment line as it was. Each call
-// reads the file anew, so that two holders of one file see each other's writes. A write
-// replaces the file atomically: a crash leaves the old or the new file, never half of one.
-// The file is written in UTF-8; a CP932 file copied from Windows is read as well.
+// a missing file, section or key gives the caller's default, the first write creates the file
+// (and its missing folders), and a write keeps every other section, key and comment line as it
+// was. Each call reads the file anew, so that two holders of one file see each other's writes.
+// A write replaces the file atomically: a crash leaves the old or the new file, never half of
+// one. The file is written in UTF-8; a CP932 file copied from Windows is read as well.
 #pragma once
 
 #include <filesystem>
