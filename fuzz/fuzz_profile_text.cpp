@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view probe_keys[] = {key, "k", "left"};
   std::optional<std::string> before[3][3];
   for (int s = 0; s < 3; ++s) {
-    for (int k = 0; k < 3; ++k) before[s][k] = ProfileLookup(text, probe_sections[s], probe_keys[k]);
+    for (int k = 0; k < 3; ++k) {
+      before[s][k] = ProfileLookup(text, probe_sections[s], probe_keys[k]);
+    }
   }
 
   const bool storable =

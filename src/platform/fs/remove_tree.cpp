@@ -57,6 +57,8 @@ void EmptyFolder(int dir_fd, std::error_code& ec) {
       Note(ec, errno);
       continue;
     }
+    // An unwritable folder could not be emptied; its mode no longer matters, as it goes too.
+    ::fchmod(sub.Get(), S_IRWXU);
     EmptyFolder(sub.Get(), ec);
     sub.Reset();
     if (::unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
@@ -80,6 +82,7 @@ bool RemoveTree(const std::filesystem::path& path, std::error_code& ec) {
     Note(ec, errno);
     return false;
   }
+  ::fchmod(dir.Get(), S_IRWXU);
   EmptyFolder(dir.Get(), ec);
   dir.Reset();
   if (::rmdir(path.c_str()) != 0 && errno != ENOENT) Note(ec, errno);
