@@ -1,0 +1,28 @@
+// The processing conditions a compare run logs before its pairs (CLogput): the folder list
+// and the active name filters, in as much detail as the log level asks for.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/syncset/chk_string.h"
+
+namespace kovalt {
+
+struct CSyncParam;
+
+// Returns the address as it is shown in logs and reports: an FTP address's password
+// (ftp://user:password@host) is replaced by "****", everything else is unchanged.
+std::string AddressForLog(std::string_view address);
+
+// Returns one line per folder entry, each ended by "\r\n": "基: " and the base folder's
+// address, then each comparison folder's letter, " : " and its address.
+std::string FolderListLines(const std::vector<CChkString>& folders);
+
+// Returns the processing conditions block for the log level of the run's log settings: empty
+// at level 0; from level 1 the folder lines and one line per filter whose mode is not 0; from
+// level 3 each filter line also lists the entries of its active list.
+std::string CLogput(const CSyncParam& param);
+
+}  // namespace kovalt
