@@ -14,6 +14,7 @@
 
 #include "core/compare/result_row.h"
 #include "core/run/run_flags.h"
+#include "core/scan/regex_cache.h"
 #include "core/syncset/chk_string.h"
 #include "core/syncset/sync_set.h"
 
@@ -128,6 +129,7 @@ struct CSyncParam {
   bool rows_existed = false;
   bool case_sensitive = false;   // the run-wide case flag, set per connected folder entry
   std::string recycle_prefix;    // "S-1-5-21" once set by the first scan
+  RegexCache filter_regexes;     // compiled '^' file-name entries; cleared when a run starts
   std::filesystem::path data_folder;
   std::filesystem::path log_folder;
 

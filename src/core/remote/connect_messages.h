@@ -1,0 +1,16 @@
+// Texts the connection step shows.
+#pragma once
+
+#include <string_view>
+
+namespace kovalt {
+
+// Message 132: an address that cannot be connected.
+inline constexpr std::string_view kBadTargetMessage = "不正な接続先を指定しました。";
+// Message 279, filled with the folder: the drive or mount point is not there.
+inline constexpr std::string_view kPathNotFoundFormat = "%sのパスが見つかりません。";
+// Text 280 and text 143: a comparison folder on an optical disc.
+inline constexpr std::string_view kCdRomQuestion = "同期先はCD-ROMドライブの可能性があります";
+inline constexpr std::string_view kIsThatRight = "よろしいですか？";
+
+}  // namespace kovalt

@@ -1,0 +1,95 @@
+#include "core/remote/connect_target.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "core/compare/gather.h"
+#include "core/remote/connect_messages.h"
+#include "core/remote/drive_check.h"
+#include "core/remote/match_extension.h"
+#include "core/run/run_front_end.h"
+#include "core/run/sync_param.h"
+#include "core/scan/scan_address.h"
+
+namespace kovalt {
+namespace {
+
+void Tell(CSyncParam& param, std::string_view text) {
+  if (param.front_end) {
+    param.front_end->Ask(text, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
+  }
+}
+
+std::string PathNotFound(std::string_view folder) {
+  const std::size_t at = kPathNotFoundFormat.find("%s");
+  std::string text(kPathNotFoundFormat.substr(0, at));
+  text += folder;
+  text += kPathNotFoundFormat.substr(at + 2);
+  return text;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CChkString& entry,
+                  std::string& /*home_directory*/, CSyncParam& param) {
+  if (!entry.check) return 0;
+  std::string address = entry.address;
+
+  // FTP sites and LAN profiles are not connected by this program yet.
+  if (address.starts_with(kFtpPrefix) || address.starts_with(kFtpsPrefix) ||
+      address.starts_with(kLanPrefix)) {
+    Tell(param, kBadTargetMessage);
+    return -1;
+  }
+  // A share path is read as a local path until shares are connected on their own.
+  int kind = IsSharePath(address) ? kKindShare : kKindLocal;
+
+  // The folder as the file system knows it. An empty or relative one would name the
+  // working directory of the process, whatever that is: never a place to write to.
+  std::string folder = address;
+  if (folder.starts_with(kFileUrlPrefix)) folder.erase(0, kFileUrlPrefix.size());
+  if (folder.empty() || folder.front() != kPathSeparator) {
+    Tell(param, kBadTargetMessage);
+    return -1;
+  }
+
+  // An existing folder is a folder, whatever its name ends in; only a file (or nothing yet)
+  // can be an archive.
+  const int archive_bits = IsDirectory(folder) ? 0 : ArchiveBitsOf(folder);
+  if (archive_bits != 0) {
+    kind += archive_bits;
+  } else {
+    address = SearchAddress(address);
+  }
+
+  if (param.strict_drive_check > 0 && kind != kKindShare) {
+    const std::string shown(FolderOfSearchAddress(address));
+    const DriveType type = ClassifyDrive(shown);
+    if (type == DriveType::kNotFound) {
+      Tell(param, PathNotFound(shown));
+      return -1;
+    }
+    if (type == DriveType::kCdRom && entry_index >= 1) {
+      std::string question(kCdRomQuestion);
+      question += ' ';
+      question += kIsThatRight;
+      if (param.front_end &&
+          param.front_end->Ask(question, "", QuestionButtons::kOkCancel,
+                               QuestionIcon::kQuestion) == Answer::kCancel) {
+        return -1;
+      }
+    }
+  }
+
+  entry.address = address;
+  param.case_sensitive = false;
+  return kind;
+}
+
+}  // namespace kovalt

@@ -1,0 +1,31 @@
+// ConnectTarget: decides what kind of target a folder entry names, connects it where it needs
+// a connection, and rewrites its address into the form the scan and the copy use.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/syncset/chk_string.h"
+
+namespace kovalt {
+
+struct CSyncParam;
+
+// Address prefixes, compared case-sensitively.
+inline constexpr std::string_view kFtpPrefix = "ftp://";
+inline constexpr std::string_view kFtpsPrefix = "ftps://";
+inline constexpr std::string_view kLanPrefix = "LAN://";
+
+// Connects folder entry `entry` (entry_index 0 for the base folder, 1.. for comparison
+// folders; folder_list the run's folder list). Returns the target kind: 0 for an unchecked
+// entry (nothing is done, the address is untouched); 1 for a local folder and 2 for a share
+// path, plus 0x10, 0x20 or 0x30 when the address names an LZH, CAB or ZIP archive; -1 when the
+// entry cannot be used, after the front end has shown why. On success the entry holds the
+// search address ("/data/*.*" for a folder, the file's own path for an archive) and the
+// run-wide case flag is cleared. home_directory is the run's remote start directory, kept for
+// the FTP targets.
+int ConnectTarget(int entry_index, std::vector<CChkString>& folder_list, CChkString& entry,
+                  std::string& home_directory, CSyncParam& param);
+
+}  // namespace kovalt

@@ -1,0 +1,28 @@
+// The drive check of a connected folder: what kind of drive holds an address. Stands in for
+// the drive types of the original platform through statfs and the removable-media mount roots.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace kovalt {
+
+enum class DriveType {
+  kNotFound,  // no such drive: an absent removable medium, or nothing to ask
+  kFixed,     // any other file system
+  kCdRom,     // iso9660 or UDF: an optical disc, or an image of one
+};
+
+// Returns the drive type a file system magic number (statfs f_type) stands for.
+DriveType DriveTypeOfFileSystem(unsigned long fs_type);
+
+// Returns the removable-media mount root ("/media", "/run/media" or "/mnt") the absolute path
+// lies below, or nothing. The root itself is not below it.
+std::optional<std::string_view> RemovableMountRoot(std::string_view path);
+
+// Returns the drive type of the folder at path (absolute; it need not exist yet). A path
+// below a removable-media mount root that lies on the root's own file system is kNotFound:
+// its medium is not mounted, and writing there would fill the system disk instead.
+DriveType ClassifyDrive(std::string_view path);
+
+}  // namespace kovalt

@@ -1,0 +1,15 @@
+#include "core/scan/folder_find.h"
+
+#include "core/compare/gather.h"
+#include "core/scan/empty_folder_find.h"
+#include "core/scan/local_folder_find.h"
+
+namespace kovalt {
+
+std::unique_ptr<CFolderFind> MakeFolderFind(std::uint16_t kind) {
+  // Share paths are read as local paths until shares have a back end of their own.
+  if (kind == kKindLocal || kind == kKindShare) return std::make_unique<LocalFolderFind>(kind);
+  return std::make_unique<EmptyFolderFind>(kind);
+}
+
+}  // namespace kovalt

@@ -1,0 +1,228 @@
+#include "core/scan/pool_fname.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "core/compare/gather.h"
+#include "core/log/run_log.h"
+#include "core/run/run_front_end.h"
+#include "core/run/sync_param.h"
+#include "core/scan/folder_find.h"
+#include "core/scan/name_filters.h"
+#include "core/scan/recycle_guard.h"
+#include "core/scan/scan_address.h"
+#include "core/scan/scan_messages.h"
+#include "core/scan/scan_progress.h"
+
+namespace kovalt {
+namespace {
+
+inline constexpr int kInitialScanCeiling = 40;
+
+class ScanWalk {
+ public:
+  ScanWalk(ScanMap& map, const CChkString& root, CSyncParam& param)
+      : map_(map),
+        param_(param),
+        filters_(param, param.filter_regexes,
+                 [this](std::string_view entry, std::string_view error) {
+                   ReportBadRegex(entry, error);
+                 }),
+        kind_(FolderFindKind(root)),
+        start_position_(param.progress_position) {}
+
+  // One directory: parent is the listing that holds it (nullptr for the first directory of
+  // the walk) and name its name there.
+  std::int64_t Walk(CFolderFind* parent, std::string_view name, const CChkString& entry,
+                    int nest, const std::string& relative_path);
+
+ private:
+  std::unique_ptr<CFolderFind> OpenListing(CFolderFind* parent, std::string_view name,
+                                           const CChkString& entry,
+                                           const std::string& relative_path);
+  void Add(const ScanEntry& entry);
+  bool AskPathTooLong(std::string_view name);
+  void AskTooDeep();
+  void ReportBadRegex(std::string_view entry, std::string_view error);
+  void Log(std::string_view head, std::string_view path, int error = 0);
+
+  ScanMap& map_;
+  CSyncParam& param_;
+  NameFilters filters_;
+  std::uint16_t kind_;
+  int start_position_;
+  std::int64_t added_ = 0;  // across the whole walk, for the progress bar
+};
+
+void ScanWalk::Log(std::string_view head, std::string_view path, int error) {
+  std::string line(head);
+  line += path;
+  if (error != 0) {
+    line += " (";
+    line += std::generic_category().message(error);
+    line += ')';
+  }
+  LogLine(param_.log_text, line);
+}
+
+void ScanWalk::ReportBadRegex(std::string_view entry, std::string_view error) {
+  if (param_.front_end) {
+    std::string text(kBadRegexText);
+    text += '\n';
+    text += entry;
+    param_.front_end->Ask(text, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
+  }
+  std::string line(kBadRegexLog);
+  line += entry;
+  line += " : ";
+  line += error;
+  LogLine(param_.log_text, line);
+}
+
+bool ScanWalk::AskPathTooLong(std::string_view name) {
+  if (!param_.front_end) return false;  // nobody to ask: skip this folder, go on
+  std::string text(name);
+  text += '\n';
+  text += kPathTooLongText;
+  return param_.front_end->Ask(text, kPathTooLongCaption, QuestionButtons::kOkCancel,
+                               QuestionIcon::kExclamation) == Answer::kOk;
+}
+
+void ScanWalk::AskTooDeep() {
+  if (!param_.front_end) return;
+  std::string format(kTooDeepFormat);
+  std::string text(format.size() + 16, '\0');
+  text.resize(static_cast<std::size_t>(
+      std::snprintf(text.data(), text.size(), format.c_str(), param_.depth)));
+  if (param_.front_end->Ask(text, "", QuestionButtons::kYesNo, QuestionIcon::kQuestion) ==
+      Answer::kNo) {
+    param_.RequestStop();
+  }
+}
+
+void ScanWalk::Add(const ScanEntry& entry) {
+  if (!map_.Add(entry, param_.case_sensitive)) Log(kCaseReplacedLog, entry.relative_path);
+  ++added_;
+  AdvanceScanProgress(param_, added_, start_position_);
+}
+
+std::unique_ptr<CFolderFind> ScanWalk::OpenListing(CFolderFind* parent, std::string_view name,
+                                                   const CChkString& entry,
+                                                   const std::string& relative_path) {
+  std::unique_ptr<CFolderFind> finder;
+  if (parent) {
+    finder = parent->OpenSubfolder(name, entry.address);
+  } else {
+    finder = MakeFolderFind(kind_);
+    finder->Open(entry.address);
+  }
+  if (finder && finder->IsOpen()) return finder;
+  // A missing root is an empty target (a comparison folder not made yet); anything else
+  // is worth a line, so that a folder nobody could read is not taken for an empty one.
+  const int error = finder ? finder->ErrorCode() : 0;
+  if (error != 0 && (parent || error != ENOENT)) {
+    Log(kCannotListLog,
+        relative_path.empty() ? FolderOfSearchAddress(entry.address) : relative_path, error);
+  }
+  return nullptr;
+}
+
+std::int64_t ScanWalk::Walk(CFolderFind* parent, std::string_view name,
+                            const CChkString& entry, int nest,
+                            const std::string& relative_path) {
+  if (nest == kNestSubtreeMatched) nest = kNestInSubtree;
+
+  if (!relative_path.empty()) {
+    if (param_.recycle_prefix.empty()) {
+      param_.recycle_prefix = kRecycleBinPrefix;
+    } else if (IsRecycleBinFolder(relative_path, param_.recycle_prefix)) {
+      LogLine(param_.log_text, std::string(kRecycleBinSkipped) + relative_path);
+      return 0;
+    }
+  }
+
+  std::unique_ptr<CFolderFind> finder = OpenListing(parent, name, entry, relative_path);
+  if (!finder) return 0;
+
+  // Full paths this listing makes: its folder, a separator, the name, the terminator.
+  const std::size_t folder_length = FolderOfSearchAddress(entry.address).size();
+  std::string path = relative_path;
+  if (!path.empty()) path += kPathSeparator;
+  const std::size_t prefix_length = path.size();
+
+  std::int64_t count = 0;
+  while (finder->Next()) {
+    const std::string_view entry_name = finder->Name();
+    path.resize(prefix_length);
+    path += entry_name;
+
+    const EntryType type = finder->Type();
+    if (type == EntryType::kSpecial) {
+      Log(kSkippedSpecialLog, path);
+    } else if (type == EntryType::kUnreadable) {
+      Log(kCannotReadLog, path, finder->ErrorCode());
+    } else {
+      if (prefix_length != 0 && folder_length + 1 + entry_name.size() + 1 > PATH_MAX) {
+        if (AskPathTooLong(entry_name)) param_.RequestStop();
+        break;
+      }
+      if (type != EntryType::kDirectory) {
+        if (filters_.FileVerdict(entry_name) != kVerdictDrop &&
+            filters_.ExtensionPasses(entry_name)) {
+          Add({path, finder->Time(), finder->Size(), finder->Kind(), false});
+          ++count;
+        }
+      } else {
+        const int verdict = filters_.FolderVerdict(entry_name, nest);
+        if (verdict != kVerdictDrop && param_.include_subfolders != 0) {
+          if (verdict == kVerdictSubtree) nest = kNestSubtreeMatched;
+          CChkString sub_entry = entry;
+          sub_entry.address = SubfolderSearchAddress(entry.address, entry_name);
+          std::string sub_path = relative_path;
+          sub_path += kPathSeparator;
+          sub_path += entry_name;
+
+          ++param_.depth;
+          if (param_.front_end) {
+            std::string status(kCollectingStatus);
+            status += kCollectingSeparator;
+            status += entry_name;
+            param_.front_end->ShowStatus(status);
+          }
+          count += Walk(finder.get(), entry_name, sub_entry, nest, sub_path);
+          if (nest == kNestSubtreeMatched) nest = kNestNormal;
+          if (param_.depth > kScanDepthLimit) AskTooDeep();
+          --param_.depth;
+
+          if ((param_.option_flags & kOptSubfolders) != 0) {
+            Add({path, finder->Time(), finder->Size(), finder->Kind(), true});
+            ++count;
+          }
+        }
+      }
+    }
+    if (param_.Stopped()) break;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::int64_t PoolFname(ScanMap& map, const CChkString& entry, int nest,
+                       std::string_view relative_path, CSyncParam& param) {
+  ScanWalk walk(map, entry, param);
+  return walk.Walk(nullptr, {}, entry, nest, std::string(relative_path));
+}
+
+std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam& param) {
+  param.depth = 0;
+  param.progress_ceiling = kInitialScanCeiling;
+  if (param.recycle_prefix.empty()) param.recycle_prefix = kRecycleBinPrefix;
+  return PoolFname(map, entry, kNestNormal, {}, param);
+}
+
+}  // namespace kovalt

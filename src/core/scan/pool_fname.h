@@ -1,0 +1,34 @@
+// PoolFname: lists one folder target through its back end, the recycle-bin, path-length and
+// depth guards and the three name filters, into a scan map.
+//
+// The walk touches no shared state but its run context and the map it fills: two targets can
+// be listed on two threads with two contexts (the stop flag they share is atomic).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/scan/scan_map.h"
+#include "core/syncset/chk_string.h"
+
+namespace kovalt {
+
+struct CSyncParam;
+
+// The depth below which the walk does not ask whether to go on.
+inline constexpr int kScanDepthLimit = 100;
+
+// Lists the directory of a connected folder entry whose search address the entry holds, and
+// every subfolder below it that the filters admit, into map. nest is the nest state (0 at the
+// root) and relative_path the directory's path relative to the target's root (empty at the
+// root; "/sub" below it). Returns the number of records added here and below (a record that
+// replaced an equal key counts too).
+std::int64_t PoolFname(ScanMap& map, const CChkString& entry, int nest,
+                       std::string_view relative_path, CSyncParam& param);
+
+// Lists a connected folder entry from its root as a run does: resets the depth counter and
+// the progress ceiling, sets the recycle-bin prefix when the run has none yet, and calls
+// PoolFname with nest state 0 and an empty relative path. Returns its count.
+std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam& param);
+
+}  // namespace kovalt

@@ -1,0 +1,52 @@
+#include "core/scan/scan_address.h"
+
+#include "core/compare/gather.h"
+#include "core/remote/match_extension.h"
+
+namespace kovalt {
+
+std::string SearchAddress(std::string_view folder) {
+  std::string address(folder);
+  if (!address.empty() && address.back() != kPathSeparator) address += kPathSeparator;
+  address += kSearchPattern;
+  return address;
+}
+
+std::string_view FolderOfSearchAddress(std::string_view address) {
+  if (address.starts_with(kFileUrlPrefix)) address.remove_prefix(kFileUrlPrefix.size());
+  if (address.ends_with(kSearchPattern)) {
+    address.remove_suffix(kSearchPattern.size());
+  } else if (address.ends_with('*')) {
+    address.remove_suffix(1);
+  }
+  while (address.size() > 1 && address.back() == kPathSeparator) address.remove_suffix(1);
+  return address;
+}
+
+std::string SubfolderSearchAddress(std::string_view address, std::string_view name) {
+  if (address.ends_with(kSearchPattern)) {
+    address.remove_suffix(kSearchPattern.size());
+  } else if (address.ends_with('*')) {
+    address.remove_suffix(1);
+  }
+  std::string sub(address);
+  if (!sub.empty() && sub.back() != kPathSeparator) sub += kPathSeparator;
+  sub += name;
+  sub += kPathSeparator;
+  sub += kSearchPattern;
+  return sub;
+}
+
+bool IsSharePath(std::string_view address) {
+  return address.size() >= 2 && address[0] == kPathSeparator && address[1] == kPathSeparator;
+}
+
+std::uint16_t FolderFindKind(const CChkString& entry) {
+  if ((entry.target_kind & 0x0F) == kKindFtp) return kKindFtp;
+  if (const int bits = ArchiveBitsOf(entry.address); bits != 0) {
+    return static_cast<std::uint16_t>(bits);
+  }
+  return IsSharePath(entry.address) ? kKindShare : kKindLocal;
+}
+
+}  // namespace kovalt

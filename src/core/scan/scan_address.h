@@ -1,0 +1,35 @@
+// Search addresses of the folder scan: a folder address with the pattern "*.*" appended
+// ("/data/" becomes "/data/*.*"), the form a connected local folder entry holds, and the
+// back-end kind an address is listed with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/syncset/chk_string.h"
+
+namespace kovalt {
+
+inline constexpr std::string_view kSearchPattern = "*.*";
+inline constexpr std::string_view kFileUrlPrefix = "file://";
+
+// Returns the search address of a folder: a separator is added unless the folder is empty or
+// already ends in one, then "*.*".
+std::string SearchAddress(std::string_view folder);
+
+// Returns the folder a search address names: without a leading "file://", without a trailing
+// "*.*" or "*", and without trailing separators unless the folder is the root "/".
+std::string_view FolderOfSearchAddress(std::string_view address);
+
+// Returns the search address of subfolder `name` of the folder a search address names.
+std::string SubfolderSearchAddress(std::string_view address, std::string_view name);
+
+// True for a share path ("//server/share/...").
+bool IsSharePath(std::string_view address);
+
+// Returns the back-end kind that lists a connected folder entry: 5 for an FTP target, 16, 32
+// or 48 for an address with an archive extension, 2 for a share path, otherwise 1.
+std::uint16_t FolderFindKind(const CChkString& entry);
+
+}  // namespace kovalt

@@ -1,0 +1,312 @@
+#include "core/scan/scan_map.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/text/case_fold.h"
+
+namespace kovalt {
+namespace {
+
+constexpr unsigned kBlockBits = 12;  // 4096 records (128 KiB) per block
+constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
+constexpr std::size_t kNameChunkSize = 256 * 1024;
+constexpr std::size_t kFirstTableSize = 1024;
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+
+// Lower-cases the ASCII letters of eight bytes that are all below 0x80: a byte gets 0x20
+// when it lies in 'A'..'Z'. No sum carries into the next byte because every byte stays
+// below 0x100.
+std::uint64_t FoldAscii8(std::uint64_t w) {
+  const std::uint64_t at_least_a = (w + 0x3F3F3F3F3F3F3F3FULL) & kHighBits;  // >= 'A'
+  const std::uint64_t above_z = (w + 0x2525252525252525ULL) & kHighBits;     // > 'Z'
+  return w | ((at_least_a & ~above_z) >> 2);
+}
+
+std::uint64_t Load8(const char* p, std::size_t n) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  return w;
+}
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t w) {
+  h ^= w;
+  h *= kMul;
+  return h ^ (h >> 29);
+}
+
+std::uint32_t Finish(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDULL;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ULL;
+  h ^= h >> 33;
+  return static_cast<std::uint32_t>(h);
+}
+
+// Hashes already folded bytes.
+std::uint64_t HashBytes(std::string_view bytes, std::uint64_t h) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) h = Mix(h, Load8(bytes.data() + i, 8));
+  if (i < bytes.size()) h = Mix(h, Load8(bytes.data() + i, bytes.size() - i));
+  return h;
+}
+
+// Hashes ASCII text as its folded form would hash, without making that form. Returns false
+// (and nothing usable) when a byte above 0x7F turns up.
+bool HashAsciiFolded(std::string_view bytes, std::uint64_t& h) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    const std::uint64_t w = Load8(bytes.data() + i, 8);
+    if ((w & kHighBits) != 0) return false;
+    h = Mix(h, FoldAscii8(w));
+  }
+  if (i < bytes.size()) {
+    const std::uint64_t w = Load8(bytes.data() + i, bytes.size() - i);
+    if ((w & kHighBits) != 0) return false;
+    h = Mix(h, FoldAscii8(w));
+  }
+  return true;
+}
+
+bool AsciiEqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char ca = static_cast<unsigned char>(a[i]);
+    unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 0x20);
+    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 0x20);
+    if (ca != cb) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::uint32_t ScanKeyHash(std::string_view relative_path, bool folder, bool* ascii) {
+  // The length is not mixed in: the folded form may differ in length from the path.
+  const std::uint64_t seed = folder ? 0x6A09E667F3BCC909ULL : 0xBB67AE8584CAA73BULL;
+  std::uint64_t h = seed;
+  const bool is_ascii = HashAsciiFolded(relative_path, h);
+  if (!is_ascii) h = HashBytes(text::FoldCase(relative_path), seed);
+  if (ascii) *ascii = is_ascii;
+  return Finish(h);
+}
+
+ScanMap::Record& ScanMap::RecordAt(Position position) {
+  return record_blocks_[position >> kBlockBits][position & (kBlockSize - 1)];
+}
+
+const ScanMap::Record& ScanMap::RecordAt(Position position) const {
+  return record_blocks_[position >> kBlockBits][position & (kBlockSize - 1)];
+}
+
+std::string_view ScanMap::NameOf(const Record& record) const {
+  const char* p = name_chunks_[record.name_chunk].get() + record.name_offset;
+  std::size_t length = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*p++);
+    length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) break;
+  }
+  return {p, length};
+}
+
+void ScanMap::StoreName(std::string_view name, Record& record) {
+  char length_bytes[10];
+  std::size_t n = 0;
+  for (std::size_t v = name.size();; v >>= 7) {
+    length_bytes[n++] = static_cast<char>((v & 0x7F) | (v >= 0x80 ? 0x80 : 0));
+    if (v < 0x80) break;
+  }
+  const std::size_t needed = n + name.size();
+  if (name_chunks_.empty() || name_chunk_capacity_ - name_chunk_used_ < needed) {
+    // A name longer than a chunk gets a chunk of its own size.
+    name_chunk_capacity_ = std::max(kNameChunkSize, needed);
+    name_chunks_.push_back(std::make_unique_for_overwrite<char[]>(name_chunk_capacity_));
+    name_chunk_used_ = 0;
+    name_bytes_ += name_chunk_capacity_;
+  }
+  char* out = name_chunks_.back().get() + name_chunk_used_;
+  std::memcpy(out, length_bytes, n);
+  std::memcpy(out + n, name.data(), name.size());
+  record.name_chunk = static_cast<std::uint32_t>(name_chunks_.size() - 1);
+  record.name_offset = static_cast<std::uint32_t>(name_chunk_used_);
+  name_chunk_used_ += needed;
+}
+
+std::uint32_t ScanMap::InternPrefix(std::string_view prefix) {
+  if (last_prefix_ != kNoPrefix && prefixes_[last_prefix_] == prefix) return last_prefix_;
+  if (const auto it = prefix_ids_.find(prefix); it != prefix_ids_.end()) {
+    last_prefix_ = it->second;
+    return last_prefix_;
+  }
+  const auto id = static_cast<std::uint32_t>(prefixes_.size());
+  prefixes_.emplace_back(prefix);
+  prefix_ids_.emplace(prefixes_.back(), id);
+  last_prefix_ = id;
+  return id;
+}
+
+void ScanMap::SetPath(Record& record, std::string_view relative_path, bool ascii) {
+  const std::size_t separator = relative_path.rfind(kPathSeparator);
+  if (separator == std::string_view::npos) {
+    record.prefix = kNoPrefix;
+    StoreName(relative_path, record);
+  } else {
+    record.prefix = InternPrefix(relative_path.substr(0, separator));
+    StoreName(relative_path.substr(separator + 1), record);
+  }
+  record.ascii = ascii ? 1 : 0;
+}
+
+void ScanMap::AppendPath(const Record& record, std::string& out) const {
+  if (record.prefix != kNoPrefix) {
+    out += PrefixOf(record);
+    out += kPathSeparator;
+  }
+  out += NameOf(record);
+}
+
+bool ScanMap::SamePath(const Record& record, std::string_view path) const {
+  const std::string_view name = NameOf(record);
+  if (record.prefix == kNoPrefix) return path == name;
+  const std::string_view prefix = PrefixOf(record);
+  return path.size() == prefix.size() + 1 + name.size() && path.starts_with(prefix) &&
+         path[prefix.size()] == kPathSeparator && path.ends_with(name);
+}
+
+bool ScanMap::KeyEquals(const Record& record, std::string_view path, bool path_ascii,
+                        bool folder, bool case_sensitive) const {
+  if ((record.folder != 0) != folder) return false;
+  if (case_sensitive) return SamePath(record, path);
+  if (path_ascii && record.ascii != 0) {
+    const std::string_view name = NameOf(record);
+    if (record.prefix == kNoPrefix) return AsciiEqualsNoCase(path, name);
+    const std::string_view prefix = PrefixOf(record);
+    return path.size() == prefix.size() + 1 + name.size() &&
+           path[prefix.size()] == kPathSeparator &&
+           AsciiEqualsNoCase(path.substr(0, prefix.size()), prefix) &&
+           AsciiEqualsNoCase(path.substr(prefix.size() + 1), name);
+  }
+  std::string stored;
+  AppendPath(record, stored);
+  return text::EqualsNoCase(path, stored);
+}
+
+ScanMap::Position ScanMap::Probe(std::string_view path, std::uint32_t hash, bool path_ascii,
+                                 bool folder, bool case_sensitive,
+                                 std::size_t* slot_index) const {
+  if (slots_.empty()) return kNotFound;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  for (;; i = (i + 1) & mask) {
+    const std::uint64_t slot = slots_[i];
+    if (slot == 0) break;
+    if (static_cast<std::uint32_t>(slot >> 32) != hash) continue;
+    const auto position = static_cast<Position>((slot & 0xFFFFFFFFu) - 1);
+    if (KeyEquals(RecordAt(position), path, path_ascii, folder, case_sensitive)) {
+      if (slot_index) *slot_index = i;
+      return position;
+    }
+  }
+  if (slot_index) *slot_index = i;
+  return kNotFound;
+}
+
+void ScanMap::Grow() {
+  const std::size_t size = slots_.empty() ? kFirstTableSize : slots_.size() * 2;
+  std::vector<std::uint64_t> grown(size, 0);
+  const std::size_t mask = size - 1;
+  for (const std::uint64_t slot : slots_) {
+    if (slot == 0) continue;
+    std::size_t i = static_cast<std::uint32_t>(slot >> 32) & mask;
+    while (grown[i] != 0) i = (i + 1) & mask;
+    grown[i] = slot;
+  }
+  slots_ = std::move(grown);
+}
+
+bool ScanMap::Add(const ScanEntry& entry, bool case_sensitive) {
+  bool ascii = false;
+  const std::uint32_t hash = ScanKeyHash(entry.relative_path, entry.folder, &ascii);
+  std::size_t slot_index = 0;
+  const Position found =
+      Probe(entry.relative_path, hash, ascii, entry.folder, case_sensitive, &slot_index);
+  if (found != kNotFound) {
+    Record& record = RecordAt(found);
+    record.time = entry.time;
+    record.size = entry.size;
+    record.kind = entry.kind;
+    // Equal without regard to case but spelt differently: the newer spelling is kept, as
+    // the rest of the record is.
+    if (!SamePath(record, entry.relative_path)) SetPath(record, entry.relative_path, ascii);
+    return false;
+  }
+  if (count_ >= kNotFound - 1) throw std::length_error("scan map is full");
+  if ((count_ + 1) * 4 > slots_.size() * 3) {
+    Grow();
+    Probe(entry.relative_path, hash, ascii, entry.folder, case_sensitive, &slot_index);
+  }
+  const auto position = static_cast<Position>(count_);
+  if ((position & (kBlockSize - 1)) == 0) {
+    record_blocks_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockSize));
+  }
+  Record& record = RecordAt(position);
+  record.time = entry.time;
+  record.size = entry.size;
+  record.kind = entry.kind;
+  record.folder = entry.folder ? 1 : 0;
+  SetPath(record, entry.relative_path, ascii);
+  slots_[slot_index] = (std::uint64_t{hash} << 32) | (std::uint64_t{position} + 1);
+  ++count_;
+  return true;
+}
+
+bool ScanMap::Add(const CGather& record, bool case_sensitive) {
+  return Add(ScanEntry{record.relative_path, record.time, record.size, record.kind,
+                       record.folder != 0},
+             case_sensitive);
+}
+
+ScanMap::Position ScanMap::Find(std::string_view relative_path, bool folder,
+                                bool case_sensitive) const {
+  bool ascii = false;
+  const std::uint32_t hash = ScanKeyHash(relative_path, folder, &ascii);
+  return Probe(relative_path, hash, ascii, folder, case_sensitive, nullptr);
+}
+
+void ScanMap::Load(Position position, CGather& out) const {
+  const Record& record = RecordAt(position);
+  out.relative_path.clear();
+  AppendPath(record, out.relative_path);
+  out.time = record.time;
+  out.size = record.size;
+  out.kind = record.kind;
+  out.present = 0;
+  out.folder = record.folder;
+  out.folder_index = 0;
+}
+
+CGather ScanMap::At(Position position) const {
+  CGather record;
+  Load(position, record);
+  return record;
+}
+
+void ScanMap::Clear() { *this = ScanMap(); }
+
+std::size_t ScanMap::MemoryBytes() const {
+  std::size_t bytes = record_blocks_.size() * kBlockSize * sizeof(Record);
+  bytes += name_bytes_;
+  bytes += slots_.capacity() * sizeof(std::uint64_t);
+  for (const std::string& prefix : prefixes_) bytes += sizeof(std::string) + prefix.capacity();
+  // Nodes of the prefix lookup: a pointer, the key view, the id and the bucket entry.
+  bytes += prefix_ids_.size() * 48 + prefix_ids_.bucket_count() * sizeof(void*);
+  return bytes;
+}
+
+}  // namespace kovalt

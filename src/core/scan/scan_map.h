@@ -1,0 +1,153 @@
+// The scan map: the records of one listed folder target, keyed by (relative path, folder
+// flag). Iteration visits the records in the order they were first added (the scan order);
+// adding a key that is already present replaces its record in place.
+//
+// Keys compare case-sensitively or not as the caller's case flag says at each call; the hash
+// is always taken over the case-folded path, so one table serves both. Records are compact:
+// a path is kept as a shared folder prefix plus the entry's own name, so a tree of a million
+// entries takes tens of megabytes, not hundreds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/compare/gather.h"
+
+namespace kovalt {
+
+// One record to add, without owning its path.
+struct ScanEntry {
+  std::string_view relative_path;
+  std::int64_t time = 0;
+  std::uint64_t size = 0;
+  std::uint16_t kind = 0;
+  bool folder = false;
+};
+
+class ScanMap {
+ public:
+  using Position = std::uint32_t;  // 0-based, in scan order
+  static constexpr Position kNotFound = 0xFFFFFFFFu;
+
+  ScanMap() = default;
+  ScanMap(ScanMap&&) noexcept = default;
+  ScanMap& operator=(ScanMap&&) noexcept = default;
+  // Prefix lookups point into the map's own storage, so a copy would dangle.
+  ScanMap(const ScanMap&) = delete;
+  ScanMap& operator=(const ScanMap&) = delete;
+
+  // Adds the entry, or, when an equal key is present, replaces that record's path, time, size
+  // and kind in place (its position stays). Returns true when a new record was added.
+  bool Add(const ScanEntry& entry, bool case_sensitive);
+  bool Add(const CGather& record, bool case_sensitive);
+
+  // Returns the position of the record whose key equals (relative_path, folder), or
+  // kNotFound.
+  Position Find(std::string_view relative_path, bool folder, bool case_sensitive) const;
+  Position Find(const CGather& key, bool case_sensitive) const {
+    return Find(key.relative_path, key.folder != 0, case_sensitive);
+  }
+
+  // Returns the number of records.
+  std::size_t Size() const { return count_; }
+  bool Empty() const { return count_ == 0; }
+
+  // Returns the record at a position (present flag and folder index 0, as the scan stores).
+  CGather At(Position position) const;
+  // Fills out with the record at a position, reusing out's path buffer.
+  void Load(Position position, CGather& out) const;
+
+  // Removes every record.
+  void Clear();
+
+  // Returns the bytes the map holds from the heap (approximate: the blocks it allocated).
+  std::size_t MemoryBytes() const;
+
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = CGather;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = CGather;
+
+    Iterator() = default;
+    Iterator(const ScanMap* map, Position position) : map_(map), position_(position) {}
+    CGather operator*() const { return map_->At(position_); }
+    Iterator& operator++() {
+      ++position_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++position_;
+      return before;
+    }
+    bool operator==(const Iterator& other) const { return position_ == other.position_; }
+
+   private:
+    const ScanMap* map_ = nullptr;
+    Position position_ = 0;
+  };
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, static_cast<Position>(count_)); }
+
+ private:
+  static constexpr std::uint32_t kNoPrefix = 0xFFFFFFFFu;
+
+  struct Record {
+    std::int64_t time;
+    std::uint64_t size;
+    std::uint32_t name_chunk;   // the name: a length-prefixed run in the name arena
+    std::uint32_t name_offset;
+    std::uint32_t prefix;       // text before the last separator, kNoPrefix without one
+    std::uint16_t kind;
+    std::uint8_t folder;
+    std::uint8_t ascii;         // the path is plain ASCII: keys compare without folding
+  };
+  static_assert(sizeof(Record) == 32);
+
+  Record& RecordAt(Position position);
+  const Record& RecordAt(Position position) const;
+  std::string_view NameOf(const Record& record) const;
+  std::string_view PrefixOf(const Record& record) const { return prefixes_[record.prefix]; }
+  void AppendPath(const Record& record, std::string& out) const;
+  void SetPath(Record& record, std::string_view relative_path, bool ascii);
+  std::uint32_t InternPrefix(std::string_view prefix);
+  void StoreName(std::string_view name, Record& record);
+  bool SamePath(const Record& record, std::string_view path) const;
+  bool KeyEquals(const Record& record, std::string_view path, bool path_ascii, bool folder,
+                 bool case_sensitive) const;
+  // Returns the position found by probing for the key, or kNotFound; *slot_index receives
+  // the slot where the probe ended.
+  Position Probe(std::string_view path, std::uint32_t hash, bool path_ascii, bool folder,
+                 bool case_sensitive, std::size_t* slot_index) const;
+  void Grow();
+
+  std::size_t count_ = 0;
+  std::vector<std::unique_ptr<Record[]>> record_blocks_;  // fixed-size blocks: no moves
+  std::vector<std::unique_ptr<char[]>> name_chunks_;
+  std::size_t name_chunk_used_ = 0;
+  std::size_t name_chunk_capacity_ = 0;
+  std::size_t name_bytes_ = 0;
+  std::deque<std::string> prefixes_;  // element addresses stay put, so views stay valid
+  std::unordered_map<std::string_view, std::uint32_t> prefix_ids_;
+  std::uint32_t last_prefix_ = kNoPrefix;  // consecutive records mostly share a folder
+  // Open addressing with linear probing: the upper half of a slot is the key's hash, the
+  // lower half its position + 1 (0 marks a free slot).
+  std::vector<std::uint64_t> slots_;
+};
+
+// Returns the hash of a key as the scan map takes it: over the case-folded path and the
+// folder flag. Keys equal without regard to case hash alike. *ascii, when given, receives
+// whether the path is plain ASCII.
+std::uint32_t ScanKeyHash(std::string_view relative_path, bool folder, bool* ascii = nullptr);
+
+}  // namespace kovalt
