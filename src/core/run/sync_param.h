@@ -21,6 +21,8 @@
 namespace kovalt {
 
 class RunFrontEnd;
+class FileTransfer;
+class CompressBackup;
 
 // Run kinds.
 inline constexpr int kRunCompare = 0;
@@ -80,6 +82,8 @@ struct CSyncParam {
   PendingRows* pending_rows = nullptr;
   std::atomic<int>* stop = &g_bStop;         // the stop flag the run polls
   std::atomic<int>* idle = &g_bIdle;
+  FileTransfer* transfer = nullptr;          // the copy of executing runs; none: copies fail
+  CompressBackup* backup = nullptr;          // the backup archive; none: nothing is saved
 
   // --- snapshot of the form
   std::int32_t extension_mode = 0;

@@ -1,0 +1,219 @@
+#include "core/compare/compare_pair.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/compare/compare_rules.h"
+#include "core/compare/row_outcome.h"
+#include "core/compare/row_texts.h"
+#include "core/log/run_log.h"
+#include "core/run/file_transfer.h"
+#include "core/run/run_front_end.h"
+#include "core/run/sync_param.h"
+#include "core/syncset/chk_string.h"
+#include "platform/text/utf.h"
+
+namespace kovalt {
+namespace {
+
+constexpr char kUpdateTarget[] = "更新対象です。";
+constexpr char kCompIsNewer[] = "先方の方が新しいファイルです。";
+constexpr char kHashErrorText[] = "SHA256ハッシュ ERROR";
+constexpr char kFtpErrorText[] = "FTP ERROR";
+constexpr char kCompareFailed[] = "比較に失敗。";            // message 169
+constexpr char kSameStamp[] = "同じタイムスタンプでした。";
+constexpr char kCompNewerDetail[] = "比較先が新しくなっています。";  // message 171
+constexpr char kCompOlderDetail[] = "比較先が古くなっています。";    // message 170
+constexpr char kSizeEqual[] = "SIZEが一致しました。";
+constexpr char kSizeDiffer[] = "SIZEが異なりました。";
+constexpr char kHashEqual[] = "SHA256CSが一致しました。";
+constexpr char kHashDiffer[] = "SHA256CSが異なりました。";
+constexpr char kMsgAnd[] = "と";                                    // message 172
+constexpr char kMsgSameNamedFile[] = "の同名のファイル";            // message 173
+constexpr char kMsgTopic[] = "は";                                  // message 176
+constexpr char kMsgHashErrorLog[] = "はSHA256ハッシュでエラー(OPEN)が発生しました。";  // 174
+constexpr char kMsgFtpErrorLog[] = "はFTP使用できません。";         // message 175
+constexpr char kMsgAt[] = "では";                                   // message 177
+constexpr char kMsgAtComparison[] = "は比較先";                     // message 167
+constexpr char kMsgDoesNotExist[] = "には存在していません。";       // message 168
+constexpr char kMsgMissingAt[] = "に存在していません。";            // message 166 after %c
+
+// Appends text to a row text without passing its capacity in UTF-16 units.
+void AppendCut(std::string& target, std::string_view text, std::size_t capacity) {
+  const std::size_t used = text::Utf16Length(target);
+  if (used >= capacity) return;
+  target.append(text::CutToUtf16Units(text, capacity - used));
+}
+
+std::string SizeVerdictText(int size_result) {
+  if (size_result == 0) return kSizeEqual;
+  if (size_result != kSizeNotCompared) return kSizeDiffer;
+  return {};
+}
+
+std::string DetailText(const ComparisonResults& results) {
+  if (results.hash_result == 0) return kHashEqual;
+  if (results.hash_result == 1) return kHashDiffer;
+  std::string detail;
+  if (results.size_result < -1) {
+    detail = kCompareFailed;
+  } else if (results.time_difference == 0) {
+    detail = kSameStamp;
+  } else if (results.time_difference < 0) {
+    detail = kCompNewerDetail;
+  } else {
+    detail = kCompOlderDetail;
+  }
+  return detail + SizeVerdictText(results.size_result);
+}
+
+bool LogsEveryComparedFile(const CSyncParam& param) {
+  return param.log_settings.size() > 3 && param.log_settings[3] == '1';
+}
+
+const std::string& FolderAddress(const CSyncParam& param, int index) {
+  static const std::string kNone;
+  if (index < 0 || static_cast<std::size_t>(index) >= param.folders.size()) return kNone;
+  return param.folders[static_cast<std::size_t>(index)].address;
+}
+
+// Has the copy carried out and writes its outcome into the row, the log and the status bar.
+int CopyAndRecord(const CGather& base, CGather& comp, int overwrite, std::string_view base_folder,
+                  std::string_view comp_folder, CResultRow& row, std::string& log_line,
+                  CSyncParam& param) {
+  int outcome = kOutcomeCodeFailed;
+  if (param.transfer) {
+    outcome = param.transfer->TransferFile(base_folder, comp_folder, base, comp, overwrite, param);
+  }
+  row.comp_size = comp.size;
+  ApplyCopyOutcome(row, outcome);
+  LogLine(param.log_text, log_line);
+  if (param.front_end) param.front_end->ShowStatus(CopyOutcomeText(outcome));
+  return outcome;
+}
+
+// Classifies a pair found at both folders.
+int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRow& row,
+                   std::string& log_line, CSyncParam& param) {
+  const std::string& base_folder = FolderAddress(param, 0);
+  const std::string& comp_folder = FolderAddress(param, comp_index);
+  row.comp_stamp = FormatRowStamp(comp.time);
+  ComparisonResults results;
+  const int verdict = CompareTimes(base, comp, base_folder, comp_folder, param, results);
+  const std::string detail = DetailText(results);
+
+  const auto same_named_file = [&](bool with_time) {
+    log_line.append(kMsgAnd).append(comp_folder).append(kMsgSameNamedFile);
+    if (with_time) {
+      log_line.append("[").append(row.comp_stamp.Text()).append("]").append(kMsgAt);
+    } else {
+      log_line.append(kMsgTopic);
+    }
+    log_line.append(detail);
+  };
+
+  switch (verdict) {
+    case kVerdictSame:
+      row.result_text = text::CutToUtf16Units(detail, kResultTextUnits);
+      row.action_text = kActionNothing;
+      row.action_code = kCodeSame;
+      same_named_file(false);
+      break;
+    case kVerdictHashError:
+      row.result_text = kHashErrorText;
+      row.action_code = 0;
+      log_line.append(kMsgHashErrorLog);
+      break;
+    case kVerdictFtpError:
+      row.result_text = kFtpErrorText;
+      row.action_code = 0;
+      log_line.append(kMsgFtpErrorLog);
+      break;
+    case kVerdictUpdate:
+      row.result_text = kUpdateTarget;
+      AppendCut(row.result_text, SizeVerdictText(results.size_result), kResultTextUnits);
+      if (results.hash_result == 1) AppendCut(row.result_text, kHashDiffer, kResultTextUnits);
+      row.action_text = kActionOverwrite;
+      row.action_code = kActionBit;
+      same_named_file(true);
+      break;
+    default:  // the comparison file is newer
+      row.result_text = kCompIsNewer;
+      AppendCut(row.result_text, SizeVerdictText(results.size_result), kResultTextUnits);
+      row.action_text = kActionNothing;
+      row.action_code = kCodeCompNewer;
+      same_named_file(true);
+      break;
+  }
+
+  if (param.execute != 0 && verdict == kVerdictUpdate) {
+    if (param.compressed_backup != 0 && (comp.kind & 0xF0) != kKindCab && param.backup) {
+      std::string_view relative_name = comp.relative_path;
+      if (!relative_name.empty() && relative_name.front() == kPathSeparator) {
+        relative_name.remove_prefix(1);
+      }
+      param.backup->BackupToCompressFile(base_folder, comp_index, comp_folder, relative_name,
+                                         param);
+    }
+    return CopyAndRecord(base, comp, 1, base_folder, comp_folder, row, log_line, param);
+  }
+  if (LogsEveryComparedFile(param)) LogLine(param.log_text, log_line);
+  return param.execute != 0 ? 0 : verdict;
+}
+
+// Handles an entry missing at the comparison folder.
+int CompareMissing(int comp_index, const CGather& base, CGather& comp, CResultRow& row,
+                   std::string& log_line, CSyncParam& param) {
+  const std::string& comp_folder = FolderAddress(param, comp_index);
+  log_line.append(kMsgAtComparison).append(comp_folder).append(kMsgDoesNotExist);
+  row.result_text = std::string(1, row.folder_letter) + kMsgMissingAt;
+
+  const bool duplicate_copy = (param.option_flags & kOptDuplicateCopy) != 0;
+  if (duplicate_copy) {
+    row.action_code = kCodeMissing | kActionBit;
+    if (base.folder != 0) {
+      row.action_text = kActionCreateFolder;
+    } else if ((param.option_flags & kOptSubfolders) != 0) {
+      row.action_text = kActionCopy;
+    } else {
+      row.action_text = kActionCopyNeedsFolder;
+    }
+  } else {
+    row.action_code = kCodeMissing;
+    row.action_text = kActionNothing;
+  }
+
+  if (param.execute != 0 && duplicate_copy) {
+    return CopyAndRecord(base, comp, 0, FolderAddress(param, 0), comp_folder, row, log_line,
+                         param);
+  }
+  if (LogsEveryComparedFile(param)) LogLine(param.log_text, log_line);
+  return 0;
+}
+
+}  // namespace
+
+int ComparePair(int comp_index, const CGather& base, CGather& comp, CResultRow& row,
+                CSyncParam& param) {
+  row = CResultRow{};
+  row.list_position = -1;
+  row.base_time = base.time;
+  row.base_stamp = FormatRowStamp(base.time);
+  row.folder_letter = FolderLetter(comp_index);
+  row.base_kind = base.kind;
+  row.comp_kind = comp.kind;
+  row.folder_flag = base.folder;
+  // An FTP side shows the server's spelling of the name.
+  row.relative_path = comp.kind == kKindFtp ? comp.relative_path : base.relative_path;
+  row.base_size = base.size;
+  row.comp_size = comp.size;
+  comp.folder_index = comp_index;
+
+  std::string log_line = JoinFolderPath(FolderAddress(param, 0), base.relative_path);
+  log_line.append("[").append(row.base_stamp.Text()).append("]");
+
+  if (comp.present != 0) return ComparePresent(comp_index, base, comp, row, log_line, param);
+  return CompareMissing(comp_index, base, comp, row, log_line, param);
+}
+
+}  // namespace kovalt

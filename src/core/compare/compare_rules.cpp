@@ -1,0 +1,162 @@
+#include "core/compare/compare_rules.h"
+
+#include <algorithm>
+
+#include "core/compare/file_content.h"
+#include "core/run/run_front_end.h"
+#include "core/run/sync_param.h"
+
+namespace kovalt {
+namespace {
+
+constexpr char kStatusHashing[] = "SHA check..";
+constexpr char kStatusHashEnd[] = "check end.";
+
+// Status-bar progress of one content read, counted in the unit its size calls for.
+class HashProgress {
+ public:
+  HashProgress(RunFrontEnd* front_end, std::uint64_t size)
+      : front_end_(front_end), unit_(ProgressUnit(size)) {
+    if (front_end_) front_end_->StatusProgress(0, Scaled(size));
+  }
+  void Done(std::uint64_t bytes) const {
+    if (front_end_) front_end_->StatusProgress(1, Scaled(bytes));
+  }
+
+ private:
+  long long Scaled(std::uint64_t bytes) const { return static_cast<long long>(bytes / unit_); }
+
+  RunFrontEnd* front_end_;
+  std::uint64_t unit_;
+};
+
+// Returns 0 when the side's bytes can be read here, or the verdict that ends the hash step.
+int SideError(const CGather& record) {
+  if (record.kind == kKindFtp) return kVerdictFtpError;  // the run has no FTP client to read it
+  // Archive entries are not extracted for hashing (an LZH entry will be, with the LZH layer).
+  if (IsArchiveKind(record.kind)) return kVerdictHashError;
+  return 0;
+}
+
+}  // namespace
+
+int ComparisonClass(int base_kind, int comp_kind) {
+  if (base_kind == kKindLocal && comp_kind == kKindLocal) return kClassLocal;
+  if (base_kind == kKindFtp || comp_kind == kKindFtp) return kClassFtp;
+  return kClassOther;
+}
+
+std::uint64_t HashExemptSize(int limit_index, bool ftp_group) {
+  static constexpr std::uint64_t kLimitKiB[] = {1, 10, 50, 100, 200, 500};
+  if (limit_index >= 0 && limit_index <= 5) return kLimitKiB[limit_index] * 1024 + 1;
+  if (ftp_group && limit_index == 6) return 1024 * 1024 + 1;
+  return 0;
+}
+
+std::uint64_t ProgressUnit(std::uint64_t size) {
+  if (size > 10'000'000) return 10'000;
+  if (size > 650'000) return 1'000;
+  if (size > 65'000) return 100;
+  return 1;
+}
+
+std::string JoinFolderPath(std::string_view folder, std::string_view relative_path) {
+  std::string path(folder);
+  if (!relative_path.empty() && relative_path.front() == kPathSeparator) {
+    relative_path.remove_prefix(1);
+  }
+  if (!path.empty() && path.back() != kPathSeparator) path.push_back(kPathSeparator);
+  path.append(relative_path);
+  return path;
+}
+
+int CompareSizes(const CGather& base, const CGather& comp) { return base.size != comp.size; }
+
+int CompareHashes(const CGather& base, const CGather& comp, std::string_view base_folder,
+                  std::string_view comp_folder, int comparison_class, CSyncParam& param,
+                  ComparisonResults& results) {
+  const bool sizes_compared = results.size_result == 0 || results.size_result == 1;
+  const int fallback = sizes_compared ? results.size_result : results.time_sign;
+
+  const bool ftp_group = comparison_class == kClassFtp;
+  const bool exception =
+      (ftp_group ? param.compare.ftp_exception : param.compare.exception) == 1;
+  const std::uint64_t exempt_size = HashExemptSize(
+      ftp_group ? param.compare.ftp_limit_index : param.compare.limit_index, ftp_group);
+  if (exception && exempt_size != 0 && std::max(base.size, comp.size) >= exempt_size) {
+    return fallback;
+  }
+
+  for (const CGather* side : {&base, &comp}) {
+    if (const int error = SideError(*side); error != 0) {
+      results.size_result = error == kVerdictFtpError ? kSizeFtpUnavailable : kSizeHashError;
+      return error;
+    }
+  }
+
+  // Both sides are files of this machine: comparing their bytes in step gives the verdict the
+  // two digests would, several times faster, and stops at the first difference.
+  RunFrontEnd* front_end = param.front_end;
+  if (front_end) front_end->ShowStatus(std::string(kStatusHashing) + base.relative_path);
+  const HashProgress progress(front_end, base.size);
+  const ContentMatch match = CompareFileBytes(
+      JoinFolderPath(base_folder, base.relative_path),
+      JoinFolderPath(comp_folder, comp.relative_path), *param.stop,
+      [&progress](std::uint64_t done) { progress.Done(done); });
+  if (front_end) front_end->ShowStatus(kStatusHashEnd);
+
+  switch (match) {
+    case ContentMatch::kEqual:
+      results.hash_result = 0;
+      return kVerdictSame;
+    case ContentMatch::kDifferent:
+      results.hash_result = 1;
+      return kVerdictUpdate;
+    default:
+      // An interrupted read proves nothing about the contents: the pair is reported as a hash
+      // error so that no copy is based on it.
+      results.size_result = kSizeHashError;
+      return kVerdictHashError;
+  }
+}
+
+int CompareTimes(const CGather& base, const CGather& comp, std::string_view base_folder,
+                 std::string_view comp_folder, CSyncParam& param, ComparisonResults& results) {
+  results = ComparisonResults{};
+  const int comparison_class = ComparisonClass(base.kind, comp.kind);
+
+  results.time_difference = base.time - comp.time;
+  results.time_sign = (results.time_difference > 0) - (results.time_difference < 0);
+  // Archive formats round times up to two seconds; one second ahead of the entry is equal.
+  if (comparison_class == kClassOther && IsArchiveKind(comp.kind) &&
+      results.time_difference == 1) {
+    results.time_sign = 0;
+  }
+
+  const int method =
+      comparison_class == kClassFtp ? param.compare.ftp_method : param.compare.method;
+  if (method < 1 || method > 3) return results.time_sign;
+
+  results.size_result = CompareSizes(base, comp);
+  if (comparison_class == kClassFtp) {
+    // FTP listings carry coarse times: only sizes or contents decide.
+    if (method == 3) {
+      return CompareHashes(base, comp, base_folder, comp_folder, comparison_class, param,
+                           results);
+    }
+    return results.size_result;
+  }
+  switch (method) {
+    case 1: return results.size_result == 1 ? kVerdictUpdate : results.time_sign;
+    case 2:
+      if (results.time_sign != 0) return results.time_sign;
+      if (results.size_result == 1) return kVerdictUpdate;
+      return CompareHashes(base, comp, base_folder, comp_folder, comparison_class, param,
+                           results);
+    default:
+      return CompareHashes(base, comp, base_folder, comp_folder, comparison_class, param,
+                           results);
+  }
+}
+
+}  // namespace kovalt

@@ -1,0 +1,43 @@
+// The two operations a comparison hands off in runs that change files: copying the base entry
+// to a comparison folder, and saving the file about to be overwritten into the backup archive.
+// A run reaches them through its CSyncParam; the copy and backup code implements them.
+#pragma once
+
+#include <string_view>
+
+#include "core/compare/gather.h"
+
+namespace kovalt {
+
+struct CSyncParam;
+
+// Outcome codes of a copy or removal.
+inline constexpr int kOutcomeCodeDone = 1;
+inline constexpr int kOutcomeCodeFailed = 0;
+inline constexpr int kOutcomeCodeSkipped = -1;
+inline constexpr int kOutcomeCodeCancelled = -2;
+inline constexpr int kOutcomeCodeNoPermission = -3;
+
+class FileTransfer {
+ public:
+  virtual ~FileTransfer() = default;
+  // TransferFile: copies source (an entry of base_folder) into comparison_folder; overwrite is
+  // 1 when the destination exists. Writes the size and time the copy reports into destination.
+  // Returns the outcome code (1 done, 0 failed, -1 skipped, -2 cancelled, -3 no permission).
+  virtual int TransferFile(std::string_view base_folder, std::string_view comparison_folder,
+                           const CGather& source, CGather& destination, int overwrite,
+                           CSyncParam& param) = 0;
+};
+
+class CompressBackup {
+ public:
+  virtual ~CompressBackup() = default;
+  // BackupToCompressFile: saves relative_name (no leading separator) of the comparison folder
+  // with entry number comparison_index into the run's backup archive. Problems are appended to
+  // the run's log text; nothing is returned.
+  virtual void BackupToCompressFile(std::string_view base_folder, int comparison_index,
+                                    std::string_view comparison_folder,
+                                    std::string_view relative_name, CSyncParam& param) = 0;
+};
+
+}  // namespace kovalt
