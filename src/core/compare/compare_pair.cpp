@@ -6,6 +6,7 @@
 #include "core/compare/compare_rules.h"
 #include "core/compare/row_outcome.h"
 #include "core/compare/row_texts.h"
+#include "core/log/log_settings.h"
 #include "core/log/run_log.h"
 #include "core/run/file_transfer.h"
 #include "core/run/run_front_end.h"
@@ -65,10 +66,6 @@ std::string DetailText(const ComparisonResults& results) {
     detail = kCompOlderDetail;
   }
   return detail + SizeVerdictText(results.size_result);
-}
-
-bool LogsEveryComparedFile(const CSyncParam& param) {
-  return param.log_settings.size() > 3 && param.log_settings[3] == '1';
 }
 
 const std::string& FolderAddress(const CSyncParam& param, int index) {
@@ -157,7 +154,7 @@ int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRo
     }
     return CopyAndRecord(base, comp, 1, base_folder, comp_folder, row, log_line, param);
   }
-  if (LogsEveryComparedFile(param)) LogLine(param.log_text, log_line);
+  if (LogEveryComparedFile(param.log_settings)) LogLine(param.log_text, log_line);
   return param.execute != 0 ? 0 : verdict;
 }
 
@@ -187,7 +184,7 @@ int CompareMissing(int comp_index, const CGather& base, CGather& comp, CResultRo
     return CopyAndRecord(base, comp, 0, FolderAddress(param, 0), comp_folder, row, log_line,
                          param);
   }
-  if (LogsEveryComparedFile(param)) LogLine(param.log_text, log_line);
+  if (LogEveryComparedFile(param.log_settings)) LogLine(param.log_text, log_line);
   return 0;
 }
 
