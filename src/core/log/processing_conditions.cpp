@@ -65,16 +65,22 @@ std::string AddressForLog(std::string_view address) {
   return shown;
 }
 
+std::string FolderListLine(const std::vector<CChkString>& folders, std::size_t index) {
+  std::string line;
+  if (index == 0) {
+    line = "基: ";
+  } else {
+    line += FolderLetter(static_cast<int>(index));
+    line += " : ";
+  }
+  line += AddressForLog(folders[index].address);
+  return line;
+}
+
 std::string FolderListLines(const std::vector<CChkString>& folders) {
   std::string lines;
   for (std::size_t i = 0; i < folders.size(); ++i) {
-    if (i == 0) {
-      lines += "基: ";
-    } else {
-      lines += FolderLetter(static_cast<int>(i));
-      lines += " : ";
-    }
-    lines += AddressForLog(folders[i].address);
+    lines += FolderListLine(folders, i);
     lines += kLogLineEnd;
   }
   return lines;

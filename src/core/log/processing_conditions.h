@@ -2,6 +2,7 @@
 // and the active name filters, in as much detail as the log level asks for.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@ struct CSyncParam;
 // Returns the address as it is shown in logs and reports: an FTP address's password
 // (ftp://user:password@host) is replaced by "****", everything else is unchanged.
 std::string AddressForLog(std::string_view address);
+
+// Returns the line of folder entry index without its line end: "基: " and the address for
+// the base folder (index 0), the folder letter, " : " and the address for the others.
+std::string FolderListLine(const std::vector<CChkString>& folders, std::size_t index);
 
 // Returns one line per folder entry, each ended by "\r\n": "基: " and the base folder's
 // address, then each comparison folder's letter, " : " and its address.
