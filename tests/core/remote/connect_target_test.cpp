@@ -1,0 +1,102 @@
+// ConnectTarget for unchecked entries, local folders, share paths and archive files, and the
+// addresses it does not connect yet.
+#include "core/remote/connect_target.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/remote/connect_messages.h"
+#include "core/run/sync_param.h"
+#include "support/recording_front_end.h"
+#include "support/tree_builder.h"
+
+namespace kovalt {
+namespace {
+
+class ConnectTargetTest : public ::testing::Test {
+ protected:
+  ConnectTargetTest() { param.front_end = &front_end; }
+
+  // Connects a copy of the entry as comparison folder `index`; the copy is left in entry_.
+  int Connect(const std::string& address, int index = 0, bool check = true) {
+    entry_ = {check, 0, address};
+    std::vector<CChkString> folders = {entry_};
+    std::string home;
+    return ConnectTarget(index, folders, entry_, home, param);
+  }
+
+  test::RecordingFrontEnd front_end;
+  CSyncParam param;
+  test::TreeBuilder tree;
+  CChkString entry_;
+};
+
+TEST_F(ConnectTargetTest, UncheckedEntryGivesZeroAndIsUntouched) {
+  EXPECT_EQ(Connect("ftp://nowhere/", 1, false), 0);
+  EXPECT_EQ(entry_.address, "ftp://nowhere/");
+  EXPECT_TRUE(front_end.questions.empty());
+}
+
+TEST_F(ConnectTargetTest, LocalFoldersAndArchivesGetTheirKindAndSearchAddress) {
+  tree.Dir("data").Dir("folder.zip").File("set.zip").File("old.LZH").File("src.c");
+  const std::string root = tree.Root().string();
+  struct Case {
+    std::string address;
+    int kind;
+    std::string rewritten;
+  } cases[] = {
+      {root + "/data", 1, root + "/data/*.*"},
+      {root + "/data/", 1, root + "/data/*.*"},
+      {"file://" + root + "/data", 1, "file://" + root + "/data/*.*"},
+      {root + "/not-made-yet", 1, root + "/not-made-yet/*.*"},
+      {root + "/set.zip", 1 + 0x30, root + "/set.zip"},
+      {root + "/old.LZH", 1 + 0x10, root + "/old.LZH"},
+      {root + "/src.c", 1 + 0x20, root + "/src.c"},
+      {root + "/new.cab", 1 + 0x20, root + "/new.cab"},
+      // A folder is a folder, whatever its name ends in.
+      {root + "/folder.zip", 1, root + "/folder.zip/*.*"},
+      // Share paths are read as local paths for now, without the drive check.
+      {"//server/share/dir", 2, "//server/share/dir/*.*"},
+      {"//server/share/set.zip", 2 + 0x30, "//server/share/set.zip"},
+  };
+  for (const Case& c : cases) {
+    param.case_sensitive = true;
+    EXPECT_EQ(Connect(c.address, 1), c.kind) << c.address;
+    EXPECT_EQ(entry_.address, c.rewritten) << c.address;
+    EXPECT_FALSE(param.case_sensitive) << c.address;
+  }
+  EXPECT_TRUE(front_end.questions.empty());
+}
+
+TEST_F(ConnectTargetTest, UnusableAddressesAreRefusedWithMessage132) {
+  for (const std::string address : {"ftp://host/dir", "ftps://host/dir", "ftp://<site>",
+                                    "LAN://<office>", "", "relative/dir"}) {
+    front_end.questions.clear();
+    EXPECT_EQ(Connect(address), -1) << address;
+    EXPECT_EQ(entry_.address, address);
+    ASSERT_EQ(front_end.questions.size(), 1u) << address;
+    EXPECT_EQ(front_end.questions[0].text, kBadTargetMessage);
+  }
+}
+
+TEST_F(ConnectTargetTest, UpperCaseFtpIsNoFtpAddressButARelativePath) {
+  EXPECT_EQ(Connect("FTP://host/dir"), -1);
+  ASSERT_EQ(front_end.questions.size(), 1u);
+  EXPECT_EQ(front_end.questions[0].text, kBadTargetMessage);
+}
+
+TEST_F(ConnectTargetTest, AbsentRemovableMediumIsPathNotFound) {
+  EXPECT_EQ(Connect("/media/kovalt-absent-user/USB/backup", 1), -1);
+  ASSERT_EQ(front_end.questions.size(), 1u);
+  EXPECT_EQ(front_end.questions[0].text,
+            "/media/kovalt-absent-user/USB/backupのパスが見つかりません。");
+
+  // STRICT 0 turns the check off.
+  param.strict_drive_check = 0;
+  EXPECT_EQ(Connect("/media/kovalt-absent-user/USB/backup", 1), 1);
+}
+
+}  // namespace
+}  // namespace kovalt

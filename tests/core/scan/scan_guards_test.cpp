@@ -1,0 +1,139 @@
+// The guards of the walk: recycle-bin and trash folders, the path-length limit, the depth.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "core/scan/recycle_guard.h"
+#include "core/scan/scan_messages.h"
+#include "platform/fs/unique_fd.h"
+#include "scan_fixture.h"
+
+namespace kovalt::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+TEST(RecycleGuardTest, FirstLevelRecycleBinAndTrashNames) {
+  struct Case {
+    std::string_view relative_path;
+    bool skipped;
+  } cases[] = {
+      {"/S-1-5-21-3623811015-3361044348-30300820-1013", true},
+      {"/S-1-5-21", true},
+      {"/S-1-5-21-abc", false},
+      {"/S-1-5-21-1/sub", false},
+      {"/sub/S-1-5-21-1", false},
+      {"/s-1-5-21-1", false},
+      {"/.Trash", true},
+      {"/.Trash-1000", true},
+      {"/.Trash-", false},
+      {"/.Trash-x", false},
+      {"/.Trash2", false},
+      {"/sub/.Trash-1000", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsRecycleBinFolder(c.relative_path, kRecycleBinPrefix), c.skipped)
+        << c.relative_path;
+  }
+}
+
+TEST_F(ScanTest, RecycleBinAndTrashFoldersAreSkippedAndLogged) {
+  tree.File("$RECYCLE.BIN/S-1-5-21-1-2/deleted.txt").File("S-1-5-21-500-1/x.txt");
+  tree.File("S-1-5-21-abc/kept.txt").File(".Trash-1000/files/gone.txt").File("a.txt");
+  EXPECT_THAT(Scan(), ElementsAre("/$RECYCLE.BIN/S-1-5-21-1-2/deleted.txt",
+                                  "/S-1-5-21-abc/kept.txt", "a.txt"));
+  const std::string skipped(kRecycleBinSkipped);
+  EXPECT_THAT(LogLines(), ElementsAre(skipped + "/.Trash-1000", skipped + "/S-1-5-21-500-1"));
+}
+
+TEST_F(ScanTest, RecycleBinBaseFolderSkipsItsUserFolders) {
+  tree.File("S-1-5-21-1-2/deleted.txt").File("S-1-5-21-3-4/other.txt").File("desktop.ini");
+  EXPECT_THAT(Scan(), ElementsAre("desktop.ini"));
+}
+
+// Makes `levels` nested folders of the given name below root, each holding "f.txt", through
+// descriptors: their full paths grow past what path-taking calls accept.
+void MakeDeepChain(const std::filesystem::path& root, const std::string& name, int levels) {
+  fs::UniqueFd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY));
+  ASSERT_TRUE(dir);
+  for (int i = 0; i < levels; ++i) {
+    ASSERT_EQ(::mkdirat(dir.Get(), name.c_str(), 0700), 0);
+    fs::UniqueFd sub(::openat(dir.Get(), name.c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_TRUE(sub);
+    fs::UniqueFd file(::openat(sub.Get(), "f.txt", O_WRONLY | O_CREAT, 0600));
+    ASSERT_TRUE(file);
+    dir = std::move(sub);
+  }
+}
+
+// Removes what MakeDeepChain made, innermost first.
+void RemoveDeepChain(const std::filesystem::path& root, const std::string& name, int levels) {
+  std::vector<fs::UniqueFd> dirs;
+  dirs.emplace_back(::open(root.c_str(), O_RDONLY | O_DIRECTORY));
+  for (int i = 0; i < levels; ++i) {
+    dirs.emplace_back(::openat(dirs.back().Get(), name.c_str(), O_RDONLY | O_DIRECTORY));
+  }
+  for (int i = levels; i >= 1; --i) {
+    ::unlinkat(dirs[static_cast<std::size_t>(i)].Get(), "f.txt", 0);
+    ::unlinkat(dirs[static_cast<std::size_t>(i - 1)].Get(), name.c_str(), AT_REMOVEDIR);
+  }
+}
+
+class PathLengthTest : public ScanTest {
+ protected:
+  const std::string name_ = std::string(200, 'd');
+  static constexpr int kLevels = 24;  // about 4,800 bytes of path
+  void SetUp() override { MakeDeepChain(tree.Root(), name_, kLevels); }
+  void TearDown() override { RemoveDeepChain(tree.Root(), name_, kLevels); }
+
+  // Level k lists its file only when its subfolder's full path still fits.
+  int FittingLevels() const {
+    const std::size_t root = tree.Root().string().size();
+    const std::size_t step = 1 + name_.size();
+    int levels = 0;
+    while (levels < kLevels && root + (levels + 1) * step + step + 1 <= PATH_MAX) ++levels;
+    return levels;
+  }
+};
+
+TEST_F(PathLengthTest, CancelSkipsTheRestOfTheFolderAndTheRunGoesOn) {
+  front_end.answers = {Answer::kCancel};
+  const std::vector<std::string> lines = Scan();
+  ASSERT_EQ(front_end.questions.size(), 1u);
+  const auto& q = front_end.questions[0];
+  EXPECT_EQ(q.caption, kPathTooLongCaption);
+  EXPECT_EQ(q.buttons, QuestionButtons::kOkCancel);
+  EXPECT_EQ(q.icon, QuestionIcon::kExclamation);
+  // The name that no longer fits: the first entry (in byte order) of the deepest listing.
+  EXPECT_EQ(q.text, name_ + "\n" + std::string(kPathTooLongText));
+  EXPECT_EQ(static_cast<int>(lines.size()), FittingLevels());
+  EXPECT_EQ(stop.load(), 0);
+}
+
+TEST_F(PathLengthTest, OkStopsTheWholeRun) {
+  front_end.answers = {Answer::kOk};
+  Scan();
+  EXPECT_EQ(stop.load(), 1);
+}
+
+TEST_F(ScanTest, DepthGuardAsksOnEveryReturnFromBelowTheLimitAndNoStops) {
+  const int levels = kScanDepthLimit + 2;
+  MakeDeepChain(tree.Root(), "d", levels);
+  front_end.answers = {Answer::kYes, Answer::kNo};
+  Scan();
+  ASSERT_EQ(front_end.questions.size(), 2u);
+  EXPECT_TRUE(front_end.questions[0].text.starts_with("サブフォルダの深さが102を越えました。"));
+  EXPECT_TRUE(front_end.questions[1].text.starts_with("サブフォルダの深さが101を越えました。"));
+  EXPECT_EQ(front_end.questions[1].buttons, QuestionButtons::kYesNo);
+  EXPECT_EQ(stop.load(), 1);
+  EXPECT_EQ(param.depth, 0);
+  RemoveDeepChain(tree.Root(), "d", levels);
+}
+
+}  // namespace
+}  // namespace kovalt::test

@@ -1,0 +1,98 @@
+// The scan map: identity of keys, order, replacement in place, the case flag, growth.
+#include "core/scan/scan_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kovalt {
+namespace {
+
+CGather Rec(std::string path, std::int64_t time, bool folder = false) {
+  return {std::move(path), time, 10, kKindLocal, 0, folder ? std::uint8_t{1} : std::uint8_t{0},
+          0};
+}
+
+TEST(ScanMapTest, FileAndFolderOfTheSamePathAreTwoEntries) {
+  ScanMap map;
+  EXPECT_TRUE(map.Add(Rec("data", 1), false));
+  EXPECT_TRUE(map.Add(Rec("data", 2, true), false));
+  EXPECT_EQ(map.Size(), 2u);
+  EXPECT_EQ(map.At(map.Find("data", false, false)).time, 1);
+  EXPECT_EQ(map.At(map.Find("data", true, false)).time, 2);
+  EXPECT_EQ(map.Find("Data", true, true), ScanMap::kNotFound);
+}
+
+TEST(ScanMapTest, IteratesInFirstAddedOrderAndReplacesInPlace) {
+  ScanMap map;
+  for (const char* path : {"z.txt", "/sub/b.txt", "a.txt", "/sub/deeper/c.txt", "/sub"}) {
+    map.Add(Rec(path, 1), true);
+  }
+  EXPECT_FALSE(map.Add(Rec("/sub/b.txt", 7), true));
+  std::vector<std::string> paths;
+  for (const CGather& g : map) paths.push_back(g.relative_path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"z.txt", "/sub/b.txt", "a.txt",
+                                             "/sub/deeper/c.txt", "/sub"}));
+  EXPECT_EQ(map.At(1).time, 7);
+}
+
+TEST(ScanMapTest, CaseFlagDecidesAtEachLookup) {
+  struct Case {
+    const char* stored;
+    const char* looked_up;
+    bool equal_without_case;
+  } cases[] = {
+      {"/Sub/Read.TXT", "/sub/read.txt", true},
+      {"Ä.txt", "ä.TXT", true},
+      {"/Straße/x", "/STRASSE/X", true},
+      {"/\xE2\x84\xAA/a", "/k/A", true},  // KELVIN SIGN folds to k
+      {"/a/b.txt", "/a/b.txt2", false},
+      {"/a/b.txt", "/a.b.txt", false},
+      {"/ab/c", "/a/bc", false},
+      {"x\xFF", "X\xFE", false},  // ill-formed bytes stay themselves
+  };
+  for (const Case& c : cases) {
+    ScanMap map;
+    map.Add(Rec(c.stored, 1), false);
+    const bool found_without_case = map.Find(c.looked_up, false, false) != ScanMap::kNotFound;
+    EXPECT_EQ(found_without_case, c.equal_without_case) << c.stored << " / " << c.looked_up;
+    EXPECT_EQ(map.Find(c.looked_up, false, true), ScanMap::kNotFound) << c.looked_up;
+    EXPECT_EQ(map.Find(c.stored, false, true), 0u) << c.stored;
+  }
+}
+
+TEST(ScanMapTest, EqualKeyWithoutCaseKeepsTheNewerSpelling) {
+  ScanMap map;
+  map.Add(Rec("/Dir/Read.txt", 1), false);
+  map.Add(Rec("/dir/read.txt", 2), false);
+  ASSERT_EQ(map.Size(), 1u);
+  EXPECT_EQ(map.At(0).relative_path, "/dir/read.txt");
+  EXPECT_EQ(map.At(0).time, 2);
+  // With the flag set both spellings are kept.
+  map.Add(Rec("/Dir/Read.txt", 3), true);
+  EXPECT_EQ(map.Size(), 2u);
+}
+
+TEST(ScanMapTest, ManyEntriesSurviveGrowthAndLongNames) {
+  ScanMap map;
+  const std::string long_name(300000, 'n');  // longer than a name chunk
+  map.Add(Rec("/long/" + long_name, 5), false);
+  for (int i = 0; i < 50000; ++i) {
+    map.Add(Rec("/d" + std::to_string(i % 97) + "/File" + std::to_string(i), i), false);
+  }
+  ASSERT_EQ(map.Size(), 50001u);
+  EXPECT_EQ(map.At(0).relative_path, "/long/" + long_name);
+  for (int i = 0; i < 50000; i += 997) {
+    const auto pos = map.Find("/D" + std::to_string(i % 97) + "/file" + std::to_string(i),
+                              false, false);
+    ASSERT_EQ(pos, static_cast<ScanMap::Position>(i + 1));
+    EXPECT_EQ(map.At(pos).time, i);
+  }
+  EXPECT_EQ(map.Find("/d1/File0", false, false), ScanMap::kNotFound);
+  map.Clear();
+  EXPECT_TRUE(map.Empty());
+  EXPECT_EQ(map.Find("/d0/File0", false, false), ScanMap::kNotFound);
+}
+
+}  // namespace
+}  // namespace kovalt
