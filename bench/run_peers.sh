@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Runs the peer tools (and Kovalt's CLI when KOVALT_CLI is set) on one scenario's generated
+# data, each command several times interleaved with the others, and prints the medians.
+#
+#   bench/run_peers.sh SCENARIO        SCENARIO: tree, copy, big, million
+#
+# Environment:
+#   KOVALT_BENCH_DIR      where the data goes (default /tmp); a folder kovalt-bench-SCENARIO
+#                         is made there and removed at the end
+#   KOVALT_BENCH_KEEP=1   keep the data afterwards
+#   KOVALT_BENCH_RUNS     runs of each command (default 5)
+#   KOVALT_BENCH_FILES    files of the tree and copy scenarios (default 100000)
+#   KOVALT_BENCH_FOLDERS  folders of the tree and copy scenarios (default 5000)
+#   KOVALT_BENCH_MEAN     mean file size of the tree and copy scenarios (default 8K)
+#   KOVALT_GEN            the kovalt-gen program (default: on PATH, else the build folders)
+#   KOVALT_CLI            kovalt-cli; when set, its commands run beside the peers
+set -euo pipefail
+
+scenario=${1:-}
+runs=${KOVALT_BENCH_RUNS:-5}
+files=${KOVALT_BENCH_FILES:-100000}
+folders=${KOVALT_BENCH_FOLDERS:-5000}
+mean=${KOVALT_BENCH_MEAN:-8K}
+here=$(cd "$(dirname "$0")" && pwd)
+
+usage() {
+  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+  exit 2
+}
+case $scenario in tree | copy | big | million) ;; *) usage ;; esac
+
+# --- tools
+
+gen=${KOVALT_GEN:-}
+if [[ -z $gen ]]; then
+  gen=$(command -v kovalt-gen || true)
+  for candidate in "$here"/../build*/bench/kovalt-gen; do
+    [[ -z $gen && -x $candidate ]] && gen=$candidate
+  done
+fi
+[[ -n $gen && -x $gen ]] || { echo "kovalt-gen not found: build it or set KOVALT_GEN" >&2; exit 1; }
+if ! command -v rsync >/dev/null; then
+  echo "installing rsync" >&2
+  apt-get install -y rsync >/dev/null
+fi
+[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
+
+# --- data folder, space check, clean-up
+
+base=${KOVALT_BENCH_DIR:-/tmp}/kovalt-bench-$scenario
+results=$(mktemp -d)
+cleanup() {
+  rm -rf "$results"
+  [[ ${KOVALT_BENCH_KEEP:-0} == 1 ]] || rm -rf "$base"
+}
+trap cleanup EXIT
+
+# Rough bytes on disk the scenario needs (data plus copies), in GiB.
+case $scenario in
+  tree) need=$(( files * 12 * 3 / 1000000 + 1 )) ;;  # source, pristine copy, destination
+  copy) need=$(( files * 12 * 2 / 1000000 + 1 )) ;;
+  big) need=7 ;;                                     # 4 x 512 MiB, three times, plus slack
+  million) need=10 ;;                                # 1,000,000 small files, twice
+esac
+rm -rf "$base"
+mkdir -p "$base"
+free_gib=$(df -P -BG "$base" | awk 'NR == 2 { sub("G", "", $4); print $4 }')
+if (( free_gib < need + 2 )); then
+  echo "not enough space in $base: $free_gib GiB free, about $need GiB needed" >&2
+  exit 1
+fi
+cd "$base"
+
+# --- timing
+
+# timed NAME COMMAND...: runs the command once under /usr/bin/time, output discarded, and
+# appends "wall user sys maxrss_kib" to the name's record. A peer that fails ends the script.
+timed() {
+  local name=$1
+  shift
+  if ! /usr/bin/time -f '%e %U %S %M' -o "$results/time" "$@" >/dev/null 2>"$results/err"; then
+    echo "$name failed:" >&2
+    cat "$results/err" >&2
+    return 1
+  fi
+  tail -n 1 "$results/time" >>"$results/$(record "$name")"
+  grep -qxF "$name" "$results/order" 2>/dev/null || echo "$name" >>"$results/order"
+}
+
+# Prints the record file name of a command name (names hold slashes and spaces).
+record() { printf 'r_%s' "$1" | tr -c 'A-Za-z0-9_' '_'; }
+
+# kovalt NAME ARGS...: the hook for kovalt-cli; does nothing until KOVALT_CLI is set. A failing
+# Kovalt command is reported and the benchmark goes on.
+kovalt() {
+  [[ -n ${KOVALT_CLI:-} ]] || return 0
+  local name=$1
+  shift
+  timed "kovalt $name" "$KOVALT_CLI" "$@" || true
+}
+
+# Prints the median of each column for every command, in the order they first ran.
+report() {
+  printf '\n%s: medians of %s runs, warm cache\n' "$1" "$runs"
+  printf '%-44s %8s %8s %8s %9s   %s\n' command wall_s user_s sys_s maxrss_MiB "walls"
+  while IFS= read -r name; do
+    NAME=$name awk '
+      { for (c = 1; c <= 4; ++c) v[c, NR] = $c; n = NR; walls = walls " " $1 }
+      function median(c,   i, j, t, a) {
+        for (i = 1; i <= n; ++i) a[i] = v[c, i]
+        for (i = 2; i <= n; ++i) for (j = i; j > 1 && a[j - 1] > a[j]; --j) {
+          t = a[j]; a[j] = a[j - 1]; a[j - 1] = t
+        }
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+      }
+      END { printf "%-44s %8.2f %8.2f %8.2f %9.1f  %s\n", ENVIRON["NAME"], median(1), median(2),
+                   median(3), median(4) / 1024, walls }' "$results/$(record "$name")"
+  done <"$results/order"
+}
+
+# --- scenarios
+
+case $scenario in
+  tree)
+    # Scan and incremental synchronise of a 100,000-file tree after the change set; the
+    # destination is put back from the pristine copy (untimed) before every run.
+    "$gen" tree src --files "$files" --folders "$folders" --mean-size "$mean" --seed 1
+    "$gen" copy src pristine
+    "$gen" copy src dst
+    "$gen" change src --modified 1% --added 0.5% --removed 0.5% --seed 2 --mean-size "$mean"
+    restore() { rsync -a --delete pristine/ dst/ && sync; }
+    for ((i = 1; i <= runs; ++i)); do
+      restore
+      timed "rsync -a -n --delete src/ dst/" rsync -a -n --delete src/ dst/
+      timed "find src dst -printf '%s %T@ %p\\n'" find src dst -printf '%s %T@ %p\n'
+      kovalt "compare" compare --base src --compare dst
+      timed "rsync -a --delete src/ dst/" rsync -a --delete src/ dst/
+      restore
+      kovalt "sync + delete" sync --base src --compare dst --delete
+    done
+    report "tree ($files files, $folders folders, mean $mean, change set 1%/0.5%/0.5%)"
+    ;;
+  copy)
+    # Initial copy of the tree into an empty folder, removed (untimed) before every run.
+    "$gen" tree src --files "$files" --folders "$folders" --mean-size "$mean" --seed 1
+    for ((i = 1; i <= runs; ++i)); do
+      rm -rf out && sync
+      timed "rsync -a src/ out/" rsync -a src/ out/
+      rm -rf out && sync
+      timed "cp -a src out" cp -a src out
+      if [[ -n ${KOVALT_CLI:-} ]]; then
+        rm -rf out && mkdir out && sync
+        kovalt "sync into empty" sync --base src --compare out
+      fi
+    done
+    report "copy ($files files, $folders folders, mean $mean, into an empty folder)"
+    ;;
+  big)
+    # Four files of 512 MiB: checksum compare of identical trees, copy, digest.
+    "$gen" big src --count 4 --size 512M --seed 1
+    "$gen" copy src dst
+    for ((i = 1; i <= runs; ++i)); do
+      timed "rsync -a -c -n src/ dst/" rsync -a -c -n src/ dst/
+      rm -rf out && sync
+      timed "cp -a --reflink=never src out" cp -a --reflink=never src out
+      rm -rf out && mkdir out && sync
+      # shellcheck disable=SC2016  # expanded by the inner shell
+      timed "cat src/f > out/f (floor)" \
+        bash -c 'for f in src/*; do cat "$f" >"out/${f##*/}"; done'
+      timed "sha256sum src/*" sha256sum src/*
+      kovalt "compare by content" compare --base src --compare dst --method 3
+      if [[ -n ${KOVALT_CLI:-} ]]; then
+        rm -rf out && mkdir out && sync
+        kovalt "sync into empty" sync --base src --compare out
+      fi
+    done
+    report "big (4 x 512 MiB)"
+    ;;
+  million)
+    # A tree of 1,000,000 small files and its copy: listing and a dry-run comparison.
+    "$gen" million src --seed 1
+    "$gen" copy src dst
+    for ((i = 1; i <= runs; ++i)); do
+      timed "find src dst -printf '%s %T@ %p\\n'" find src dst -printf '%s %T@ %p\n'
+      timed "rsync -a -n --delete src/ dst/" rsync -a -n --delete src/ dst/
+      kovalt "compare" compare --base src --compare dst
+    done
+    report "million (1,000,000 files, 20,000 folders, mean 1K)"
+    ;;
+esac
