@@ -1,0 +1,34 @@
+// Starting runs from a main form: the interactive commands and the batch entry.
+#pragma once
+
+#include <ctime>
+#include <memory>
+
+#include "core/app/data_folder.h"
+#include "core/app/global_settings.h"
+#include "core/run/completion_event.h"
+#include "core/run/run_worker.h"
+#include "core/run/sync_param.h"
+#include "core/syncset/sync_set.h"
+
+namespace kovalt {
+
+inline constexpr std::string_view kSystemErrorText = "system error occurred.";
+
+// What a front end needs from a run start.
+enum class RunStartResult {
+  kStarted,     // the worker runs; the front end switches its display filter mode
+  kRefused,     // a confirmation was answered with Cancel
+  kNotStarted,  // the thread could not be made ("system error occurred.")
+  kUnsupported, // the run kind is not available here
+};
+
+// Starts an interactive run of kind 0 (compare) or 1 (synchronise) on the form's embedded
+// context: sets the list kind, fills the context, sets the execute flag, asks the confirmation
+// (unless bNoConfirm), starts the worker, then clears the stop flag and the list-edited flag.
+// The context must outlive the worker (the main form owns both).
+RunStartResult StartInteractiveRun(int kind, SyncSet& set, CSyncParam& param,
+                                   const GlobalSettings& settings, const DataPaths& data,
+                                   RunWorker& worker, std::time_t now = std::time(nullptr));
+
+}  // namespace kovalt

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "core/app/global_settings.h"
+#include "core/run/compare_thread.h"
+#include "core/run/fill_sync_param.h"
+#include "core/run/run_start.h"
+#include "support/recording_front_end.h"
+#include "support/tree_builder.h"
+
+namespace kovalt {
+namespace {
+
+constexpr std::int64_t kT = test::TreeBuilder::kDefaultTime;
+
+// A base folder and two comparison folders with a small difference each.
+class CompareThreadTest : public ::testing::Test {
+ protected:
+  CompareThreadTest() {
+    base_.File("a.txt", kT).File("sub/b.txt", kT).File("new.txt", kT);
+    comp_a_.File("a.txt", kT - 60).File("sub/b.txt", kT).File("only_a.txt", kT);
+    comp_b_.File("a.txt", kT + 60);
+    set_.doc.folders = {{true, 0, base_.Root().string()},
+                        {true, 0, comp_a_.Root().string()},
+                        {true, 0, comp_b_.Root().string()}};
+    set_.form.include_subfolders = 1;
+    data_.folder = log_home_.Root().string() + "/";
+  }
+
+  // Fills the context as a command would and runs the worker on this thread.
+  int Run(int execute) {
+    FillSyncParam(param_, set_, settings_, data_, kT);
+    param_.execute = execute;
+    param_.front_end = &front_end_;
+    param_.pending_rows = &pending_;
+    param_.stop = &stop_;
+    param_.idle = &idle_;
+    return CompareThread(param_);
+  }
+
+  const CResultRow* Row(char letter, std::string_view path) const {
+    for (const CResultRow& r : set_.doc.rows) {
+      if (r.folder_letter == letter && r.relative_path == path) return &r;
+    }
+    return nullptr;
+  }
+
+  test::TreeBuilder base_, comp_a_, comp_b_, log_home_;
+  SyncSet set_;
+  GlobalSettings settings_;
+  DataPaths data_;
+  CSyncParam param_;
+  PendingRows pending_;
+  test::RecordingFrontEnd front_end_;
+  std::atomic<int> stop_{0};
+  std::atomic<int> idle_{1};
+};
+
+TEST_F(CompareThreadTest, CompareClassifiesEveryPairOfEveryCheckedFolder) {
+  ASSERT_EQ(Run(0), 0);
+  // Base entries in scan order, each against A then B.
+  struct Expected {
+    char letter;
+    const char* path;
+    std::uint32_t code;
+  } expected[] = {
+      {'A', "a.txt", 1}, {'B', "a.txt", 8}, {'A', "new.txt", 5},
+      {'B', "new.txt", 5}, {'A', "/sub/b.txt", 2}, {'B', "/sub/b.txt", 5},
+  };
+  ASSERT_EQ(set_.doc.rows.size(), std::size(expected));
+  for (const Expected& e : expected) {
+    const CResultRow* row = Row(e.letter, e.path);
+    ASSERT_NE(row, nullptr) << e.letter << e.path;
+    EXPECT_EQ(row->action_code, e.code) << e.letter << e.path;
+  }
+  EXPECT_EQ(Row('A', "only_a.txt"), nullptr);  // a compare lists what the base holds
+  EXPECT_EQ(front_end_.run_ends, 1);
+  EXPECT_TRUE(front_end_.run_results.empty());  // checking runs announce rows only at the end
+  EXPECT_EQ(front_end_.statuses.back().first, "3 File(s)");
+  EXPECT_EQ(idle_.load(), 1);
+  EXPECT_NE(param_.log_text.find("-------同期処理開始"), std::string::npos);
+  EXPECT_EQ(param_.log_text.find("Even one file was not processed."), std::string::npos);
+  EXPECT_EQ(front_end_.progress.back(), 0);
+}
+
+TEST_F(CompareThreadTest, UncheckedComparisonFoldersGiveNoRowsButTheListIsRebuilt) {
+  set_.doc.folders[1].check = false;
+  set_.doc.folders[2].check = false;
+  ASSERT_EQ(Run(0), 0);
+  EXPECT_TRUE(set_.doc.rows.empty());
+  EXPECT_EQ(front_end_.run_ends, 1);
+}
+
+TEST_F(CompareThreadTest, StopDuringTheScanSkipsThePairingAndSaysSo) {
+  front_end_.on_status = [&](std::string_view text) {
+    if (text.starts_with("データ収集中")) stop_ = 1;
+  };
+  ASSERT_EQ(Run(0), 0);
+  EXPECT_TRUE(set_.doc.rows.empty());
+  EXPECT_NE(param_.log_text.find("Even one file was not processed."), std::string::npos);
+  EXPECT_EQ(front_end_.progress.back(), 100);  // left full: not reset after a stop
+  EXPECT_EQ(front_end_.statuses.back().first, "0 File(s)");
+}
+
+TEST_F(CompareThreadTest, UnreachableFolderEndsTheRunWithoutAnEndMessage) {
+  // Below a removable-media root whose drive is not mounted: "path not found".
+  set_.doc.folders[1].address = "/mnt/kovalt-absent-drive/backup";
+  EXPECT_EQ(Run(0), 1);
+  EXPECT_EQ(front_end_.run_ends, 0);
+  EXPECT_EQ(idle_.load(), 1);
+  EXPECT_TRUE(set_.doc.rows.empty());
+}
+
+TEST_F(CompareThreadTest, SynchroniseAfterACompareUpdatesRowsInPlace) {
+  ASSERT_EQ(Run(0), 0);
+  const std::size_t rows = set_.doc.rows.size();
+  front_end_.run_ends = 0;
+  ASSERT_EQ(Run(1), 0);
+  EXPECT_EQ(set_.doc.rows.size(), rows);
+  EXPECT_EQ(front_end_.run_ends, 0);  // the shown list is updated row by row instead
+  // Found pairs are sent, missing entries posted; each names the pending list's new size.
+  ASSERT_EQ(front_end_.run_results.size(), rows);
+  EXPECT_TRUE(front_end_.run_results[0].sent);
+  EXPECT_FALSE(front_end_.run_results[2].sent);
+  EXPECT_EQ(front_end_.run_results.back().pending_count, rows);
+  EXPECT_EQ(pending_.Size(), rows);
+}
+
+TEST_F(CompareThreadTest, InteractiveStartRunsOnAWorkerThread) {
+  param_.front_end = &front_end_;
+  param_.stop = &stop_;
+  param_.idle = &idle_;
+  stop_ = 1;  // a stale stop request must not end the new run
+  set_.form.list_edited = 1;
+  RunWorker worker;
+  ASSERT_EQ(StartInteractiveRun(kRunCompare, set_, param_, settings_, data_, worker),
+            RunStartResult::kStarted);
+  worker.Join();
+  EXPECT_EQ(set_.doc.rows.size(), 6u);
+  EXPECT_EQ(set_.form.list_edited, 0);
+  EXPECT_EQ(set_.form.list_kind, kListUpdate);
+}
+
+TEST_F(CompareThreadTest, RefusedSynchroniseConfirmationStartsNothing) {
+  param_.front_end = &front_end_;
+  front_end_.answers = {Answer::kCancel};
+  RunWorker worker;
+  EXPECT_EQ(StartInteractiveRun(kRunSynchronise, set_, param_, settings_, data_, worker),
+            RunStartResult::kRefused);
+  ASSERT_EQ(front_end_.questions.size(), 1u);
+  EXPECT_EQ(front_end_.questions[0].text,
+            "比較先フォルダ側ファイルで更新対象は上書きされ、存在しない場合はコピーされます。"
+            "よろしいですか？");
+  EXPECT_TRUE(set_.doc.rows.empty());
+}
+
+}  // namespace
+}  // namespace kovalt
