@@ -26,6 +26,9 @@ struct FilterCase {
   std::vector<std::string> expected = {};
 };
 
+// Names the case in test output.
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.label; }
+
 const std::vector<std::string> kAll = {
     "Read.me.txt", "x.Txt",          "README",          "old.BAK",        "report.doc",
     "Rep1.txt",    "my_report.doc",  "2022.csv",        "x2022.csv",      "/src/a.c",
