@@ -63,6 +63,7 @@ struct GlobalSettings {
   int ATTRIBUTE = 2;
   int STRICT = 1;
   int LOGLEVEL = 0;
+  int FSYNC = 0;  // 1: each copy is flushed to disk (file and folder) before it counts as done
 
   // --- kovalt.ini, section CABINET_OPTION
   int COMPRESSMODE = 0;

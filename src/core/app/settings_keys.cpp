@@ -43,6 +43,7 @@ constexpr std::array kIntKeys{
     IntKey{S::kIni, "SYNCHRO_OPTION", "ATTRIBUTE", L::kWindow, &G::ATTRIBUTE},
     IntKey{S::kIni, "SYNCHRO_OPTION", "STRICT", L::kWindow, &G::STRICT},
     IntKey{S::kIni, "SYNCHRO_OPTION", "LOGLEVEL", L::kWindow, &G::LOGLEVEL},
+    IntKey{S::kIni, "SYNCHRO_OPTION", "FSYNC", L::kRunStart, &G::FSYNC},
     IntKey{S::kIni, "CABINET_OPTION", "COMPRESSMODE", L::kWindow, &G::COMPRESSMODE},
     IntKey{S::kIni, "CABINET_OPTION", "MAX_ESCF", L::kWindow, &G::MAX_ESCF},
     IntKey{S::kIni, "SORT_OPTION", "VIEWPOSSAVE", L::kWindow, &G::VIEWPOSSAVE},

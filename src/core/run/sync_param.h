@@ -120,6 +120,7 @@ struct CSyncParam {
   std::int64_t cab_media_size = 1440 * 1024;
   std::int32_t cab_escape_count = 3;
   std::int32_t acl_copy = 0;
+  std::int32_t fsync = 0;  // FSYNC: copies are flushed to disk before they count as done
   std::int32_t strict_drive_check = 1;  // STRICT
   std::int32_t size_mode = 0;           // SIZE_MODE, for texts of sizes
   std::int32_t file_name_sort = 0;      // FILE_NAME

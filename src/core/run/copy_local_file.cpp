@@ -1,0 +1,350 @@
+#include "core/run/copy_local_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "core/log/run_log.h"
+#include "core/remote/convert_block.h"
+#include "core/run/dest_attributes.h"
+#include "core/run/file_transfer.h"
+#include "core/run/run_front_end.h"
+#include "core/run/sync_param.h"
+
+namespace kovalt {
+namespace {
+
+// Bytes per copy_file_range call: the stop flag and the progress are looked at in between.
+constexpr std::size_t kKernelChunk = std::size_t{16} << 20;
+// Block of the read and write loop and of converted copies.
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+constexpr int kTempNameAttempts = 16;
+constexpr mode_t kPermissionBits = 0777;
+
+// The progress display of one copy: shown only for files above kProgressDisplaySize.
+class CopyProgress {
+ public:
+  CopyProgress(RunFrontEnd* front_end, std::uint64_t size, std::string_view name)
+      : front_end_(size > kProgressDisplaySize ? front_end : nullptr), size_(size) {
+    if (!front_end_) return;
+    front_end_->StatusProgress(0, 100);
+    front_end_->ShowStatus(std::string(kCopyingStatus) + std::string(name));
+  }
+  ~CopyProgress() { End(); }
+  CopyProgress(const CopyProgress&) = delete;
+  CopyProgress& operator=(const CopyProgress&) = delete;
+
+  // Shows the share of the size that done bytes make (a source that grew stops at 100).
+  void Update(std::uint64_t done) {
+    if (!front_end_) return;
+    const int percent =
+        size_ == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, done * 100 / size_));
+    if (percent == shown_) return;
+    shown_ = percent;
+    front_end_->StatusProgress(1, percent);
+  }
+  // Shows the copy complete and removes the display.
+  void Finish() {
+    if (front_end_ && shown_ != 100) front_end_->StatusProgress(1, 100);
+    End();
+  }
+
+ private:
+  void End() {
+    if (front_end_) front_end_->StatusProgress(2, 0);
+    front_end_ = nullptr;
+  }
+
+  RunFrontEnd* front_end_;
+  std::uint64_t size_;
+  int shown_ = 0;
+};
+
+// A temporary entry between its creation and the rename: removed again unless committed.
+class TempEntry {
+ public:
+  TempEntry(int folder_fd, std::string name) : folder_fd_(folder_fd), name_(std::move(name)) {}
+  ~TempEntry() {
+    if (!committed_) ::unlinkat(folder_fd_, name_.c_str(), 0);
+  }
+  TempEntry(const TempEntry&) = delete;
+  TempEntry& operator=(const TempEntry&) = delete;
+
+  const char* Name() const { return name_.c_str(); }
+  void Commit() { committed_ = true; }
+
+ private:
+  int folder_fd_;
+  std::string name_;
+  bool committed_ = false;
+};
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Errors of copy_file_range that mean "not between these two files": the loop takes over.
+bool KernelCopyUnavailable(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+         error == EBADF || error == ETXTBSY;
+}
+
+// Copies everything in reads until the end of the file, however long it has grown. Returns 0,
+// ECANCELED when the run was stopped, or the errno of a failure.
+int CopyBytes(int in, int out, std::uint64_t size, CopyProgress& progress,
+              const CSyncParam& param, std::uint64_t& written) {
+  bool kernel = true;
+  std::unique_ptr<char[]> buffer;
+  for (;;) {
+    if (param.Stopped()) return ECANCELED;
+    if (kernel) {
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0);
+      if (n > 0) {
+        written += static_cast<std::uint64_t>(n);
+        progress.Update(written);
+        continue;
+      }
+      // Some file systems report nothing to copy for files they only produce when read.
+      if (n == 0 && !(written == 0 && size > 0)) return 0;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && !KernelCopyUnavailable(errno)) return errno;
+      kernel = false;
+      buffer = std::make_unique<char[]>(kBlockSize);
+      continue;
+    }
+    const ssize_t n = ::read(in, buffer.get(), kBlockSize);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    if (const int error = WriteAll(out, buffer.get(), static_cast<std::size_t>(n))) return error;
+    written += static_cast<std::uint64_t>(n);
+    progress.Update(written);
+  }
+}
+
+// The same with the code conversion of the run's encode-conversion index. Progress follows
+// the bytes read; written counts the converted bytes.
+int CopyConverted(int in, int out, int direction, int index, CopyProgress& progress,
+                  const CSyncParam& param, std::uint64_t& written) {
+  const auto buffer = std::make_unique<char[]>(kBlockSize + kConvertCarryMax);
+  std::string converted;
+  ConvertCarry carry;
+  std::uint64_t read_total = 0;
+  for (;;) {
+    if (param.Stopped()) return ECANCELED;
+    const auto carried = static_cast<std::size_t>(carry.count);
+    std::memcpy(buffer.get(), carry.bytes.data(), carried);
+    const ssize_t n = ::read(in, buffer.get() + carried, kBlockSize);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    const bool last = n == 0;
+    converted.clear();
+    ConvertBlock(direction, index,
+                 std::string_view(buffer.get(), carried + static_cast<std::size_t>(n)), last,
+                 carry, converted);
+    if (const int error = WriteAll(out, converted.data(), converted.size())) return error;
+    written += converted.size();
+    read_total += static_cast<std::uint64_t>(n);
+    progress.Update(read_total);
+    if (last) return 0;
+  }
+}
+
+std::int64_t ListedTime(const timespec& time) { return time.tv_sec < 0 ? 0 : time.tv_sec; }
+
+// A privileged copier hands a replaced file back to the owner of the old one; others cannot
+// and keep their own.
+bool OwnerDiffers(bool had_old, const struct stat& old) {
+  return had_old && (old.st_uid != ::geteuid() || old.st_gid != ::getegid());
+}
+
+CopyResult Failed(int error, bool folder_missing = false) {
+  return {kOutcomeCodeFailed, error, folder_missing};
+}
+
+void ShowSucceeded(CSyncParam& param, std::string_view shown_name) {
+  if (param.front_end) {
+    param.front_end->ShowStatus(std::string(kCopySucceededStatus) + std::string(shown_name));
+  }
+}
+
+CopyResult CopyLink(const CopySource& source, std::string_view shown_name,
+                    const CopyTarget& target, bool had_old, const struct stat& old,
+                    CGather& destination, CSyncParam& param) {
+  std::string temp_name;
+  for (int attempt = 0;; ++attempt) {
+    temp_name = target.namer->Next();
+    if (::symlinkat(source.link_target.c_str(), target.folder_fd, temp_name.c_str()) == 0) break;
+    if (errno != EEXIST || attempt + 1 == kTempNameAttempts) return Failed(errno, errno == ENOENT);
+  }
+  TempEntry temp(target.folder_fd, std::move(temp_name));
+  if (OwnerDiffers(had_old, old)) {
+    [[maybe_unused]] const int ignored = ::fchownat(target.folder_fd, temp.Name(), old.st_uid,
+                                                    old.st_gid, AT_SYMLINK_NOFOLLOW);
+  }
+  const timespec times[2] = {source.status.st_atim, source.status.st_mtim};
+  if (::utimensat(target.folder_fd, temp.Name(), times, AT_SYMLINK_NOFOLLOW) != 0 ||
+      ::renameat(target.folder_fd, temp.Name(), target.folder_fd, target.name.c_str()) != 0) {
+    return Failed(errno);
+  }
+  temp.Commit();
+  if (param.fsync != 0) ::fsync(target.folder_fd);
+  destination.size = source.link_target.size();
+  destination.time = ListedTime(source.status.st_mtim);
+  ShowSucceeded(param, shown_name);
+  return {kOutcomeCodeDone, 0, false};
+}
+
+}  // namespace
+
+int OpenCopySource(const std::string& path, CopySource& source) {
+  source = CopySource{};
+  // Non-blocking, so that a FIFO put in a file's place cannot hold the run up.
+  source.fd.Reset(
+      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (source.fd) {
+    if (::fstat(source.fd.Get(), &source.status) != 0) return errno;
+    if (!S_ISREG(source.status.st_mode)) return EINVAL;
+    if (source.status.st_size > static_cast<off_t>(kKernelChunk)) {
+      ::posix_fadvise(source.fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    return 0;
+  }
+  if (errno != ELOOP) return errno;
+  if (::lstat(path.c_str(), &source.status) != 0) return errno;
+  if (!S_ISLNK(source.status.st_mode)) return ELOOP;
+  // The size lstat gives is only a hint (some file systems give 0); grow until the text fits.
+  std::size_t room = std::max<std::size_t>(static_cast<std::size_t>(source.status.st_size), 64);
+  for (;;) {
+    source.link_target.resize(room + 1);
+    const ssize_t n = ::readlink(path.c_str(), source.link_target.data(), room + 1);
+    if (n < 0) return errno;
+    if (static_cast<std::size_t>(n) <= room) {
+      source.link_target.resize(static_cast<std::size_t>(n));
+      source.is_link = true;
+      return 0;
+    }
+    room *= 2;
+  }
+}
+
+CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name,
+                          const CopyTarget& target, CGather& destination, CSyncParam& param) {
+  struct stat old {};
+  const bool had_old =
+      ::fstatat(target.folder_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (had_old && S_ISDIR(old.st_mode)) return Failed(EISDIR);
+  // The rename would replace a read-only file like any other; read-only means "leave it".
+  if (had_old && IsReadOnly(old)) return Failed(kReadOnlyDestinationError);
+  if (source.is_link) {
+    return CopyLink(source, shown_name, target, had_old, old, destination, param);
+  }
+
+  const auto size = static_cast<std::uint64_t>(source.status.st_size);
+  CopyProgress progress(param.front_end, size, shown_name);
+  std::string temp_name;
+  fs::UniqueFd out;
+  for (int attempt = 0;; ++attempt) {
+    temp_name = target.namer->Next();
+    out.Reset(::openat(target.folder_fd, temp_name.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (out) break;
+    if (errno != EEXIST || attempt + 1 == kTempNameAttempts) return Failed(errno, errno == ENOENT);
+  }
+  TempEntry temp(target.folder_fd, std::move(temp_name));
+
+  std::uint64_t written = 0;
+  const int index = param.encode_conversion;
+  const int direction =
+      (destination.kind & 0x0F) == kKindShare ? kConvertUpload : kConvertDownload;
+  const int copied =
+      IsConversion(index)
+          ? CopyConverted(source.fd.Get(), out.Get(), direction, index, progress, param, written)
+          : CopyBytes(source.fd.Get(), out.Get(), size, progress, param, written);
+  if (copied == ECANCELED) return {kOutcomeCodeCancelled, 0, false};
+  if (copied != 0) return Failed(copied);
+
+  if (OwnerDiffers(had_old, old)) {
+    [[maybe_unused]] const int ignored = ::fchown(out.Get(), old.st_uid, old.st_gid);
+  }
+  const timespec times[2] = {source.status.st_atim, source.status.st_mtim};
+  if (::fchmod(out.Get(), source.status.st_mode & kPermissionBits) != 0 ||
+      ::futimens(out.Get(), times) != 0 || (param.fsync != 0 && ::fsync(out.Get()) != 0) ||
+      out.Close() != 0) {
+    return Failed(errno);
+  }
+  if (::renameat(target.folder_fd, temp.Name(), target.folder_fd, target.name.c_str()) != 0) {
+    return Failed(errno);
+  }
+  temp.Commit();
+  // The new file is in place either way; a folder that refuses a flush does not undo that.
+  if (param.fsync != 0) ::fsync(target.folder_fd);
+
+  destination.size = written;
+  destination.time = ListedTime(source.status.st_mtim);
+  progress.Finish();
+  ShowSucceeded(param, shown_name);
+  return {kOutcomeCodeDone, 0, false};
+}
+
+int CopyLocalFile(std::string_view source_path, std::string_view destination_path,
+                  CGather& destination, CSyncParam& param) {
+  const std::string source_z(source_path);
+  CopySource source;
+  if (const int error = OpenCopySource(source_z, source)) {
+    LogCopyError(param, source_path, error);
+    return kOutcomeCodeFailed;
+  }
+  const std::size_t cut = destination_path.rfind(kPathSeparator);
+  const std::string folder = cut == std::string_view::npos ? std::string(".")
+                             : cut == 0 ? std::string(1, kPathSeparator)
+                                        : std::string(destination_path.substr(0, cut));
+  fs::UniqueFd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_fd) {
+    LogCopyError(param, destination_path, errno);
+    return kOutcomeCodeFailed;
+  }
+  CopyTempNamer namer;
+  const CopyTarget target{folder_fd.Get(),
+                          std::string(destination_path.substr(cut == std::string_view::npos
+                                                                  ? 0
+                                                                  : cut + 1)),
+                          std::string(destination_path), &namer};
+  const std::size_t name_at = source_path.rfind(kPathSeparator);
+  const std::string_view shown_name =
+      name_at == std::string_view::npos ? source_path : source_path.substr(name_at + 1);
+  const CopyResult result = CopyIntoFolder(source, shown_name, target, destination, param);
+  if (result.outcome == kOutcomeCodeFailed) LogCopyError(param, destination_path, result.error);
+  return result.outcome;
+}
+
+void LogCopyError(CSyncParam& param, std::string_view path, int error) {
+  std::string line = "Copy Error: ";
+  line += path;
+  line += " (";
+  line += error == kReadOnlyDestinationError ? std::string("read-only file")
+                                             : std::generic_category().message(error);
+  line += ")";
+  LogLine(param.log_text, line);
+}
+
+}  // namespace kovalt

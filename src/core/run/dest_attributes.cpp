@@ -1,0 +1,64 @@
+#include "core/run/dest_attributes.h"
+
+#include <string>
+
+#include "core/run/file_transfer.h"
+#include "core/run/run_front_end.h"
+#include "core/run/sync_param.h"
+
+namespace kovalt {
+namespace {
+
+std::string FillQuestion(std::string_view path, std::string_view attribute) {
+  std::string text(kAttributeQuestion);
+  const std::size_t first = text.find("%s");
+  text.replace(first, 2, path);
+  text.replace(text.find("%s", first + path.size()), 2, attribute);
+  return text;
+}
+
+}  // namespace
+
+std::string_view AttributeName(int attribute) {
+  switch (attribute) {
+    case kAttributeReadOnly:
+      return "読み取り専用";
+    case kAttributeHidden:
+      return "隠し";
+    case kAttributeSystem:
+      return "システム";
+    default:
+      return "未知な";
+  }
+}
+
+int ClearDestAttributes(std::string_view destination_path, CSyncParam& param) {
+  return ClearDestAttributesAt(AT_FDCWD, destination_path, destination_path, param);
+}
+
+int ClearDestAttributesAt(int folder_fd, std::string_view name, std::string_view shown_path,
+                          CSyncParam& param) {
+  const std::string name_z(name);
+  struct stat st {};
+  if (::fstatat(folder_fd, name_z.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return (param.option_flags & kOptDuplicateCopy) != 0 ? 0 : kOutcomeCodeSkipped;
+  }
+  // Of read-only, hidden and system only the first exists here.
+  if (!IsReadOnly(st)) return 0;
+
+  if (param.attribute_handling == kAttributeLeave) return kOutcomeCodeCancelled;
+  if (param.attribute_handling == kAttributeAsk && param.confirm && param.front_end) {
+    const std::string question = FillQuestion(shown_path, AttributeName(kAttributeReadOnly));
+    const Answer answer = param.front_end->Ask(question, "", QuestionButtons::kOkCancel,
+                                               QuestionIcon::kQuestion);
+    if (answer != Answer::kOk) return kOutcomeCodeCancelled;
+  }
+  const mode_t writable = (st.st_mode & 07777) | S_IWUSR;
+  // Without following: had a link taken the file's place meanwhile, nothing outside changes.
+  if (::fchmodat(folder_fd, name_z.c_str(), writable, AT_SYMLINK_NOFOLLOW) != 0) {
+    return kOutcomeCodeCancelled;
+  }
+  return 1;
+}
+
+}  // namespace kovalt

@@ -1,0 +1,55 @@
+// LocalTransfer: the copy of a run between local folders and share paths. One object serves
+// one run on its worker thread (not two threads at once). It keeps the folder it copied into
+// last open, so that the files of one folder are copied without walking their path again,
+// and clears each folder it copies into of the temporary files that killed copies left.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "core/run/copy_local_file.h"
+#include "core/run/copy_temp_name.h"
+#include "core/run/file_transfer.h"
+#include "platform/fs/unique_fd.h"
+
+namespace kovalt {
+
+// Run log line when the comparison folder is missing and cannot be made; the folder and a
+// full stop follow.
+inline constexpr std::string_view kBaseFolderMissingLine =
+    "Base FolderPath maybe no exist. Please Check BaseFolder=";
+
+// Run log line of a transfer to or from a kind of folder this copy does not serve (FTP sites,
+// archives); the relative path follows.
+inline constexpr std::string_view kNoTransportLine =
+    "Copy Error: no transfer between these folder kinds (FTP site or archive): ";
+
+class LocalTransfer : public FileTransfer {
+ public:
+  // TransferFile: a folder record gets its folder chain (PrepareTargetPath); a file is copied
+  // into the comparison folder through a temporary file (CopyIntoFolder), with the read-only
+  // rules of attribute operation. Returns 1 done, 0 failed (the reason goes to the run log;
+  // the old destination is unchanged), -1 skipped (a folder is missing and subfolder
+  // operation is off), -2 cancelled (stopped, or a read-only destination left as it is).
+  int TransferFile(std::string_view base_folder, std::string_view comparison_folder,
+                   const CGather& source, CGather& destination, int overwrite,
+                   CSyncParam& param) override;
+
+ private:
+  // Makes the folder folder_path that holds destination the open folder. Returns 1, or the
+  // outcome when it cannot be had.
+  int EnterFolder(std::string_view comparison_folder, const std::string& folder_path,
+                  const CGather& destination, CSyncParam& param);
+  // The copy with the attribute rules into the open folder.
+  CopyResult CopyWithAttributes(CopySource& source, std::string_view shown_name,
+                                const std::string& name, const std::string& path,
+                                CGather& destination, CSyncParam& param);
+
+  CopyTempNamer namer_;
+  std::string folder_path_;  // the folder folder_ holds
+  fs::UniqueFd folder_;
+  std::unordered_set<std::string> swept_;  // folders already cleared of stale temporaries
+};
+
+}  // namespace kovalt

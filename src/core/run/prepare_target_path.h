@@ -1,0 +1,50 @@
+// The folders a copy needs below a local or share comparison folder: the comparison folder
+// itself and the folder chain of one entry's relative path.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/compare/gather.h"
+#include "platform/fs/unique_fd.h"
+
+namespace kovalt {
+
+struct CSyncParam;
+
+// Results of EnsureTargetRoot.
+inline constexpr int kRootCreated = 0;
+inline constexpr int kRootNotAllowed = 1;
+inline constexpr int kRootExists = 2;
+inline constexpr int kRootFailed = -1;
+
+// Log line of the event file when the comparison folder cannot be made; the folder follows.
+inline constexpr std::string_view kRecheckBaseFolderEvent =
+    "Please ReCheck BaseFolder exist Error: ";
+
+// Returns the folder a comparison folder address names ("/data/*.*", "/data/" and "/data" all
+// give "/data"; the root stays "/").
+std::string TargetFolderPath(std::string_view folder_address);
+
+// EnsureTargetRoot: makes sure the folder an address names exists (a trailing separator and a
+// search pattern are ignored). Returns 2 when it exists; when it is missing, 0 after creating
+// it (subfolder operation on) or -1 when that failed, and 1 when creation is not allowed.
+// Only the folder itself is created, never missing folders above it: a missing parent is
+// more likely an absent drive than a folder to make.
+int EnsureTargetRoot(std::string_view folder_address, const CSyncParam& param);
+
+// PrepareTargetPath for local folders and share paths: walks the relative path of destination
+// below destination_folder one folder at a time and creates each missing folder when
+// subfolder operation is on; for a folder record the last component is such a folder too.
+// Folders below the comparison folder are entered without following links, so a link planted
+// in the destination tree never leads a copy outside it. Before the first folder is entered
+// the comparison folder is made sure of (EnsureTargetRoot); when that fails,
+// kRecheckBaseFolderEvent goes to the event file. For a file, parent (when given) receives
+// the open folder that holds it; it stays empty for a file directly in the comparison folder,
+// which this function does not touch. Returns 1 ready, 0 failure (a folder could not be made
+// or entered, a file or link is in the way, a hostile path), -1 when an intermediate folder
+// is missing and may not be created.
+int PrepareTargetPath(std::string_view destination_folder, const CGather& destination,
+                      CSyncParam& param, fs::UniqueFd* parent = nullptr);
+
+}  // namespace kovalt
