@@ -142,6 +142,7 @@ void FinishListingRun(CSyncParam& p, std::int64_t processed, bool& sort_second_d
   }
   if (!p.Stopped() && fe) fe->SetProgress(0);
   if (fe) fe->ShowStatus(std::to_string(processed) + " File(s)");
+  if (p.completion) p.completion->Set();
 }
 
 }  // namespace kovalt

@@ -63,6 +63,7 @@ void FillSyncParam(CSyncParam& p, SyncSet& set, const GlobalSettings& s, const D
   p.encode_conversion = 0;
   p.list_kind = form.list_kind;
   p.confirm = true;
+  p.subfolder_delete_check = s.bSubfolderDelchk == 1;
   p.cab_media_size = s.media_size_bytes;
   p.cab_escape_count = s.MAX_ESCF;
   p.acl_copy = s.ACLCOPY;

@@ -1,0 +1,38 @@
+#include "core/run/remove_target_entry.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/run/dest_attributes.h"
+#include "core/run/sync_param.h"
+#include "platform/fs/unique_fd.h"
+
+namespace kovalt {
+
+int RemoveTargetEntry(std::string_view folder, const CGather& entry, CSyncParam& param) {
+  fs::UniqueFd dir(::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir) return 0;
+  std::string_view rest = entry.relative_path;
+  if (!rest.empty() && rest.front() == kPathSeparator) rest.remove_prefix(1);
+  std::string shown(folder);
+  for (std::size_t cut; (cut = rest.find(kPathSeparator)) != std::string_view::npos;) {
+    const std::string component(rest.substr(0, cut));
+    if (component.empty() || component == "." || component == "..") return 0;
+    fs::UniqueFd next(
+        ::openat(dir.Get(), component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next) return 0;
+    dir = std::move(next);
+    shown += "/" + component;
+    rest.remove_prefix(cut + 1);
+  }
+  const std::string name(rest);
+  if (name.empty() || name == "." || name == "..") return 0;
+  if (entry.folder != 0) return ::unlinkat(dir.Get(), name.c_str(), AT_REMOVEDIR) == 0 ? 1 : 0;
+  const int attributes = ClearDestAttributesAt(dir.Get(), name, shown + "/" + name, param);
+  if (attributes < 0) return attributes;
+  return ::unlinkat(dir.Get(), name.c_str(), 0) == 0 ? 1 : 0;
+}
+
+}  // namespace kovalt

@@ -1,0 +1,20 @@
+// RemoveTargetEntry: removes one file or folder of a comparison folder.
+#pragma once
+
+#include <string_view>
+
+#include "core/compare/gather.h"
+
+namespace kovalt {
+
+struct CSyncParam;
+
+// Removes entry (a path relative to folder) from the local or share folder `folder`. The path
+// is walked one folder at a time without following links, so a link swapped in after the scan
+// cannot redirect the removal outside the folder; a link itself is removed as a link. A folder
+// is removed only when empty. A file's read-only attribute is handled first as a copy's
+// destination would be. Returns 1 removed, 0 failed (also a missing intermediate folder), or
+// the negative outcome of the attribute step (-2 cancelled).
+int RemoveTargetEntry(std::string_view folder, const CGather& entry, CSyncParam& param);
+
+}  // namespace kovalt
