@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <numeric>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/compare/gather.h"
 #include "core/syncset/sync_set.h"
@@ -14,139 +14,153 @@
 namespace kovalt {
 namespace {
 
-// A stamp as the byte string "YYYY/MM/DD,hh:mm", zero-padded to a fixed width so that two
-// keys compare with one memcmp.
-using StampKey = std::array<char, 19>;
+// Every mode's keys are encoded into one byte string per row whose bytewise order is the
+// order of the keys; a sort then compares an 8-byte prefix and, rarely, the rest, with no
+// text work per comparison.
+class KeyWriter {
+ public:
+  explicit KeyWriter(std::string& arena) : arena_(arena) {}
 
-StampKey MakeStampKey(const RowStamp& stamp) {
-  StampKey key{};
-  std::memcpy(key.data(), stamp.century.data(), stamp.century.size());
-  const std::string_view text = stamp.Text();
-  std::memcpy(key.data() + stamp.century.size(), text.data(), text.size());
-  return key;
-}
-
-int CompareStamps(const StampKey& a, const StampKey& b) {
-  return std::memcmp(a.data(), b.data(), a.size());
-}
-
-// UTF-8 lead bytes reordered so that bytewise order equals UTF-16 code unit order: characters
-// above U+FFFF (surrogate pairs in UTF-16) sort before U+E000 to U+FFFF.
-unsigned Utf16Rank(unsigned char byte) {
-  if (byte == 0xEE || byte == 0xEF) return byte + 0x10u;
-  if (byte >= 0xF0) return byte - 0x02u;
-  return byte;
-}
-
-// Compares two UTF-8 texts by the UTF-16 code units of their characters.
-int CompareUtf16Order(std::string_view a, std::string_view b) {
-  const auto [pa, pb] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-  if (pa == a.end() || pb == b.end()) {
-    return (pa == a.end() ? 0 : 1) - (pb == b.end() ? 0 : 1);
+  // A text key ends with a zero byte, which sorts below every byte of a text, so that a text
+  // that is the beginning of another sorts first.
+  void Text(std::string_view text) {
+    arena_.append(text);
+    arena_.push_back('\0');
   }
-  const unsigned ra = Utf16Rank(static_cast<unsigned char>(*pa));
-  const unsigned rb = Utf16Rank(static_cast<unsigned char>(*pb));
-  return ra < rb ? -1 : 1;
-}
+  // A text compared by UTF-16 code units: lead bytes are remapped so that characters above
+  // U+FFFF (surrogate pairs) sort before U+E000 to U+FFFF.
+  void Utf16Text(std::string_view text) {
+    const std::size_t start = arena_.size();
+    arena_.append(text);
+    for (std::size_t i = start; i < arena_.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(arena_[i]);
+      if (byte == 0xEE || byte == 0xEF) {
+        arena_[i] = static_cast<char>(byte + 0x10u);
+      } else if (byte >= 0xF0) {
+        arena_[i] = static_cast<char>(byte - 0x02u);
+      }
+    }
+    arena_.push_back('\0');
+  }
+  // A stamp as the fixed-width byte string "YYYY/MM/DD,hh:mm", zero-padded.
+  void Stamp(const RowStamp& stamp) {
+    std::array<char, 19> key{};
+    std::memcpy(key.data(), stamp.century.data(), stamp.century.size());
+    const std::string_view text = stamp.Text();
+    std::memcpy(key.data() + stamp.century.size(), text.data(), text.size());
+    arena_.append(key.data(), key.size());
+  }
+  // A size, larger first.
+  void SizeDescending(std::uint64_t size) {
+    const std::uint64_t inverted = ~size;
+    for (int shift = 56; shift >= 0; shift -= 8) {
+      arena_.push_back(static_cast<char>((inverted >> shift) & 0xFF));
+    }
+  }
 
-int CompareBytes(std::string_view a, std::string_view b) {
-  const int c = a.compare(b);
-  return (c > 0) - (c < 0);
-}
-
-// The keys of one row for one mode, computed once per sort.
-struct SortKey {
-  std::string folded_path;  // modes 0 and 1
-  std::size_t name_offset = 0;  // start of the name part within folded_path (mode 0)
-  std::string_view text;    // path, action or result text (modes 2 to 7)
-  std::string_view path;
-  StampKey first_stamp{};
-  StampKey second_stamp{};
-  std::uint64_t size = 0;
+ private:
+  std::string& arena_;
 };
 
-SortKey MakeKey(const CResultRow& row, int mode) {
-  SortKey key;
+void WriteKey(const CResultRow& row, int mode, KeyWriter& key) {
   switch (mode) {
-    case kSortFileName:
-    case kSortPath:
-      key.folded_path = text::FoldCase(row.relative_path);
-      // The name part is the text after the last separator of a path that begins with one;
-      // a path without a leading separator is its own name.
-      if (!key.folded_path.empty() && key.folded_path.front() == kPathSeparator) {
-        key.name_offset = key.folded_path.rfind(kPathSeparator) + 1;
+    case kSortFileName: {
+      const std::string folded = text::FoldCase(row.relative_path);
+      // The name part follows the last separator of a path that begins with one; a path
+      // without a leading separator is its own name.
+      std::size_t name = 0;
+      if (!folded.empty() && folded.front() == kPathSeparator) {
+        name = folded.rfind(kPathSeparator) + 1;
       }
-      key.first_stamp = MakeStampKey(row.base_stamp);
-      break;
+      key.Text(std::string_view(folded).substr(name));
+      key.Stamp(row.base_stamp);
+      key.Text(folded);
+      return;
+    }
+    case kSortPath:
+      key.Text(text::FoldCase(row.relative_path));
+      key.Stamp(row.base_stamp);
+      return;
     case kSortBaseTime:
-      key.first_stamp = MakeStampKey(row.base_stamp);
-      key.second_stamp = MakeStampKey(row.comp_stamp);
+      key.Stamp(row.base_stamp);
+      key.Stamp(row.comp_stamp);
       break;
     case kSortCompTime:
-      key.first_stamp = MakeStampKey(row.comp_stamp);
-      key.second_stamp = MakeStampKey(row.base_stamp);
+      key.Stamp(row.comp_stamp);
+      key.Stamp(row.base_stamp);
       break;
-    case kSortAction: key.text = row.action_text; break;
-    case kSortResult: key.text = row.result_text; break;
-    case kSortBaseSize: key.size = row.base_size; break;
-    case kSortCompSize: key.size = row.comp_size; break;
+    case kSortAction: key.Utf16Text(row.action_text); break;
+    case kSortResult: key.Utf16Text(row.result_text); break;
+    case kSortBaseSize: key.SizeDescending(row.base_size); break;
+    case kSortCompSize: key.SizeDescending(row.comp_size); break;
     default: break;
   }
-  key.path = row.relative_path;
-  return key;
+  key.Utf16Text(row.relative_path);
 }
 
-// Returns <0, 0 or >0 as a sorts before, with or after b in the first direction.
-int CompareKeys(const SortKey& a, const SortKey& b, int mode) {
-  int c = 0;
-  switch (mode) {
-    case kSortFileName:
-      c = CompareBytes(std::string_view(a.folded_path).substr(a.name_offset),
-                       std::string_view(b.folded_path).substr(b.name_offset));
-      if (c == 0) c = CompareStamps(a.first_stamp, b.first_stamp);
-      if (c == 0) c = CompareBytes(a.folded_path, b.folded_path);
-      return c;
-    case kSortPath:
-      c = CompareBytes(a.folded_path, b.folded_path);
-      if (c == 0) c = CompareStamps(a.first_stamp, b.first_stamp);
-      return c;
-    case kSortBaseTime:
-    case kSortCompTime:
-      c = CompareStamps(a.first_stamp, b.first_stamp);
-      if (c == 0) c = CompareStamps(a.second_stamp, b.second_stamp);
-      break;
-    case kSortAction:
-    case kSortResult: c = CompareUtf16Order(a.text, b.text); break;
-    case kSortBaseSize:
-    case kSortCompSize:
-      // Larger files first.
-      c = (a.size < b.size) - (a.size > b.size);
-      break;
-    default: return 0;
+struct SortEntry {
+  std::uint64_t prefix;  // the key's first 8 bytes, big-endian
+  std::size_t offset;
+  std::size_t length;
+  std::size_t index;  // the row's present position: the last key
+};
+
+std::uint64_t Prefix(std::string_view key) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
   }
-  return c != 0 ? c : CompareUtf16Order(a.path, b.path);
+  return prefix;
 }
 
 }  // namespace
 
 void SortResultRows(std::vector<CResultRow>& rows, int mode, bool second_direction) {
   if (mode < kSortFileName || mode > kSortCompSize || rows.size() < 2) return;
-  std::vector<SortKey> keys;
-  keys.reserve(rows.size());
-  for (const CResultRow& row : rows) keys.push_back(MakeKey(row, mode));
+  std::string arena;
+  arena.reserve(rows.size() * 48);
+  std::vector<SortEntry> entries;
+  entries.reserve(rows.size());
+  KeyWriter writer(arena);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::size_t offset = arena.size();
+    WriteKey(rows[i], mode, writer);
+    entries.push_back({0, offset, arena.size() - offset, i});
+  }
+  for (SortEntry& entry : entries) {
+    entry.prefix = Prefix(std::string_view(arena).substr(entry.offset, entry.length));
+  }
 
-  std::vector<std::size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const int c = CompareKeys(keys[a], keys[b], mode);
+  const std::string_view keys = arena;
+  // The second direction turns the keys around; equal keys keep their present order.
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    int c = 0;
+    if (a.prefix != b.prefix) {
+      c = a.prefix < b.prefix ? -1 : 1;
+    } else {
+      c = keys.substr(a.offset, a.length).compare(keys.substr(b.offset, b.length));
+    }
+    if (c == 0) return a.index < b.index;
     return second_direction ? c > 0 : c < 0;
   });
-  keys.clear();
+  arena = std::string();
 
-  std::vector<CResultRow> sorted;
-  sorted.reserve(rows.size());
-  for (const std::size_t i : order) sorted.push_back(std::move(rows[i]));
-  rows = std::move(sorted);
+  // Moves the rows into their places along the permutation's cycles, in place: a second
+  // array of a million rows would cost more than the sort.
+  for (std::size_t start = 0; start < entries.size(); ++start) {
+    if (entries[start].index == start) continue;
+    CResultRow carried = std::move(rows[start]);
+    std::size_t place = start;
+    for (;;) {
+      const std::size_t from = std::exchange(entries[place].index, place);
+      if (from == start) {
+        rows[place] = std::move(carried);
+        break;
+      }
+      rows[place] = std::move(rows[from]);
+      place = from;
+    }
+  }
 }
 
 void SortDocumentRows(CKovaltDoc& doc, int mode, bool second_direction) {

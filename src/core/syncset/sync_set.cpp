@@ -34,6 +34,7 @@ std::uint32_t ComputeOptionFlags(const FormValues& form) {
 
 void RebuildRowIndex(CKovaltDoc& doc) {
   doc.row_index.clear();
+  doc.row_index.reserve(doc.rows.size());
   for (std::size_t i = 0; i < doc.rows.size(); ++i) {
     const CResultRow& row = doc.rows[i];
     // The first row of a key wins, as when the rows were added one by one.

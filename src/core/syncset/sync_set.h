@@ -5,8 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,14 @@
 
 namespace kovalt {
 
-// Row lookup by folder number and relative name, over CKovaltDoc::rows.
-using RowIndex = std::map<std::pair<int, std::string>, std::size_t>;
+// Row lookup by folder number and relative name, over CKovaltDoc::rows. A hash map: a run
+// that updates a million existing rows looks each one up.
+struct RowKeyHash {
+  std::size_t operator()(const std::pair<int, std::string>& key) const {
+    return std::hash<std::string>{}(key.second) * 31 + static_cast<std::size_t>(key.first);
+  }
+};
+using RowIndex = std::unordered_map<std::pair<int, std::string>, std::size_t, RowKeyHash>;
 
 // The document half.
 struct CKovaltDoc {
