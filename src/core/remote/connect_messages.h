@@ -9,6 +9,8 @@ namespace kovalt {
 inline constexpr std::string_view kBadTargetMessage = "不正な接続先を指定しました。";
 // Message 279, filled with the folder: the drive or mount point is not there.
 inline constexpr std::string_view kPathNotFoundFormat = "%sのパスが見つかりません。";
+// A folder that exists but cannot be listed, filled with the folder.
+inline constexpr std::string_view kFolderUnreadableFormat = "%sのフォルダを読み取れません。";
 // Text 280 and text 143: a comparison folder on an optical disc.
 inline constexpr std::string_view kCdRomQuestion = "同期先はCD-ROMドライブの可能性があります";
 inline constexpr std::string_view kIsThatRight = "よろしいですか？";

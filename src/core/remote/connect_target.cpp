@@ -1,7 +1,10 @@
 #include "core/remote/connect_target.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "core/compare/gather.h"
@@ -21,17 +24,28 @@ void Tell(CSyncParam& param, std::string_view text) {
   }
 }
 
-std::string PathNotFound(std::string_view folder) {
-  const std::size_t at = kPathNotFoundFormat.find("%s");
-  std::string text(kPathNotFoundFormat.substr(0, at));
+std::string Filled(std::string_view format, std::string_view folder) {
+  const std::size_t at = format.find("%s");
+  std::string text(format.substr(0, at));
   text += folder;
-  text += kPathNotFoundFormat.substr(at + 2);
+  text += format.substr(at + 2);
   return text;
 }
 
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+enum class FolderState { kReadable, kMissing, kUnreadable };
+
+FolderState StateOf(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return FolderState::kReadable;
+  }
+  return errno == ENOENT ? FolderState::kMissing : FolderState::kUnreadable;
 }
 
 }  // namespace
@@ -68,11 +82,11 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
     address = SearchAddress(address);
   }
 
+  const std::string shown(FolderOfSearchAddress(address));
   if (param.strict_drive_check > 0 && kind != kKindShare) {
-    const std::string shown(FolderOfSearchAddress(address));
     const DriveType type = ClassifyDrive(shown);
     if (type == DriveType::kNotFound) {
-      Tell(param, PathNotFound(shown));
+      Tell(param, Filled(kPathNotFoundFormat, shown));
       return -1;
     }
     if (type == DriveType::kCdRom && entry_index >= 1) {
@@ -84,6 +98,21 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
                                QuestionIcon::kQuestion) == Answer::kCancel) {
         return -1;
       }
+    }
+  }
+
+  // A folder that cannot be listed would look empty, and an empty base folder makes every
+  // entry of the comparison folders a delete target. A comparison folder may be missing: the
+  // run creates it.
+  if (archive_bits == 0) {
+    const FolderState state = StateOf(folder);
+    if (state == FolderState::kUnreadable) {
+      Tell(param, Filled(kFolderUnreadableFormat, shown));
+      return -1;
+    }
+    if (state == FolderState::kMissing && entry_index == 0) {
+      Tell(param, Filled(kPathNotFoundFormat, shown));
+      return -1;
     }
   }
 

@@ -127,6 +127,7 @@ std::unique_ptr<CFolderFind> ScanWalk::OpenListing(CFolderFind* parent, std::str
   if (error != 0 && (parent || error != ENOENT)) {
     Log(kCannotListLog,
         relative_path.empty() ? FolderOfSearchAddress(entry.address) : relative_path, error);
+    map_.MarkUnread(relative_path);
   }
   return nullptr;
 }
@@ -165,6 +166,7 @@ std::int64_t ScanWalk::Walk(CFolderFind* parent, std::string_view name,
       Log(kSkippedSpecialLog, path);
     } else if (type == EntryType::kUnreadable) {
       Log(kCannotReadLog, path, finder->ErrorCode());
+      map_.MarkUnread(path);
     } else {
       if (prefix_length != 0 && folder_length + 1 + entry_name.size() + 1 > PATH_MAX) {
         if (AskPathTooLong(entry_name)) param_.RequestStop();

@@ -297,6 +297,31 @@ CGather ScanMap::At(Position position) const {
   return record;
 }
 
+namespace {
+
+std::string_view WithoutLeadingSeparator(std::string_view path) {
+  if (path.starts_with(kPathSeparator)) path.remove_prefix(1);
+  return path;
+}
+
+}  // namespace
+
+void ScanMap::MarkUnread(std::string_view relative_path) {
+  unread_.emplace_back(WithoutLeadingSeparator(relative_path));
+}
+
+bool ScanMap::IsUnread(std::string_view relative_path, bool case_sensitive) const {
+  const std::string_view path = WithoutLeadingSeparator(relative_path);
+  for (const std::string& place : unread_) {
+    if (place.empty()) return true;
+    if (path.size() < place.size()) continue;
+    if (path.size() > place.size() && path[place.size()] != kPathSeparator) continue;
+    const std::string_view head = path.substr(0, place.size());
+    if (case_sensitive ? head == place : text::EqualsNoCase(head, place)) return true;
+  }
+  return false;
+}
+
 void ScanMap::Clear() { *this = ScanMap(); }
 
 std::size_t ScanMap::MemoryBytes() const {

@@ -64,6 +64,14 @@ class ScanMap {
   // Fills out with the record at a position, reusing out's path buffer.
   void Load(Position position, CGather& out) const;
 
+  // Notes a place the scan could not read (a folder it could not list, an entry it could not
+  // examine; "" for the whole target): what lies there is unknown, not absent, so nothing at
+  // or below it may be taken for missing (an incremental delete must not remove it).
+  void MarkUnread(std::string_view relative_path);
+  // True when relative_path is, or lies below, a place noted by MarkUnread. A root entry's
+  // "name" and a walk's "/name" are the same place.
+  bool IsUnread(std::string_view relative_path, bool case_sensitive) const;
+
   // Removes every record.
   void Clear();
 
@@ -143,6 +151,7 @@ class ScanMap {
   // Open addressing with linear probing: the upper half of a slot is the key's hash, the
   // lower half its position + 1 (0 marks a free slot).
   std::vector<std::uint64_t> slots_;
+  std::vector<std::string> unread_;  // without a leading separator; rare
 };
 
 // Returns the hash of a key as the scan map takes it: over the case-folded path and the

@@ -87,6 +87,20 @@ TEST_F(ConnectTargetTest, UpperCaseFtpIsNoFtpAddressButARelativePath) {
   EXPECT_EQ(front_end.questions[0].text, kBadTargetMessage);
 }
 
+TEST_F(ConnectTargetTest, BaseFolderMustBeThereAndEveryFolderReadable) {
+  tree.File("plain.txt");
+  const std::string root = tree.Root().string();
+  // A missing base folder would look empty, making the comparison folders' entries delete
+  // targets; a missing comparison folder is made by the run.
+  EXPECT_EQ(Connect(root + "/typo", 0), -1);
+  EXPECT_EQ(Connect(root + "/typo", 1), 1);
+  // Something that is there but cannot be listed as a folder.
+  EXPECT_EQ(Connect(root + "/plain.txt", 1), -1);
+  EXPECT_EQ(front_end.QuestionTexts(),
+            (std::vector<std::string>{root + "/typoのパスが見つかりません。",
+                                      root + "/plain.txtのフォルダを読み取れません。"}));
+}
+
 TEST_F(ConnectTargetTest, AbsentRemovableMediumIsPathNotFound) {
   EXPECT_EQ(Connect("/media/kovalt-absent-user/USB/backup", 1), -1);
   ASSERT_EQ(front_end.questions.size(), 1u);

@@ -127,6 +127,13 @@ TEST_F(PoolFnameTest, FolderThatCannotBeOpenedIsLoggedAndItsSiblingsListed) {
   EXPECT_THAT(lines, ElementsAre("z.txt"));
   EXPECT_THAT(LogLines(),
               ElementsAre(std::string(kCannotListLog) + "/a (Too many open files)"));
+  // What the folder holds is unknown, not absent.
+  ScanMap map;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  ScanInto(map);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_TRUE(map.IsUnread("/a/x.txt", false));
+  EXPECT_FALSE(map.IsUnread("z.txt", false));
 }
 
 TEST_F(PoolFnameTest, NamesEqualWithoutCaseAreOneEntryUnlessTheCaseFlagIsSet) {

@@ -73,6 +73,27 @@ TEST(ScanMapTest, EqualKeyWithoutCaseKeepsTheNewerSpelling) {
   EXPECT_EQ(map.Size(), 2u);
 }
 
+TEST(ScanMapTest, UnreadPlacesCoverThemselvesAndWhatLiesBelow) {
+  ScanMap map;
+  map.MarkUnread("/Locked");
+  map.MarkUnread("/sub/bad.txt");
+  struct Case {
+    const char* path;
+    bool without_case, with_case;
+  } cases[] = {
+      {"Locked", true, true},         {"/Locked/x/y.txt", true, true},
+      {"/locked/x", true, false},     {"/Locked2/x", false, false},
+      {"/sub/bad.txt", true, true},   {"/sub/bad.txt.bak", false, false},
+      {"/sub", false, false},         {"Lock", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(map.IsUnread(c.path, false), c.without_case) << c.path;
+    EXPECT_EQ(map.IsUnread(c.path, true), c.with_case) << c.path;
+  }
+  map.MarkUnread("");
+  EXPECT_TRUE(map.IsUnread("anything", true));
+}
+
 TEST(ScanMapTest, ManyEntriesSurviveGrowthAndLongNames) {
   ScanMap map;
   const std::string long_name(300000, 'n');  // longer than a name chunk
