@@ -1,6 +1,6 @@
 // Test support for the comparison tests: a base and a comparison folder under a throw-away
 // folder, files written with set times and listed as the scan lists them, a run context over
-// the two folders, and a front end that records what a run reports.
+// the two folders, and the recording front end.
 #pragma once
 
 #include <fcntl.h>
@@ -11,36 +11,15 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/compare/gather.h"
-#include "core/run/run_front_end.h"
 #include "core/run/sync_param.h"
+#include "support/recording_front_end.h"
 
 namespace kovalt::test {
-
-class RecordingFrontEnd : public RunFrontEnd {
- public:
-  std::vector<std::string> statuses;
-  std::vector<std::pair<int, long long>> progress;
-  std::function<void(int, long long)> on_progress;  // runs after each progress call
-
-  void SendRunResult(std::size_t, std::size_t) override {}
-  void PostRunResult(std::size_t, std::size_t) override {}
-  void PostRunEnd() override {}
-  void ShowStatus(std::string_view text, int) override { statuses.emplace_back(text); }
-  void StatusProgress(int op, long long value) override {
-    progress.emplace_back(op, value);
-    if (on_progress) on_progress(op, value);
-  }
-  void SetProgress(int) override {}
-  Answer Ask(std::string_view, std::string_view, QuestionButtons, QuestionIcon) override {
-    return Answer::kOk;
-  }
-};
 
 // A base folder and two comparison folders with a run context that points at them.
 class CompareFolders {

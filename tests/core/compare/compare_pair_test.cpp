@@ -250,18 +250,18 @@ TEST(ComparePairTest, HashStepReportsStatusAndScaledProgress) {
   CGather comp = f.WriteSparse(1, "/sub/big.bin", kSize, 'z', kTen - 60);
   CResultRow row;
   EXPECT_EQ(ComparePair(1, base, comp, row, f.param), 0);
-  EXPECT_EQ(f.front_end.statuses,
-            (std::vector<std::string>{"SHA check../sub/big.bin", "check end."}));
-  EXPECT_EQ(f.front_end.progress, (std::vector<std::pair<int, long long>>{
-                                      {0, 3145}, {1, 1048}, {1, 2097}, {1, 3145}}));
+  EXPECT_EQ(f.front_end.statuses, (std::vector<std::pair<std::string, int>>{
+                                      {"SHA check../sub/big.bin", 0}, {"check end.", 0}}));
+  EXPECT_EQ(f.front_end.status_progress, (std::vector<std::pair<int, long long>>{
+                                             {0, 3145}, {1, 1048}, {1, 2097}, {1, 3145}}));
 }
 
 TEST(ComparePairTest, StopFlagEndsTheHashWithAnErrorRow) {
   CompareFolders f;
   f.param.compare.method = 3;
   f.param.compare.exception = 0;
-  f.front_end.on_progress = [&f](int op, long long) {
-    if (op == 1) f.stop = 1;
+  f.front_end.on_status = [&f](std::string_view text) {
+    if (text.starts_with("SHA check..")) f.stop = 1;
   };
   const CGather base = f.WriteSparse(0, "big.bin", 3 * 1024 * 1024, 'z', kTen);
   CGather comp = f.WriteSparse(1, "big.bin", 3 * 1024 * 1024, 'y', kTen);
@@ -270,7 +270,7 @@ TEST(ComparePairTest, StopFlagEndsTheHashWithAnErrorRow) {
   // must not be called different (nor equal).
   EXPECT_EQ(ComparePair(1, base, comp, row, f.param), -2);
   EXPECT_EQ(row.result_text, "SHA256ハッシュ ERROR");
-  EXPECT_EQ(f.front_end.progress.size(), 2u);  // the start and one block
+  EXPECT_EQ(f.front_end.status_progress.size(), 2u);  // the start and the first block
 }
 
 TEST(ComparePairTest, MissingEntriesByDuplicateCopyAndSubfolderOperation) {
@@ -406,7 +406,7 @@ TEST(ComparePairTest, ExecutingRunsApplyTheCopyOutcome) {
     EXPECT_EQ(row.comp_size, c.outcome == 1 ? 300u : 200u);
     ASSERT_EQ(transfer.calls.size(), 1u);
     EXPECT_EQ(transfer.calls[0].overwrite, 1);
-    EXPECT_EQ(f.front_end.statuses.back(), c.text);
+    EXPECT_EQ(f.front_end.statuses.back().first, c.text);
     // An executed pair is logged whatever the message scope.
     EXPECT_TRUE(f.param.log_text.find("の同名のファイル[") != std::string::npos);
   }
