@@ -99,18 +99,19 @@ void WriteKey(const CResultRow& row, int mode, KeyWriter& key) {
 }
 
 struct SortEntry {
-  std::uint64_t prefix;  // the key's first 8 bytes, big-endian
+  std::uint64_t high;  // 16 key bytes after the part every key shares, big-endian
+  std::uint64_t low;
   std::size_t offset;
   std::size_t length;
   std::size_t index;  // the row's present position: the last key
 };
 
-std::uint64_t Prefix(std::string_view key) {
-  std::uint64_t prefix = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+std::uint64_t BigEndianAt(std::string_view key, std::size_t from) {
+  std::uint64_t value = 0;
+  for (std::size_t i = from; i < from + 8; ++i) {
+    value = (value << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
   }
-  return prefix;
+  return value;
 }
 
 }  // namespace
@@ -125,18 +126,35 @@ void SortResultRows(std::vector<CResultRow>& rows, int mode, bool second_directi
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::size_t offset = arena.size();
     WriteKey(rows[i], mode, writer);
-    entries.push_back({0, offset, arena.size() - offset, i});
+    entries.push_back({0, 0, offset, arena.size() - offset, i});
+  }
+  // Keys often begin alike (a common folder, the same century): the cached bytes start after
+  // the part all keys share, so that most comparisons end on them.
+  const std::string_view keys = arena;
+  const std::string_view first_key = keys.substr(entries[0].offset, entries[0].length);
+  std::size_t shared = first_key.size();
+  for (const SortEntry& entry : entries) {
+    const std::string_view key = keys.substr(entry.offset, entry.length);
+    shared = std::min(shared, key.size());
+    shared = static_cast<std::size_t>(
+        std::mismatch(first_key.begin(), first_key.begin() + static_cast<std::ptrdiff_t>(shared),
+                      key.begin())
+            .first -
+        first_key.begin());
   }
   for (SortEntry& entry : entries) {
-    entry.prefix = Prefix(std::string_view(arena).substr(entry.offset, entry.length));
+    const std::string_view key = keys.substr(entry.offset, entry.length);
+    entry.high = BigEndianAt(key, shared);
+    entry.low = BigEndianAt(key, shared + 8);
   }
 
-  const std::string_view keys = arena;
   // The second direction turns the keys around; equal keys keep their present order.
   std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
     int c = 0;
-    if (a.prefix != b.prefix) {
-      c = a.prefix < b.prefix ? -1 : 1;
+    if (a.high != b.high) {
+      c = a.high < b.high ? -1 : 1;
+    } else if (a.low != b.low) {
+      c = a.low < b.low ? -1 : 1;
     } else {
       c = keys.substr(a.offset, a.length).compare(keys.substr(b.offset, b.length));
     }

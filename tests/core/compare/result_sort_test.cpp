@@ -97,6 +97,20 @@ TEST(ResultSortTest, EqualKeysKeepTheirPresentOrderInBothDirections) {
   EXPECT_EQ(Order(rows, 8, false), (std::vector<int>{0, 1, 2}));  // unknown mode
 }
 
+TEST(ResultSortTest, KeysThatDifferFarIntoALongSharedBeginning) {
+  const char* kTime = "2024/01/01,10:00";
+  const std::vector<CResultRow> rows = Rows({
+      {"/a/long/shared/folder/name/file-b", kTime, kTime, 0, 0, "", ""},
+      {"/a/long/shared/folder/name/file-a-longer-name-than-the-others", kTime, kTime, 0, 0, "",
+       ""},
+      {"/a/long/shared/folder/name/file-a", kTime, kTime, 0, 0, "", ""},
+      {"/a/long/shared/folder/name/file-b", kTime, kTime, 0, 0, "", ""},
+  });
+  EXPECT_EQ(Order(rows, kSortPath, false), (std::vector<int>{2, 1, 0, 3}));
+  EXPECT_EQ(Order(rows, kSortPath, true), (std::vector<int>{0, 3, 1, 2}));
+  EXPECT_EQ(Order(rows, kSortBaseTime, false), (std::vector<int>{2, 1, 0, 3}));
+}
+
 TEST(ResultSortTest, SortAfterRunFollowsExecSort) {
   CKovaltDoc doc;
   doc.rows = Rows({{"/b", "2024/01/01,10:00", "", 0, 0, "", ""},
