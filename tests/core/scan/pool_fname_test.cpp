@@ -113,6 +113,10 @@ TEST_F(PoolFnameTest, MissingRootIsAnEmptyTargetWithoutMessages) {
 
 TEST_F(PoolFnameTest, FolderThatCannotBeOpenedIsLoggedAndItsSiblingsListed) {
   tree.File("a/x.txt").File("z.txt");
+  // Once untightened first: sanitizer runtimes take descriptors of their own on first use.
+  ScanMap warm_up;
+  ScanInto(warm_up);
+  param.log_text.clear();
   // Leave room for the root's descriptor only, so that opening "a" fails even for root,
   // whom permission bits do not stop.
   const int lowest_free = ::dup(0);
@@ -122,16 +126,14 @@ TEST_F(PoolFnameTest, FolderThatCannotBeOpenedIsLoggedAndItsSiblingsListed) {
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowest_free + 1);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-  const std::vector<std::string> lines = Scan();
+  ScanMap map;
+  ScanInto(map);
   ::setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_THAT(lines, ElementsAre("z.txt"));
+
+  EXPECT_THAT(Lines(map), ElementsAre("z.txt"));
   EXPECT_THAT(LogLines(),
               ElementsAre(std::string(kCannotListLog) + "/a (Too many open files)"));
   // What the folder holds is unknown, not absent.
-  ScanMap map;
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-  ScanInto(map);
-  ::setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_TRUE(map.IsUnread("/a/x.txt", false));
   EXPECT_FALSE(map.IsUnread("z.txt", false));
 }
