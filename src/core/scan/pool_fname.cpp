@@ -170,6 +170,7 @@ std::int64_t ScanWalk::Walk(CFolderFind* parent, std::string_view name,
     } else {
       if (prefix_length != 0 && folder_length + 1 + entry_name.size() + 1 > PATH_MAX) {
         if (AskPathTooLong(entry_name)) param_.RequestStop();
+        map_.MarkUnread(relative_path);  // the rest of this listing stays unknown
         break;
       }
       if (type != EntryType::kDirectory) {

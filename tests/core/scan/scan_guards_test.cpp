@@ -103,7 +103,9 @@ class PathLengthTest : public ScanTest {
 
 TEST_F(PathLengthTest, CancelSkipsTheRestOfTheFolderAndTheRunGoesOn) {
   front_end.answers = {Answer::kCancel};
-  const std::vector<std::string> lines = Scan();
+  ScanMap map;
+  ScanInto(map);
+  const std::vector<std::string> lines = Lines(map);
   ASSERT_EQ(front_end.questions.size(), 1u);
   const auto& q = front_end.questions[0];
   EXPECT_EQ(q.caption, kPathTooLongCaption);
@@ -113,6 +115,11 @@ TEST_F(PathLengthTest, CancelSkipsTheRestOfTheFolderAndTheRunGoesOn) {
   EXPECT_EQ(q.text, name_ + "\n" + std::string(kPathTooLongText));
   EXPECT_EQ(static_cast<int>(lines.size()), FittingLevels());
   EXPECT_EQ(stop.load(), 0);
+  // The listing that was cut short is unknown below, not empty.
+  std::string cut;
+  for (int i = 0; i <= FittingLevels(); ++i) cut += "/" + name_;
+  EXPECT_TRUE(map.IsUnread(cut + "/f.txt", true));
+  EXPECT_FALSE(map.IsUnread("/" + name_ + "/f.txt", true));
 }
 
 TEST_F(PathLengthTest, OkStopsTheWholeRun) {
