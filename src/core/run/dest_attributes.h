@@ -25,15 +25,16 @@ inline constexpr int kAttributeLeave = 2;
 
 // Question 195; the first %s is the path, the second the attribute's name.
 inline constexpr std::string_view kAttributeQuestion =
-    "処理対象(%s)のファイルは%s属性を持っています。属性をなくして処理を続行できるようにしますか？";
+    "処理対象(%s)のファイルは%s属性を持っています。"
+    "属性をなくして処理を続行できるようにしますか？";
 
 // True when st is a regular file with the owner-write bit clear.
 constexpr bool IsReadOnly(const struct stat& st) {
   return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
-// Returns the attribute's name as question 195 shows it ("読み取り専用", "隠し", "システム",
-// else "未知な").
+// Returns the attribute's name as question 195 shows it: "読み取り専用", "隠し",
+// "システム", else "未知な".
 std::string_view AttributeName(int attribute);
 
 // ClearDestAttributes: prepares the destination of a copy with attribute operation on. Returns

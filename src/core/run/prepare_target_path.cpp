@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <vector>
@@ -36,15 +37,22 @@ bool SplitRelativePath(std::string_view path, std::vector<std::string_view>& par
   }
 }
 
-// Enters folder name of the open folder parent, creating it when allowed. Returns 1 with
-// folder set, -1 when it is missing and may not be created, 0 on failure.
-int EnterFolder(int parent, std::string_view name, bool may_create, fs::UniqueFd& folder) {
+// Enters folder name of the open folder parent, creating it when allowed (and, with durable
+// copies, flushing the parent so that the new folder survives a power loss with the files
+// copied into it). Returns 1 with folder set, -1 when it is missing and may not be created,
+// 0 on failure.
+int EnterFolder(int parent, std::string_view name, bool may_create, bool durable,
+                fs::UniqueFd& folder) {
   const std::string name_z(name);
   folder.Reset(::openat(parent, name_z.c_str(), kFolderOpenFlags | O_NOFOLLOW));
   if (folder) return 1;
   if (errno != ENOENT) return 0;  // a file or a link in the way, or no access
   if (!may_create) return -1;
-  if (::mkdirat(parent, name_z.c_str(), kNewFolderMode) != 0 && errno != EEXIST) return 0;
+  if (::mkdirat(parent, name_z.c_str(), kNewFolderMode) == 0) {
+    if (durable) ::fsync(parent);
+  } else if (errno != EEXIST) {
+    return 0;
+  }
   folder.Reset(::openat(parent, name_z.c_str(), kFolderOpenFlags | O_NOFOLLOW));
   return folder ? 1 : 0;
 }
@@ -89,7 +97,7 @@ int PrepareTargetPath(std::string_view destination_folder, const CGather& destin
   const bool may_create = SubfoldersAllowed(param);
   for (std::size_t i = 0; i < to_enter; ++i) {
     fs::UniqueFd inner;
-    const int entered = EnterFolder(folder.Get(), parts[i], may_create, inner);
+    const int entered = EnterFolder(folder.Get(), parts[i], may_create, param.fsync != 0, inner);
     if (entered != 1) {
       // Only a missing intermediate folder is a skip; a folder record's own folder is the
       // entry itself, and not making it is a failure.

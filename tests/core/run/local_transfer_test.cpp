@@ -44,6 +44,7 @@ bool Contains(const std::string& text, std::string_view part) {
 }
 
 struct NewFileCase {
+  const char* name;
   std::size_t size;
   mode_t mode;
   int fsync;
@@ -89,10 +90,12 @@ TEST_P(NewFileTest, ArrivesWithItsBytesTimeAndPermissions) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, NewFileTest,
-                         testing::Values(NewFileCase{0, 0640, 0}, NewFileCase{5, 0755, 1},
-                                         NewFileCase{102401, 0600, 0},
-                                         NewFileCase{40u << 20, 0644, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, NewFileTest,
+    testing::Values(NewFileCase{"Empty", 0, 0640, 0}, NewFileCase{"SmallFlushed", 5, 0755, 1},
+                    NewFileCase{"WithProgress", 102401, 0600, 0},
+                    NewFileCase{"SeveralKernelCopies", 40u << 20, 0644, 0}),
+    [](const testing::TestParamInfo<NewFileCase>& param) { return param.param.name; });
 
 TEST(LocalTransferTest, AnUpdateReplacesTheOldFileAndNeverWritesIntoIt) {
   CopyFolders f;
