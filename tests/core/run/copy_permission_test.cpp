@@ -103,7 +103,11 @@ TEST(CopyPermissionTest, UnprivilegedCasesPassAsAnOrdinaryUser) {
   ::close(out[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "setpriv cannot run";
+  // 126 and 127: this program cannot be started as that user (a folder on its path is
+  // closed to others, say).
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127)) {
+    GTEST_SKIP() << "cannot run as user 65534: " << output;
+  }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_TRUE(Contains(output, "[  PASSED  ] 4 tests.")) << output;
 }
