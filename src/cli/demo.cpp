@@ -3,54 +3,42 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
-#include "core/app/settings_stores.h"
+#include "cli/cli_environment.h"
+#include "cli/exit_status.h"
+#include "cli/list_output.h"
+#include "cli/run_session.h"
+#include "cli/set_source.h"
 #include "platform/fs/user_folders.h"
 
 namespace kovalt::cli {
-
 namespace {
 
 namespace stdfs = std::filesystem;
-
-struct Entry {
-  stdfs::file_time_type time;
-  std::uintmax_t size = 0;
-  bool folder = false;
-};
 
 // Whole seconds, as comparisons use them.
 const stdfs::file_time_type kNow =
     std::chrono::floor<std::chrono::seconds>(stdfs::file_time_type::clock::now());
 
-void WriteFile(const stdfs::path& p, const std::string& text, std::chrono::seconds age) {
+void WriteFile(const stdfs::path& p, const std::string& text, std::chrono::hours age) {
   stdfs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
   stdfs::last_write_time(p, kNow - age);
 }
 
-// Lists a tree by relative path; links are not followed.
-std::map<std::string, Entry> List(const stdfs::path& root) {
-  std::map<std::string, Entry> entries;
-  for (auto it = stdfs::recursive_directory_iterator(root); it != stdfs::end(it); ++it) {
-    const auto status = it->symlink_status();
-    Entry e;
-    e.folder = stdfs::is_directory(status);
-    e.time = stdfs::last_write_time(it->path());
-    if (stdfs::is_regular_file(status)) e.size = stdfs::file_size(it->path());
-    entries["/" + stdfs::relative(it->path(), root).string()] = e;
-  }
-  return entries;
-}
+struct DemoStep {
+  const char* title;
+  Command command;
+  int kind;
+};
 
 }  // namespace
 
-int RunDemo(std::ostream& out) {
-  SettingsStores stores;
+int RunDemo(std::ostream& out, std::ostream& err) {
+  const CliEnvironment env = LoadEnvironment();
   out << "Kovalt " << KOVALT_VERSION << " demo\n";
-  out << "Data folder: " << stores.Data().folder.string() << "\n\n";
+  out << "Data folder: " << env.data.folder.string() << "\n\n";
 
   fs::PrivateTempFolder temp;
   const stdfs::path base = temp.Path() / "基準";
@@ -59,6 +47,7 @@ int RunDemo(std::ostream& out) {
   WriteFile(base / "readme.txt", "new text", hours(1));
   WriteFile(comp / "readme.txt", "old", hours(48));
   WriteFile(base / "docs/報告書.txt", "report", hours(2));
+  WriteFile(base / "my notes.txt", "a name with a space", hours(3));
   WriteFile(base / "same.dat", "same", hours(5));
   WriteFile(comp / "same.dat", "same", hours(5));
   WriteFile(comp / "newer.txt", "edited at the destination", hours(1));
@@ -66,38 +55,57 @@ int RunDemo(std::ostream& out) {
   WriteFile(comp / "obsolete.log", "gone from the base", hours(100));
 
   out << "Base folder:       " << base.string() << "/\n";
-  out << "Comparison folder: " << comp.string() << "/\n\n";
+  out << "Comparison folder: " << comp.string() << "/\n";
 
-  const auto base_list = List(base);
-  const auto comp_list = List(comp);
-  int copies = 0;
-  for (const auto& [name, b] : base_list) {
-    auto it = comp_list.find(name);
-    std::string what;
-    if (it == comp_list.end()) {
-      what = b.folder ? "create folder" : "copy (missing at A)";
-      ++copies;
-    } else if (b.folder) {
-      continue;
-    } else if (b.time > it->second.time) {
-      what = "overwrite (base is newer)";
-      ++copies;
-    } else if (b.time < it->second.time) {
-      what = "keep (A is newer)";
-    } else {
-      what = "same";
+  CliOptions options;
+  options.base = base.string();
+  options.compare = {comp.string()};
+  options.set_options = {{"--subfolders", ""}, {"--subfolder-ops", ""}};
+  // No one is asked in a demo: the synchronise is confirmed as with --yes, and the answer is
+  // printed in order with the lists.
+  TerminalFrontEnd front_end({.terminal = false, .assume_yes = true, .progress = false}, out);
+
+  static constexpr DemoStep kSteps[] = {
+      {"compare", Command::kCompare, kRunCompare},
+      {"sync --yes", Command::kSync, kRunSynchronise},
+      {"compare", Command::kCompare, kRunCompare},
+  };
+  std::size_t copied = 0;
+  std::size_t left_to_copy = 0;
+  for (const DemoStep& step : kSteps) {
+    out << "\n$ kovalt-cli " << step.title << " --base 基準 --compare 比較A --subfolders "
+        << "--subfolder-ops\n";
+    options.command = step.command;
+    SetSource source = MakeCommandSet(options, env);
+    if (!source.set) {
+      err << "kovalt-cli: " << source.error << '\n';
+      return kExitUsage;
     }
-    out << "  " << name << "  ->  " << what << "\n";
+    SyncSet& set = *source.set;
+    const RunReport report = RunSet(step.kind, set, env, front_end, out);
+    if (report.end != RunEnd::kDone) {
+      err << "kovalt-cli: " << report.message << '\n';
+      return ExitStatusOf(report);
+    }
+    WriteList(out, set, ShownRows(set), {.json = false, .sizes = false, .size_mode = 0});
+    left_to_copy = 0;
+    for (const CResultRow& row : set.doc.rows) {
+      if (step.kind == kRunSynchronise && (row.action_code & kOutcomeDone) != 0) ++copied;
+      if ((row.action_code & kActionBit) != 0 && (row.action_code & kOutcomeBits) == 0) {
+        ++left_to_copy;
+      }
+    }
   }
-  int deletes = 0;
-  for (const auto& [name, c] : comp_list) {
-    if (base_list.count(name)) continue;
-    out << "  " << name << "  ->  delete in an incremental delete (not in the base)\n";
-    ++deletes;
+  out << "\nobsolete.log stays in 比較A: only an incremental delete (kovalt-cli delete) removes "
+         "what the base folder no longer has.\n";
+  if (left_to_copy != 0) {
+    out << "Demo failed: the second compare still finds " << left_to_copy
+        << " entries to copy.\n";
+    return kExitRowsFailed;
   }
-  out << "\nA synchronisation would write " << copies << " entries; an incremental delete "
-      << "would remove " << deletes << ".\n";
-  return 0;
+  out << "Demo done: the synchronisation copied " << copied
+      << " entries and the second compare finds nothing left to copy.\n";
+  return kExitDone;
 }
 
 }  // namespace kovalt::cli

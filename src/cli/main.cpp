@@ -1,37 +1,55 @@
-// kovalt-cli: the command-line front end.
-#include <cstring>
+// kovalt-cli: the command-line front end over the Kovalt core.
+#include <exception>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
+#include "cli/cli_options.h"
+#include "cli/commands.h"
 #include "cli/demo.h"
+#include "cli/exit_status.h"
+#include "cli/usage.h"
 
 namespace {
 
-void PrintHelp(std::ostream& out) {
-  out << "Usage: kovalt-cli demo | --help | --version\n"
-         "  demo       build a small folder pair in a temporary folder and show what a\n"
-         "             synchronisation would do with it\n";
+int Dispatch(const kovalt::cli::CliOptions& options) {
+  using kovalt::cli::Command;
+  switch (options.command) {
+    case Command::kHelp:
+      kovalt::cli::WriteUsage(std::cout);
+      return kovalt::cli::kExitDone;
+    case Command::kVersion:
+      std::cout << "kovalt-cli " << KOVALT_VERSION << "\n";
+      return kovalt::cli::kExitDone;
+    case Command::kDemo:
+      return kovalt::cli::RunDemo(std::cout, std::cerr);
+    case Command::kNew:
+      return kovalt::cli::NewCommand(options, std::cout, std::cerr);
+    case Command::kShow:
+      return kovalt::cli::ShowCommand(options, std::cout, std::cerr);
+    case Command::kListCompare:
+    case Command::kListSync:
+      return kovalt::cli::ListRunCommand(options, std::cout, std::cerr);
+    default:
+      return kovalt::cli::FolderRunCommand(options, std::cout, std::cerr);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-    PrintHelp(std::cout);
-    return argc < 2 ? 2 : 0;
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  const kovalt::cli::ParseResult parsed = kovalt::cli::ParseArguments(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "kovalt-cli: " << parsed.error << "\n(kovalt-cli --help shows the usage)\n";
+    return kovalt::cli::kExitUsage;
   }
-  if (std::strcmp(argv[1], "--version") == 0) {
-    std::cout << "kovalt-cli " << KOVALT_VERSION << "\n";
-    return 0;
+  try {
+    return Dispatch(parsed.options);
+  } catch (const std::exception& e) {
+    // Reading files and folders reports its problems as values; what reaches here is an
+    // unexpected failure, reported rather than ended abnormally.
+    std::cerr << "kovalt-cli: " << e.what() << "\n";
+    return kovalt::cli::kExitNotRun;
   }
-  if (std::strcmp(argv[1], "demo") == 0) {
-    try {
-      return kovalt::cli::RunDemo(std::cout);
-    } catch (const std::exception& e) {
-      std::cerr << "kovalt-cli: " << e.what() << "\n";
-      return 1;
-    }
-  }
-  std::cerr << "kovalt-cli: unknown command: " << argv[1] << "\n";
-  PrintHelp(std::cerr);
-  return 2;
 }

@@ -1,0 +1,20 @@
+// What every command reads first: the user's global settings from their usual stores (the
+// per-user store under $XDG_CONFIG_HOME and kovalt.ini in the data folder).
+#pragma once
+
+#include "core/app/data_folder.h"
+#include "core/app/global_settings.h"
+#include "core/app/settings_stores.h"
+
+namespace kovalt::cli {
+
+struct CliEnvironment {
+  SettingsStores stores;
+  GlobalSettings settings;
+  DataPaths data;
+};
+
+// Returns the environment with every global setting loaded; missing stores give the defaults.
+CliEnvironment LoadEnvironment();
+
+}  // namespace kovalt::cli

@@ -1,0 +1,122 @@
+#include <unistd.h>
+
+#include <system_error>
+
+#include "cli/cli_environment.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/list_output.h"
+#include "cli/run_session.h"
+#include "cli/set_source.h"
+#include "core/log/csv_export.h"
+#include "core/run/run_flags.h"
+#include "core/syncset/settings_writer.h"
+
+namespace kovalt::cli {
+namespace {
+
+int RunKindOf(Command command) {
+  switch (command) {
+    case Command::kSync:
+      return kRunSynchronise;
+    case Command::kDeleteCheck:
+      return kRunDeleteCheck;
+    case Command::kDelete:
+      return kRunIncrementalDelete;
+    default:
+      return kRunCompare;  // compare, and the compare behind csv
+  }
+}
+
+// Stores the list in the settings file as an edited list, as the desktop program does when
+// the user keeps the list on saving. Returns the exit status.
+int SaveList(const std::string& path, SyncSet& set, const std::vector<std::size_t>& shown,
+             const CliEnvironment& env, bool quiet, std::ostream& err) {
+  set.form.list_edited = 1;
+  SettingsWriteOptions options;
+  options.save_list = true;
+  options.leave_date = env.settings.bLeaveDate != 0;
+  options.shown_rows = shown;
+  std::error_code ec;
+  if (!SaveSettingsFile(path, set, options, ec)) {
+    err << "kovalt-cli: " << path << ": the list cannot be saved: " << ec.message() << '\n';
+    return kExitUsage;
+  }
+  if (!quiet) err << "kovalt-cli: " << shown.size() << " rows saved in " << path << '\n';
+  return kExitDone;
+}
+
+int ExportList(const std::string& path, const SyncSet& set,
+               const std::vector<std::size_t>& shown, const CliEnvironment& env,
+               TerminalFrontEnd& front_end, bool quiet, std::ostream& err) {
+  const CsvExportView view{set.doc.folders, set.doc.rows, shown, &front_end, &g_bStop};
+  const CsvExportOutcome outcome = ExportCsv(view, CsvOrder::kShownRows, path, env.stores.Ini());
+  front_end.EndRun();
+  switch (outcome.status) {
+    case CsvExportStatus::kNothingToWrite:
+      if (!quiet) err << "kovalt-cli: the list has no rows: " << path << " was not written\n";
+      return kExitDone;
+    case CsvExportStatus::kWriteFailed:
+      err << "kovalt-cli: " << path << ": cannot be written: " << outcome.error.message()
+          << '\n';
+      return kExitUsage;
+    case CsvExportStatus::kWritten:
+      break;
+  }
+  if (outcome.stopped) {
+    err << "kovalt-cli: stopped: " << path << " holds the first " << outcome.rows_written
+        << " rows\n";
+    return kExitNotRun;
+  }
+  if (!quiet) err << "kovalt-cli: " << outcome.rows_written << " rows written to " << path << '\n';
+  return kExitDone;
+}
+
+}  // namespace
+
+int FolderRunCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+  const CliEnvironment env = LoadEnvironment();
+  SetSource source = MakeCommandSet(o, env);
+  if (!source.set) {
+    err << "kovalt-cli: " << source.error << '\n';
+    return kExitUsage;
+  }
+  SyncSet& set = *source.set;
+
+  FrontEndMode mode;
+  mode.terminal = ::isatty(STDIN_FILENO) == 1;
+  mode.assume_yes = o.yes;
+  mode.progress = ::isatty(STDERR_FILENO) == 1 && !o.quiet;
+  TerminalFrontEnd front_end(mode, err);
+  const RunReport report = RunSet(RunKindOf(o.command), set, env, front_end, err);
+  if (report.end == RunEnd::kRefused || report.end == RunEnd::kNotStarted ||
+      report.end == RunEnd::kConnectFailed) {
+    err << "kovalt-cli: " << report.message << '\n';
+    return ExitStatusOf(report);
+  }
+
+  const std::vector<std::size_t> shown = ShownRows(set);
+  if (o.command != Command::kCsv || o.json) {
+    WriteList(out, set, shown, {o.json, o.sizes, env.settings.SIZE_MODE});
+    out << std::flush;
+  }
+  if (report.end != RunEnd::kDone) {
+    err << "kovalt-cli: " << report.message << '\n';
+    if (o.save) err << "kovalt-cli: the list was not saved\n";
+    return ExitStatusOf(report);
+  }
+  if (report.failed_rows > 0) {
+    err << "kovalt-cli: " << report.failed_rows << " rows failed or were skipped\n";
+  }
+  if (o.save) {
+    if (const int status = SaveList(*o.set_file, set, shown, env, o.quiet, err)) return status;
+  }
+  if (o.command == Command::kCsv) {
+    if (const int status = ExportList(o.csv_file, set, shown, env, front_end, o.quiet, err)) {
+      return status;
+    }
+  }
+  return ExitStatusOf(report);
+}
+
+}  // namespace kovalt::cli

@@ -1,0 +1,41 @@
+// One run of a command: its start as the desktop program's run commands do it (list kind,
+// fill, confirmation), the worker on its own thread, Ctrl+C, and how the run ended.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+#include "cli/cli_environment.h"
+#include "cli/terminal_front_end.h"
+#include "core/syncset/sync_set.h"
+
+namespace kovalt::cli {
+
+enum class RunEnd {
+  kDone,           // the run went through (rows may have failed)
+  kRefused,        // a confirmation was answered with Cancel, or could not be asked
+  kNotStarted,     // the run cannot start here (thread, or a feature it needs is missing)
+  kConnectFailed,  // a folder could not be used; the worker ended at once
+  kStopped,        // the stop flag ended the run
+  kGuarded,        // an incremental delete left a folder alone: the base listed nothing
+};
+
+struct RunReport {
+  RunEnd end = RunEnd::kNotStarted;
+  std::size_t failed_rows = 0;  // rows of this run that failed or were skipped
+  std::string message;          // why the run did not end as kDone
+};
+
+// Runs a run of kind (compare, synchronise, delete check, incremental delete) over set and
+// waits for it. A second interrupt while it waits ends the process at once with status 3;
+// copies go through temporary files, so no destination is left half-written. Returns how the
+// run ended; the rows are in set.doc.rows.
+RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFrontEnd& front_end,
+                 std::ostream& err);
+
+// Returns the exit status of a run: 0 done, 1 some rows failed or were skipped, 3 the run
+// could not start, was refused or was stopped.
+int ExitStatusOf(const RunReport& report);
+
+}  // namespace kovalt::cli

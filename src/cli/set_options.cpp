@@ -1,0 +1,235 @@
+#include "cli/set_options.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <vector>
+
+#include "cli/folder_argument.h"
+#include "core/log/log_file.h"
+#include "core/syncset/filter_lists.h"
+
+namespace kovalt::cli {
+namespace {
+
+using Result = std::optional<std::string>;
+
+// Returns the value as a number from first to last, or nullopt.
+std::optional<int> Choice(std::string_view value, int first, int last) {
+  int number = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  if (number < first || number > last) return std::nullopt;
+  return number;
+}
+
+std::string RangeError(int first, int last) {
+  std::string text = "takes ";
+  for (int i = first; i <= last; ++i) {
+    text += std::to_string(i);
+    if (i < last) text += i + 1 == last ? " or " : ", ";
+  }
+  return text;
+}
+
+// The per-set comparison block starts from the global settings the first time an option
+// touches it, so that only what the option names differs from the user's usual comparison.
+void EmbedCompareBlock(SyncSet& set, const GlobalSettings& s) {
+  CompareBlock& block = set.form.compare;
+  if (block.embedded == 1) return;
+  block.method = s.ICMP;
+  block.difidx = s.DIFIDX;
+  block.exception = static_cast<std::uint8_t>(s.bIsSumCheck != 0);
+  block.limit_index = s.IOVERSIZE;
+  block.embedded = 1;
+}
+
+Result SetList(SyncSet& set, FilterKind kind, int mode, std::string_view value) {
+  std::vector<std::string> entries;
+  for (std::string entry : SplitEntryText(value)) {
+    // "txt" is the form the filter matches; ".txt" is what people type.
+    if (kind == FilterKind::kExtension && entry.starts_with('.')) entry.erase(0, 1);
+    if (!entry.empty()) entries.push_back(std::move(entry));
+  }
+  if (entries.empty()) return "needs at least one entry";
+  FilterMode(set, kind) = mode;
+  *SelectedFilterList(set, kind) = std::move(entries);
+  return std::nullopt;
+}
+
+Result Subfolders(SyncSet& set, const GlobalSettings&, std::string_view) {
+  set.form.include_subfolders = 1;
+  return std::nullopt;
+}
+Result NoDuplicateCopy(SyncSet& set, const GlobalSettings&, std::string_view) {
+  set.form.duplicate_copy = 0;
+  return std::nullopt;
+}
+Result SubfolderOps(SyncSet& set, const GlobalSettings&, std::string_view) {
+  set.form.subfolder_operation = 1;
+  return std::nullopt;
+}
+Result Attributes(SyncSet& set, const GlobalSettings&, std::string_view) {
+  set.form.attribute_operation = 1;
+  return std::nullopt;
+}
+Result ExtOnly(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  return SetList(set, FilterKind::kExtension, 1, v);
+}
+Result ExtExcept(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  return SetList(set, FilterKind::kExtension, 2, v);
+}
+Result NameOnly(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  return SetList(set, FilterKind::kFileName, 1, v);
+}
+Result NameExcept(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  return SetList(set, FilterKind::kFileName, 2, v);
+}
+Result FolderOnly(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  return SetList(set, FilterKind::kFolderName, 1, v);
+}
+Result FolderExcept(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  return SetList(set, FilterKind::kFolderName, 2, v);
+}
+
+Result Method(SyncSet& set, const GlobalSettings& s, std::string_view v) {
+  const auto method = Choice(v, 0, 3);
+  if (!method) return RangeError(0, 3);
+  EmbedCompareBlock(set, s);
+  set.form.compare.method = *method;
+  return std::nullopt;
+}
+
+Result HashLimit(SyncSet& set, const GlobalSettings& s, std::string_view v) {
+  static constexpr std::array<std::string_view, 6> kLimits = {"1K",   "10K",  "50K",
+                                                                "100K", "200K", "500K"};
+  std::string upper(v);
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+  EmbedCompareBlock(set, s);
+  if (upper == "OFF") {
+    set.form.compare.exception = 0;
+    return std::nullopt;
+  }
+  const auto it = std::find(kLimits.begin(), kLimits.end(), upper);
+  if (it == kLimits.end()) return "takes 1K, 10K, 50K, 100K, 200K, 500K or off";
+  set.form.compare.exception = 1;
+  set.form.compare.limit_index = static_cast<std::int32_t>(it - kLimits.begin());
+  return std::nullopt;
+}
+
+Result Log(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  // Name rule 0-4, append mode, create log, message scope, log level 0-3.
+  static constexpr std::array<char, 5> kLast = {'4', '1', '1', '1', '3'};
+  bool valid = v.size() == kLast.size();
+  for (std::size_t i = 0; valid && i < v.size(); ++i) valid = v[i] >= '0' && v[i] <= kLast[i];
+  if (!valid) {
+    return "takes five digits: name rule 0-4, append 0/1, create log 0/1, every file 0/1, "
+           "level 0-3 (default 30000)";
+  }
+  set.form.log_settings = std::string(v);
+  set.doc.create_log = v[2] == '1' ? 1 : 0;
+  return std::nullopt;
+}
+
+Result LogName(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  if (!IsPlainFileName(v)) return "takes a file name without a folder";
+  set.form.fixed_log_name = std::string(v);
+  return std::nullopt;
+}
+
+Result Backup(SyncSet& set, const GlobalSettings&, std::string_view) {
+  set.form.compressed_backup = 1;
+  return std::nullopt;
+}
+Result BackupLocation(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  const auto mode = Choice(v, 0, 2);
+  if (!mode) return RangeError(0, 2);
+  set.doc.archive_location_mode = *mode;
+  return std::nullopt;
+}
+Result BackupFolder(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  FolderArgument folder = MakeFolderAddress(v);
+  if (!folder.error.empty()) return folder.error;
+  set.doc.fixed_archive_folder = folder.address;
+  return std::nullopt;
+}
+Result BackupMethod(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  const auto method = Choice(v, 0, 1);
+  if (!method) return RangeError(0, 1);
+  set.doc.backup_method = *method;
+  return std::nullopt;
+}
+
+Result Unchecked(SyncSet& set, const GlobalSettings&, std::string_view v) {
+  const int comparisons = static_cast<int>(set.doc.folders.size()) - 1;
+  int index = -1;
+  if (v.size() == 1) {
+    const char letter = v[0] >= 'a' && v[0] <= 'z' ? static_cast<char>(v[0] - 32) : v[0];
+    index = letter - 64;
+  }
+  if (index < 1 || index > comparisons) {
+    if (comparisons < 1) return "there is no comparison folder";
+    return std::string("takes the letter of a comparison folder, A to ") +
+           FolderLetter(comparisons);
+  }
+  set.doc.folders[static_cast<std::size_t>(index)].check = false;
+  // The check marks are kept in the settings file only while the list shows check boxes.
+  set.form.folder_check_boxes = 1;
+  return std::nullopt;
+}
+
+constexpr SetOptionSpec kSpecs[] = {
+    {"--subfolders", "", Subfolders, "include subfolders (サブフォルダも対象にする)"},
+    {"--no-duplicate-copy", "", NoDuplicateCopy,
+     "do not copy entries missing at a comparison folder (複製コピー off)"},
+    {"--subfolder-ops", "", SubfolderOps, "create and remove subfolders (サブフォルダ操作)"},
+    {"--attributes", "", Attributes, "clear a read-only source attribute on the copy (属性操作)"},
+    {"--ext-only", "LIST", ExtOnly, "only these extensions (txt,md)"},
+    {"--ext-except", "LIST", ExtExcept, "all but these extensions"},
+    {"--name-only", "LIST", NameOnly, "only file names beginning with these (^re: a regex)"},
+    {"--name-except", "LIST", NameExcept, "all but file names beginning with these"},
+    {"--folder-only", "LIST", FolderOnly, "only these subfolders (name/ for a whole subtree)"},
+    {"--folder-except", "LIST", FolderExcept, "all but these subfolders"},
+    {"--method", "0|1|2|3", Method,
+     "compare by time, time and size, plus SHA-256 when equal, SHA-256 (kept in the set)"},
+    {"--hash-limit", "SIZE", HashLimit,
+     "1K|10K|50K|100K|200K|500K: larger files are not hashed; off: hash every file"},
+    {"--log", "DIGITS", Log,
+     "log settings: name rule, append, create log, every file, level (default 30000)"},
+    {"--log-name", "NAME", LogName, "log file name for name rule 4"},
+    {"--backup", "", Backup, "back files up into an archive before they change (圧縮バックアップ)"},
+    {"--backup-location", "0|1|2", BackupLocation,
+     "archive in the comparison folder, the base folder, or --backup-folder"},
+    {"--backup-folder", "DIR", BackupFolder, "the fixed archive folder of location 2"},
+    {"--backup-method", "0|1", BackupMethod, "add to the archive, or group by run date"},
+    {"--unchecked", "LETTER", Unchecked, "leave comparison folder LETTER out of runs"},
+};
+
+}  // namespace
+
+std::span<const SetOptionSpec> SetOptionSpecs() { return kSpecs; }
+
+const SetOptionSpec* FindSetOption(std::string_view name) {
+  for (const SetOptionSpec& spec : kSpecs) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> ApplySetOptions(SyncSet& set, const GlobalSettings& settings,
+                                           std::span<const SetOptionValue> options) {
+  for (const SetOptionValue& option : options) {
+    const SetOptionSpec* spec = FindSetOption(option.name);
+    if (spec == nullptr) return option.name + ": not a set option";
+    if (auto error = spec->apply(set, settings, option.value)) {
+      std::string text = option.name;
+      if (!spec->value_name.empty()) text += " " + option.value;
+      return text + ": " + *error;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace kovalt::cli

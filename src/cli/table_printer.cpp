@@ -1,0 +1,99 @@
+#include "cli/table_printer.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "cli/display_width.h"
+#include "core/compare/result_sort.h"
+#include "core/compare/row_display.h"
+
+namespace kovalt::cli {
+namespace {
+
+constexpr std::array<const char*, 7> kHeaders = {
+    "ファイル名", "比較結果", "基準ﾀｲﾑｽﾀﾝﾌﾟ", "サイズ", "比較ﾀｲﾑｽﾀﾝﾌﾟ", "サイズ", "処理内容"};
+constexpr std::size_t kFlushBytes = 1 << 16;
+
+class Table {
+ public:
+  Table(const std::vector<CResultRow>& rows, bool sizes, std::int32_t size_mode)
+      : rows_(rows), size_mode_(size_mode) {
+    for (int position = 0; position < ColumnCount(sizes); ++position) {
+      columns_.push_back(*ColumnAt(position, sizes));
+    }
+    widths_.assign(columns_.size(), 0);
+  }
+
+  // Makes the cells of a row (nullopt: the header) into cells_.
+  void Fill(std::optional<std::size_t> row) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      std::string& cell = cells_[c];
+      if (!row) {
+        cell = kHeaders[static_cast<std::size_t>(columns_[c])];
+        continue;
+      }
+      cell = CellText(rows_[*row], columns_[c], size_mode_);
+      for (char& ch : cell) {
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+      }
+    }
+  }
+
+  void Measure(std::optional<std::size_t> row) {
+    Fill(row);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      widths_[c] = std::max(widths_[c], DisplayWidth(cells_[c]));
+    }
+  }
+
+  void Append(std::optional<std::size_t> row, std::string& out) {
+    Fill(row);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      const bool right = columns_[c] == ResultColumn::kBaseSize ||
+                         columns_[c] == ResultColumn::kCompSize;
+      const std::size_t gap = widths_[c] - std::min(widths_[c], DisplayWidth(cells_[c]));
+      if (right) out.append(gap, ' ');
+      out += cells_[c];
+      if (c + 1 == columns_.size()) break;
+      if (!right) out.append(gap, ' ');
+      out += "  ";
+    }
+    out += '\n';
+  }
+
+ private:
+  const std::vector<CResultRow>& rows_;
+  std::int32_t size_mode_;
+  std::vector<ResultColumn> columns_;
+  std::vector<std::size_t> widths_;
+  std::array<std::string, 7> cells_;
+};
+
+}  // namespace
+
+void WriteResultTable(std::ostream& out, const std::vector<CResultRow>& rows,
+                      std::span<const std::size_t> shown, bool sizes, std::int32_t size_mode) {
+  Table table(rows, sizes, size_mode);
+  table.Measure(std::nullopt);
+  for (const std::size_t index : shown) {
+    if (index < rows.size()) table.Measure(index);
+  }
+  std::string buffer;
+  table.Append(std::nullopt, buffer);
+  for (const std::size_t index : shown) {
+    if (index >= rows.size()) continue;
+    table.Append(index, buffer);
+    if (buffer.size() >= kFlushBytes) {
+      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      buffer.clear();
+    }
+  }
+  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+}
+
+std::string StatusLines(std::size_t shown_count) {
+  return std::to_string(shown_count) + " File(s)\nProcess end\n";
+}
+
+}  // namespace kovalt::cli

@@ -1,0 +1,64 @@
+// The run front end of kovalt-cli: status and progress on stderr, questions on the terminal,
+// or answered by the stated policy (--yes: go on; no terminal: change nothing further), with
+// each policy answer written to the run's log.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <ostream>
+#include <string_view>
+
+#include "cli/progress_printer.h"
+#include "cli/question_policy.h"
+#include "core/run/run_front_end.h"
+#include "core/run/sync_param.h"
+
+namespace kovalt::cli {
+
+struct FrontEndMode {
+  bool terminal = false;    // stdin is a terminal: questions are asked there
+  bool assume_yes = false;  // --yes: nothing is asked, every question goes on
+  bool progress = false;    // stderr is a terminal and --quiet was not given
+};
+
+class TerminalFrontEnd : public RunFrontEnd {
+ public:
+  TerminalFrontEnd(FrontEndMode mode, std::ostream& err);
+
+  // Binds the front end to a run about to start: its log records the policy answers and its
+  // rows feed the progress line. Before the worker starts the calls come from this thread.
+  void BeginRun(CSyncParam& param);
+  // Erases the progress line; the run's output follows.
+  void EndRun();
+
+  // Returns the number of questions the no-terminal policy answered with Cancel or No.
+  std::size_t PolicyRefusals() const { return policy_refusals_; }
+  // Returns true when questions can only be answered by policy (no terminal, no --yes).
+  bool CannotAsk() const { return !mode_.terminal && !mode_.assume_yes; }
+
+  Answer Ask(std::string_view text, std::string_view caption, QuestionButtons buttons,
+             QuestionIcon icon) override;
+  void SendRunResult(std::size_t row_index, std::size_t pending_count) override;
+  void PostRunResult(std::size_t row_index, std::size_t pending_count) override;
+  void PostRunEnd() override {}
+  void ShowStatus(std::string_view text, int colour = 0) override;
+  void StatusProgress(int op, long long value) override;
+  void SetProgress(int position) override;
+
+ private:
+  // Asks on the terminal; returns nullopt when no answer came (end of input, interrupt).
+  std::optional<Answer> AskTerminal(std::string_view text, std::string_view caption,
+                                    QuestionButtons buttons);
+  void RowResult(std::size_t row_index, std::size_t pending_count);
+  void LogPolicyAnswer(std::string_view text, Answer answer);
+
+  FrontEndMode mode_;
+  std::ostream& err_;
+  std::mutex mutex_;
+  ProgressPrinter progress_;
+  CSyncParam* param_ = nullptr;
+  bool totals_known_ = false;
+  std::size_t policy_refusals_ = 0;
+};
+
+}  // namespace kovalt::cli

@@ -1,0 +1,62 @@
+#include "cli/usage.h"
+
+#include <string>
+
+#include "cli/set_options.h"
+
+namespace kovalt::cli {
+
+void WriteUsage(std::ostream& out) {
+  out << R"(Usage:
+  kovalt-cli new SET.kvt --base DIR --compare DIR [--compare DIR ...] [set options] [--force]
+  kovalt-cli show SET.kvt [--json]
+  kovalt-cli compare      (SET.kvt | --base DIR --compare DIR ...) [set options] [--json] [--save]
+  kovalt-cli sync         (SET.kvt | --base DIR --compare DIR ...) [set options] [--yes] [--json]
+  kovalt-cli delete-check (SET.kvt | --base DIR --compare DIR ...) [set options] [--json] [--save]
+  kovalt-cli delete       (SET.kvt | --base DIR --compare DIR ...) [set options] [--yes] [--json]
+  kovalt-cli list-compare SET.kvt [--json]
+  kovalt-cli list-sync    SET.kvt [--yes] [--json]
+  kovalt-cli csv          (SET.kvt | --base DIR --compare DIR ...) [set options] OUT.csv
+  kovalt-cli demo | --help | --version
+
+Commands:
+  new           write a settings file for the folders and options
+  show          print a settings file's sync set (every member with --json)
+  compare       compare the base folder with each comparison folder and print the list
+  sync          copy update targets (and missing entries) to the comparison folders
+  delete-check  list what the comparison folders hold and the base folder does not
+  delete        remove those entries (incremental delete)
+  list-compare, list-sync
+                re-check or carry out a list saved with --save (not available yet)
+  csv           compare, then write the list as CSV
+  demo          compare, synchronise and compare again two generated folders
+
+Options:
+  --json        print the list (or the set) as one JSON object
+  --sizes       add the two size columns to the table
+  --save        keep the resulting list in SET.kvt as a saved (edited) list
+  --yes         answer every question with the choice that lets the run go on
+  --quiet       no progress line and no notes on stderr
+  --force       new: replace an existing settings file
+
+Set options (with SET.kvt they change this run only, unless --save writes the set back):
+)";
+  for (const SetOptionSpec& spec : SetOptionSpecs()) {
+    std::string head = "  " + std::string(spec.name);
+    if (!spec.value_name.empty()) head += " " + std::string(spec.value_name);
+    if (head.size() < 26) head.resize(26, ' ');
+    else head += "\n" + std::string(26, ' ');
+    out << head << spec.help << '\n';
+  }
+  out << R"(
+Questions: asked on the terminal when standard input is one. Otherwise --yes answers them
+with the choice that lets the run go on; without --yes a run that changes files is refused,
+and questions during a run take the choice that changes nothing further (logged).
+Ctrl+C stops the run as the stop command does; a second Ctrl+C exits at once.
+
+Exit status: 0 done (or nothing to do), 1 some rows failed or were skipped,
+2 wrong usage or unreadable input, 3 the run could not start, was refused or stopped.
+)";
+}
+
+}  // namespace kovalt::cli
