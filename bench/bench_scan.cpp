@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
   std::printf("PoolFname: %zu entries in %.3f s (median of %d)\n", entries, scan, runs);
   std::printf("find -printf '%%s %%T@ %%p\\n': %.3f s (median of %d)\n", find, runs);
   std::printf("ratio PoolFname / find: %.2f\n", scan / find);
+  std::printf("peak RSS after the scans: %.1f MB\n", PeakRssKiB() / 1024.0);
   if (map_entries > 0) MeasureMaps(map_entries);
   return 0;
 }
