@@ -147,6 +147,14 @@ int main(int argc, char** argv) {
     }
   };
 
+  // One untimed round first: the first writes after making the files pay for what the
+  // system still has to settle, whichever command comes first.
+  for (const std::function<void()>& copy :
+       {std::function<void()>(kovalt_copy), std::function<void()>(cp_copy),
+        std::function<void()>(cat_copy)}) {
+    copy();
+    Discard(dst);
+  }
   std::vector<double> kovalt_times, cp_times, cat_times;
   for (int r = 0; r < runs; ++r) {
     // Each run in a different order, so that no command always follows the same one.
