@@ -2,7 +2,7 @@
 // same tree byte for byte (names, sizes, contents, times), so figures taken on different days
 // and machines are measured on the same data. Plain C++ and POSIX; nothing from Kovalt itself.
 //
-//   kovalt-gen tree DIR --files N --folders M [--seed S] [--mean-size SIZE]
+//   kovalt-gen tree DIR --files N --folders M [--seed S] [--mean-size SIZE]   (M: DIR included)
 //   kovalt-gen copy SRC DST
 //   kovalt-gen change DIR [--modified 1%] [--added 0.5%] [--removed 0.5%] [--seed S]
 //                         [--mean-size SIZE]
@@ -205,7 +205,7 @@ void WriteFile(const stdfs::path& path, std::uint64_t size, Rng& content, std::i
   if (fd < 0) Fail("open " + path.string(), errno);
   std::uint64_t left = size;
   while (left > 0) {
-    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+    const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
     content.Fill(buffer.data(), chunk);
     WriteAll(fd, buffer.data(), chunk, path);
     left -= chunk;
@@ -390,8 +390,8 @@ ChangeTotals ChangeTree(const stdfs::path& root, const ChangeOptions& options) {
     std::swap(files[i - 1], files[rng.Below(i)]);
   }
   auto share = [&files](double fraction) {
-    return std::min<std::uint64_t>(files.size(),
-                                   static_cast<std::uint64_t>(std::llround(files.size() * fraction)));
+    const auto count = static_cast<std::uint64_t>(std::llround(files.size() * fraction));
+    return std::min<std::uint64_t>(files.size(), count);
   };
   ChangeTotals totals;
   totals.modified = share(options.modified);
@@ -401,7 +401,9 @@ ChangeTotals ChangeTree(const stdfs::path& root, const ChangeOptions& options) {
   const SizeLaw law = MakeSizeLaw(options.mean_size);
   std::vector<char> buffer(kChunk);
   // Changed and added files are newer than anything the tree generator writes.
-  auto later_time = [](Rng& r) { return kEpoch + kYear + static_cast<std::int64_t>(r.Below(30 * 86400)); };
+  auto later_time = [](Rng& r) {
+    return kEpoch + kYear + static_cast<std::int64_t>(r.Below(30 * 86400));
+  };
   for (std::uint64_t i = 0; i < totals.modified; ++i) {
     Rng file_rng(options.seed ^ HashText(files[i]), kChangeStream);
     WriteFile(root / files[i], SampleSize(law, file_rng), file_rng, later_time(file_rng), buffer);
@@ -501,7 +503,7 @@ void CheckOptions(const Arguments& args, std::initializer_list<std::string_view>
 }
 
 void PrintTotals(std::string_view what, const Totals& totals, const std::string& where) {
-  std::printf("%.*s: %llu files, %llu folders, %llu bytes in %s\n",
+  std::printf("%.*s: %llu files, %llu subfolders, %llu bytes in %s\n",
               static_cast<int>(what.size()), what.data(),
               static_cast<unsigned long long>(totals.files),
               static_cast<unsigned long long>(totals.folders),
