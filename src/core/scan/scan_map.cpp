@@ -84,17 +84,24 @@ bool AsciiEqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace
+std::string_view WithoutLeadingSeparator(std::string_view path) {
+  if (path.starts_with(kPathSeparator)) path.remove_prefix(1);
+  return path;
+}
 
+// Returns the hash of a key: over the case-folded path and the folder flag, so that keys equal
+// without regard to case hash alike. *ascii receives whether the path is plain ASCII.
 std::uint32_t ScanKeyHash(std::string_view relative_path, bool folder, bool* ascii) {
   // The length is not mixed in: the folded form may differ in length from the path.
   const std::uint64_t seed = folder ? 0x6A09E667F3BCC909ULL : 0xBB67AE8584CAA73BULL;
   std::uint64_t h = seed;
   const bool is_ascii = HashAsciiFolded(relative_path, h);
   if (!is_ascii) h = HashBytes(text::FoldCase(relative_path), seed);
-  if (ascii) *ascii = is_ascii;
+  *ascii = is_ascii;
   return Finish(h);
 }
+
+}  // namespace
 
 ScanMap::Record& ScanMap::RecordAt(Position position) {
   return record_blocks_[position >> kBlockBits][position & (kBlockSize - 1)];
@@ -296,15 +303,6 @@ CGather ScanMap::At(Position position) const {
   Load(position, record);
   return record;
 }
-
-namespace {
-
-std::string_view WithoutLeadingSeparator(std::string_view path) {
-  if (path.starts_with(kPathSeparator)) path.remove_prefix(1);
-  return path;
-}
-
-}  // namespace
 
 void ScanMap::MarkUnread(std::string_view relative_path) {
   unread_.emplace_back(WithoutLeadingSeparator(relative_path));

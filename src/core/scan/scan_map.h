@@ -154,9 +154,4 @@ class ScanMap {
   std::vector<std::string> unread_;  // without a leading separator; rare
 };
 
-// Returns the hash of a key as the scan map takes it: over the case-folded path and the
-// folder flag. Keys equal without regard to case hash alike. *ascii, when given, receives
-// whether the path is plain ASCII.
-std::uint32_t ScanKeyHash(std::string_view relative_path, bool folder, bool* ascii = nullptr);
-
 }  // namespace kovalt
