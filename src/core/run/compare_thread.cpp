@@ -11,6 +11,7 @@
 #include "core/log/log_texts.h"
 #include "core/log/run_log.h"
 #include "core/remote/connect_target.h"
+#include "core/run/local_transfer.h"
 #include "core/run/run_front_end.h"
 #include "core/scan/pool_fname.h"
 #include "core/scan/scan_map.h"
@@ -72,6 +73,10 @@ int CompareThread(CSyncParam& p) {
   doc.row_index.clear();
   p.rows_existed = !doc.rows.empty();
 
+  // Copies go to local folders and share paths; other targets bring their own transfer.
+  LocalTransfer local_transfer;
+  if (p.transfer == nullptr) p.transfer = &local_transfer;
+
   const ScanMap& base_map = maps[0];
   const std::int64_t total = static_cast<std::int64_t>(base_map.Size());
   const int span = 100 - p.progress_position;
@@ -121,6 +126,7 @@ int CompareThread(CSyncParam& p) {
     }
   }
 
+  if (p.transfer == &local_transfer) p.transfer = nullptr;
   bool second_direction = false;
   FinishListingRun(p, processed, second_direction);
   return 0;

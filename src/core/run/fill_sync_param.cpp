@@ -67,6 +67,7 @@ void FillSyncParam(CSyncParam& p, SyncSet& set, const GlobalSettings& s, const D
   p.cab_media_size = s.media_size_bytes;
   p.cab_escape_count = s.MAX_ESCF;
   p.acl_copy = s.ACLCOPY;
+  p.fsync = s.FSYNC;
   p.strict_drive_check = s.STRICT;
   p.size_mode = s.SIZE_MODE;
   p.file_name_sort = s.FILE_NAME;

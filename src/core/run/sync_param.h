@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/compare/result_row.h"
+#include "core/run/completion_event.h"
 #include "core/run/run_flags.h"
 #include "core/scan/regex_cache.h"
 #include "core/syncset/chk_string.h"
@@ -117,6 +119,7 @@ struct CSyncParam {
   std::int32_t encode_conversion = 0;
   std::int32_t list_kind = kListUpdate;
   bool confirm = true;
+  bool subfolder_delete_check = false;  // bSubfolderDelchk: ask before removing a folder
   std::int64_t cab_media_size = 1440 * 1024;
   std::int32_t cab_escape_count = 3;
   std::int32_t acl_copy = 0;
@@ -137,6 +140,10 @@ struct CSyncParam {
   RegexCache filter_regexes;     // compiled '^' file-name entries; cleared when a run starts
   std::filesystem::path data_folder;
   std::filesystem::path log_folder;
+  // Comparison folders an incremental delete left alone because the base listed nothing.
+  int empty_base_guarded = 0;
+  // Set at the very end of the run, when a batch waits for it.
+  std::shared_ptr<CompletionEvent> completion;
 
   // Reads the stop flag.
   bool Stopped() const { return stop->load(std::memory_order_relaxed) != 0; }
