@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cli/display_width.h"
+#include "cli_process.h"
+#include "json_reader.h"
+#include "support/temp_home.h"
+#include "support/tree_builder.h"
+
+namespace kovalt {
+namespace {
+
+using test::CliResult;
+using test::Json;
+using test::RunCli;
+namespace stdfs = std::filesystem;
+
+constexpr std::int64_t kT = test::TreeBuilder::kDefaultTime;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// A base folder and one comparison folder; commands run over them with the folder options.
+class CliRunTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Folders(std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"--base", base_.Root().string(), "--compare",
+                                     comp_.Root().string(), "--subfolders"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  CliResult Run(const std::string& command, std::vector<std::string> more = {}) {
+    std::vector<std::string> args{command};
+    for (std::string& arg : Folders(std::move(more))) args.push_back(std::move(arg));
+    return RunCli(args);
+  }
+  Json RunJson(const std::string& command, std::vector<std::string> more = {}) {
+    more.push_back("--json");
+    const CliResult result = Run(command, more);
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::optional<Json> json = test::JsonReader::Parse(result.out);
+    EXPECT_TRUE(json) << result.out;
+    return json.value_or(Json{});
+  }
+  static const Json* Row(const Json& list, const std::string& path) {
+    for (const Json& row : list["rows"].items) {
+      if (row["path"].text == path) return &row;
+    }
+    return nullptr;
+  }
+
+  test::TempHome home_;
+  test::TreeBuilder base_, comp_, files_;
+};
+
+TEST_F(CliRunTest, CompareTableHasTheListColumnsAlignedAndTheStatusTexts) {
+  base_.File("a.txt", kT).File("報告書.txt", kT).File("sub/b.txt", kT);
+  comp_.File("a.txt", kT - 3600);
+  const CliResult result = Run("compare");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 6u) << result.out;
+  EXPECT_NE(lines[0].find("ファイル名"), std::string::npos);
+  EXPECT_EQ(lines[4], "3 File(s)");
+  EXPECT_EQ(lines[5], "Process end");
+  // The time column starts in the same terminal column on every line, wide names or not.
+  const std::size_t column = cli::DisplayWidth(lines[0].substr(0, lines[0].find("基準")));
+  for (std::size_t i = 1; i <= 3; ++i) {
+    EXPECT_EQ(cli::DisplayWidth(lines[i].substr(0, lines[i].find("基-"))), column) << lines[i];
+  }
+  EXPECT_NE(result.out.find("更新対象です。"), std::string::npos);
+  EXPECT_NE(result.out.find("A-"), std::string::npos);
+  EXPECT_NE(result.out.find("上書きコピーします。"), std::string::npos);
+
+  const CliResult sizes = Run("compare", {"--sizes"});
+  const std::string header = Lines(sizes.out).at(0);
+  EXPECT_NE(header.find("サイズ"), header.rfind("サイズ"));  // two size columns
+}
+
+TEST_F(CliRunTest, JsonIsOneObjectWithTheListShape) {
+  const std::string odd_name = "we\"ird\tname 日本.txt";
+  base_.File("a.txt", kT, "12345").File(odd_name, kT, "x");
+  comp_.File("a.txt", kT - 3600, "12");
+  const Json list = RunJson("compare");
+  EXPECT_EQ(list.Keys(), (std::vector<std::string>{"folders", "list_kind", "rows"}));
+  EXPECT_EQ(list["list_kind"].Int(), 1);
+  ASSERT_EQ(list["folders"].items.size(), 2u);
+  EXPECT_EQ(list["folders"].items[0]["address"].text, base_.Root().string());
+  EXPECT_EQ(list["folders"].items[1]["folder"].text, "A");
+  ASSERT_EQ(list["rows"].items.size(), 2u);
+
+  const Json* update = Row(list, "a.txt");
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(update->Keys(),
+            (std::vector<std::string>{"path", "folder", "is_folder", "result", "action", "code",
+                                      "base_time", "comp_time", "base_time_text",
+                                      "comp_time_text", "base_size", "comp_size"}));
+  EXPECT_EQ((*update)["folder"].text, "A");
+  EXPECT_FALSE((*update)["is_folder"].boolean);
+  EXPECT_EQ((*update)["code"].Int(), 1);
+  EXPECT_EQ((*update)["result"].text, "更新対象です。");
+  EXPECT_EQ((*update)["base_time"].Int(), kT);
+  EXPECT_EQ((*update)["comp_time"].Int(), (kT - 3600) / 60 * 60);  // the row keeps minutes
+  EXPECT_EQ((*update)["base_size"].Int(), 5);
+  EXPECT_EQ((*update)["comp_size"].Int(), 2);
+  EXPECT_EQ((*update)["base_time_text"].text.size(), 14u);
+
+  const Json* missing = Row(list, odd_name);  // escapes read back to the same name
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ((*missing)["code"].Int(), 5);
+  EXPECT_EQ((*missing)["comp_time"].type, Json::Type::kNull);
+}
+
+TEST_F(CliRunTest, ChangingRunWithoutTerminalIsRefusedUnlessYes) {
+  base_.File("a.txt", kT, "new").File("sub/b.txt", kT, "b");
+  comp_.File("a.txt", kT - 60, "old");
+  for (const char* command : {"sync", "delete"}) {
+    const CliResult refused = Run(command);
+    EXPECT_EQ(refused.status, 3) << command;
+    EXPECT_NE(refused.err.find("--yes"), std::string::npos) << refused.err;
+    EXPECT_TRUE(refused.out.empty());
+  }
+  EXPECT_FALSE(stdfs::exists(comp_.Path("sub/b.txt")));
+
+  const CliResult synced = Run("sync", {"--yes", "--subfolder-ops"});
+  EXPECT_EQ(synced.status, 0) << synced.err;
+  EXPECT_NE(synced.out.find("コピー完了。"), std::string::npos);
+  EXPECT_TRUE(stdfs::exists(comp_.Path("sub/b.txt")));
+  // Afterwards a compare finds nothing left to do.
+  for (const Json& row : RunJson("compare")["rows"].items) {
+    EXPECT_EQ(row["code"].Int(), 2) << row["path"].text;
+  }
+}
+
+TEST_F(CliRunTest, SkippedRowsGiveStatus1) {
+  // Without subfolder operation a missing subfolder is not made: the copy is skipped.
+  base_.File("a.txt", kT).File("sub/b.txt", kT);
+  const CliResult result = Run("sync", {"--yes"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.out.find("スキップされました。"), std::string::npos);
+  EXPECT_TRUE(stdfs::exists(comp_.Path("a.txt")));
+}
+
+TEST_F(CliRunTest, DeleteCheckListsAndDeleteRemovesWhatTheBaseLacks) {
+  base_.File("keep.txt", kT);
+  comp_.File("keep.txt", kT - 60).File("old.txt", kT).File("gone/deep/x.txt", kT);
+  const Json check = RunJson("delete-check");
+  EXPECT_EQ(check["list_kind"].Int(), 2);
+  ASSERT_NE(Row(check, "old.txt"), nullptr);
+  EXPECT_EQ((*Row(check, "old.txt"))["action"].text, "削除します。");
+  EXPECT_EQ(Row(check, "keep.txt"), nullptr);
+  EXPECT_TRUE(stdfs::exists(comp_.Path("old.txt")));
+
+  const Json deleted = RunJson("delete", {"--yes", "--subfolder-ops"});
+  EXPECT_EQ((*Row(deleted, "old.txt"))["action"].text, "削除完了。");
+  EXPECT_FALSE(stdfs::exists(comp_.Path("old.txt")));
+  EXPECT_FALSE(stdfs::exists(comp_.Path("gone")));
+  EXPECT_TRUE(stdfs::exists(comp_.Path("keep.txt")));
+}
+
+TEST_F(CliRunTest, RunsThatCannotGoOnEndWithStatus3AndChangeNothing) {
+  comp_.File("backup.txt", kT);
+  // An empty base would make every backup a delete target.
+  const CliResult guarded = Run("delete", {"--yes"});
+  EXPECT_EQ(guarded.status, 3);
+  EXPECT_TRUE(stdfs::exists(comp_.Path("backup.txt")));
+
+  const CliResult absent =
+      RunCli({"compare", "--base", "/mnt/kovalt-absent-drive/data", "--compare",
+              comp_.Root().string()});
+  EXPECT_EQ(absent.status, 3);
+  EXPECT_NE(absent.err.find("パスが見つかりません"), std::string::npos) << absent.err;
+
+  // Overwriting without the backup the set asks for is refused.
+  base_.File("backup.txt", kT + 60);
+  const CliResult no_backup = Run("sync", {"--yes", "--backup"});
+  EXPECT_EQ(no_backup.status, 3);
+  EXPECT_NE(no_backup.err.find("backup"), std::string::npos);
+}
+
+TEST_F(CliRunTest, SavedListIsKeptForTheListCommands) {
+  base_.File("a.txt", kT).File("b.txt", kT);
+  comp_.File("a.txt", kT);
+  const std::string set = (files_.Root() / "job.kvt").string();
+  ASSERT_EQ(RunCli({"new", set, "--base", base_.Root().string(), "--compare",
+                    comp_.Root().string()})
+                .status,
+            0);
+  const CliResult without_list = RunCli({"list-compare", set});
+  EXPECT_EQ(without_list.status, 2);
+  EXPECT_NE(without_list.err.find("no saved list"), std::string::npos);
+
+  ASSERT_EQ(RunCli({"compare", set, "--save"}).status, 0);
+  const CliResult shown = RunCli({"show", set, "--json"});
+  const std::optional<Json> json = test::JsonReader::Parse(shown.out);
+  ASSERT_TRUE(json) << shown.out;
+  EXPECT_EQ((*json)["result_rows"].items.size(), 2u);
+  EXPECT_EQ((*json)["list_kind"].Int(), 1);
+  EXPECT_EQ((*json)["list_edited_flag"].Int(), 1);
+
+  const CliResult list_sync = RunCli({"list-sync", set, "--yes"});
+  EXPECT_EQ(list_sync.status, 2);
+  EXPECT_NE(list_sync.err.find("not available in this version"), std::string::npos);
+  EXPECT_FALSE(stdfs::exists(comp_.Path("b.txt")));
+}
+
+TEST_F(CliRunTest, CsvWritesTheListToTheFile) {
+  base_.File("a.txt", kT).File("b.txt", kT);
+  comp_.File("a.txt", kT);
+  const std::string out = (files_.Root() / "list.csv").string();
+  const CliResult result = Run("csv", {out});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.empty());
+  std::ifstream in(out, std::ios::binary);
+  const std::string csv{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(csv.find("A : " + comp_.Root().string()), std::string::npos);
+  EXPECT_NE(csv.find("\r\nb.txt,"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kovalt
