@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <string>
 
 #include "core/app/global_settings.h"
@@ -127,6 +128,17 @@ TEST_F(CompareThreadTest, SynchroniseAfterACompareUpdatesRowsInPlace) {
   EXPECT_FALSE(front_end_.run_results[2].sent);
   EXPECT_EQ(front_end_.run_results.back().pending_count, rows);
   EXPECT_EQ(pending_.Size(), rows);
+
+  // The copies happened: A now matches the base, B got what fits without new folders.
+  EXPECT_EQ(Row('A', "a.txt")->action_code, 1u | 16u);
+  EXPECT_EQ(Row('B', "/sub/b.txt")->action_text, "スキップされました。");
+  EXPECT_TRUE(std::filesystem::exists(comp_a_.Path("new.txt")));
+  EXPECT_TRUE(std::filesystem::exists(comp_b_.Path("new.txt")));
+  set_.doc.rows.clear();
+  ASSERT_EQ(Run(0), 0);
+  for (const CResultRow& r : set_.doc.rows) {
+    if (r.folder_letter == 'A') EXPECT_EQ(r.action_code, 2u) << r.relative_path;
+  }
 }
 
 TEST_F(CompareThreadTest, InteractiveStartRunsOnAWorkerThread) {
