@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovalt {
 
@@ -20,9 +22,15 @@ DriveType DriveTypeOfFileSystem(unsigned long fs_type);
 // lies below, or nothing. The root itself is not below it.
 std::optional<std::string_view> RemovableMountRoot(std::string_view path);
 
-// Returns the drive type of the folder at path (absolute; it need not exist yet). A path
-// below a removable-media mount root that lies on the root's own file system is kNotFound:
-// its medium is not mounted, and writing there would fill the system disk instead.
+// True when one of mount_points lies strictly below root and at or above path: the medium
+// the path names is mounted.
+bool MountedBelowRoot(std::string_view root, std::string_view path,
+                      const std::vector<std::string>& mount_points);
+
+// Returns the drive type of the folder at path (absolute; it need not exist yet). Links in
+// the part that exists are resolved first. A path below a removable-media mount root with no
+// mount point between the root and it is kNotFound: its medium is not mounted, and writing
+// there would fill the system disk instead.
 DriveType ClassifyDrive(std::string_view path);
 
 }  // namespace kovalt

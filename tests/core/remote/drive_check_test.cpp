@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/tree_builder.h"
 
 namespace kovalt {
 namespace {
@@ -36,6 +40,23 @@ TEST(DriveCheckTest, RemovableMountRoots) {
   }
 }
 
+TEST(DriveCheckTest, MountPointBetweenRootAndPathMeansMounted) {
+  const std::vector<std::string> mounts = {"/", "/mnt", "/media/user/USB", "/mnt/disk two"};
+  struct Case {
+    const char* root;
+    const char* path;
+    bool mounted;
+  } cases[] = {
+      {"/media", "/media/user/USB", true},       {"/media", "/media/user/USB/a/b", true},
+      {"/media", "/media/user/USB2/a", false},   {"/media", "/media/user", false},
+      {"/mnt", "/mnt/backup", false},            {"/mnt", "/mnt/disk two/x", true},
+      {"/run/media", "/run/media/u/USB", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MountedBelowRoot(c.root, c.path, mounts), c.mounted) << c.path;
+  }
+}
+
 TEST(DriveCheckTest, ClassifiesExistingAndAbsentPlaces) {
   const auto temp = std::filesystem::temp_directory_path();
   EXPECT_EQ(ClassifyDrive(temp.string()), DriveType::kFixed);
@@ -44,6 +65,15 @@ TEST(DriveCheckTest, ClassifiesExistingAndAbsentPlaces) {
   // Below a removable-media root on the root's own file system: no medium is mounted there.
   EXPECT_EQ(ClassifyDrive("/mnt/kovalt-absent-medium/data"), DriveType::kNotFound);
   EXPECT_EQ(ClassifyDrive("/media/kovalt-absent-user/USB"), DriveType::kNotFound);
+}
+
+TEST(DriveCheckTest, LinksAreJudgedWhereTheyLead) {
+  if (!std::filesystem::is_directory("/media")) GTEST_SKIP() << "no /media here";
+  test::TreeBuilder tree;
+  tree.Link("usb", "/media").Link("elsewhere", tree.Root().string());
+  EXPECT_EQ(ClassifyDrive((tree.Root() / "usb/kovalt-absent-user/USB").string()),
+            DriveType::kNotFound);
+  EXPECT_EQ(ClassifyDrive((tree.Root() / "elsewhere/data").string()), DriveType::kFixed);
 }
 
 }  // namespace
