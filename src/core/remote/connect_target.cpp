@@ -117,7 +117,10 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   }
 
   entry.address = address;
-  param.case_sensitive = false;
+  // Local file systems here tell "A.txt" from "a.txt": pairing them without regard to case
+  // would merge two files into one entry and leave the other out of every run. Shares keep
+  // the case-blind pairing of the servers they come from.
+  param.case_sensitive = (kind & 0x0F) == kKindLocal;
   return kind;
 }
 

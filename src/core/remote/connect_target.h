@@ -23,7 +23,8 @@ inline constexpr std::string_view kLanPrefix = "LAN://";
 // path, plus 0x10, 0x20 or 0x30 when the address names an LZH, CAB or ZIP archive; -1 when the
 // entry cannot be used, after the front end has shown why. On success the entry holds the
 // search address ("/data/*.*" for a folder, the file's own path for an archive) and the
-// run-wide case flag is cleared. home_directory is the run's remote start directory, kept for
+// run-wide case flag is set for a local folder (its names differ by case) and cleared for a
+// share path. home_directory is the run's remote start directory, kept for
 // the FTP targets.
 int ConnectTarget(int entry_index, std::vector<CChkString>& folder_list, CChkString& entry,
                   std::string& home_directory, CSyncParam& param);

@@ -158,7 +158,9 @@ int DeleteThread(CSyncParam& p) {
     }
     for (ScanMap::Position pos = 0; pos < comp_map.Size() && !p.Stopped(); ++pos) {
       comp_map.Load(pos, entry);
-      if (base_map.Find(entry, p.case_sensitive) == ScanMap::kNotFound) {
+      // What lies in a base folder the scan could not read is unknown, not absent.
+      if (base_map.Find(entry, p.case_sensitive) == ScanMap::kNotFound &&
+          !base_map.IsUnread(entry.relative_path, p.case_sensitive)) {
         CResultRow row;
         const int result = deleter.DeleteEntry(0, static_cast<int>(m), entry, row);
         if (result == -1 && p.execute != 0 && entry.folder != 0) {

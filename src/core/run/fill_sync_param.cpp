@@ -81,6 +81,8 @@ void FillSyncParam(CSyncParam& p, SyncSet& set, const GlobalSettings& s, const D
   p.rows_existed = false;
   p.case_sensitive = false;
   p.recycle_prefix.clear();
+  p.filter_regexes.Clear();
+  p.empty_base_guarded = 0;
   p.data_folder = data.folder;
   p.log_folder = data.LogFolder();
 }

@@ -62,10 +62,11 @@ TEST_F(ConnectTargetTest, LocalFoldersAndArchivesGetTheirKindAndSearchAddress) {
       {"//server/share/set.zip", 2 + 0x30, "//server/share/set.zip"},
   };
   for (const Case& c : cases) {
-    param.case_sensitive = true;
+    param.case_sensitive = !param.case_sensitive;
     EXPECT_EQ(Connect(c.address, 1), c.kind) << c.address;
     EXPECT_EQ(entry_.address, c.rewritten) << c.address;
-    EXPECT_FALSE(param.case_sensitive) << c.address;
+    // Local names are told apart by case; share servers' names are not.
+    EXPECT_EQ(param.case_sensitive, (c.kind & 0x0F) == 1) << c.address;
   }
   EXPECT_TRUE(front_end.questions.empty());
 }

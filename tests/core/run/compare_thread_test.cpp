@@ -87,6 +87,14 @@ TEST_F(CompareThreadTest, CompareClassifiesEveryPairOfEveryCheckedFolder) {
   EXPECT_EQ(front_end_.progress.back(), 0);
 }
 
+TEST_F(CompareThreadTest, NamesThatDifferOnlyByCaseAreTwoFiles) {
+  base_.File("Case.txt", kT).File("case.txt", kT);
+  comp_a_.File("case.txt", kT);
+  ASSERT_EQ(Run(0), 0);
+  EXPECT_EQ(Row('A', "Case.txt")->action_code, 5u);  // missing at A: it will be copied
+  EXPECT_EQ(Row('A', "case.txt")->action_code, 2u);
+}
+
 TEST_F(CompareThreadTest, UncheckedComparisonFoldersGiveNoRowsButTheListIsRebuilt) {
   set_.doc.folders[1].check = false;
   set_.doc.folders[2].check = false;
