@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/run/copy_temp_name.h"
 #include "core/run/dest_attributes.h"
 #include "core/run/sync_param.h"
 #include "platform/fs/unique_fd.h"
@@ -29,7 +30,13 @@ int RemoveTargetEntry(std::string_view folder, const CGather& entry, CSyncParam&
   }
   const std::string name(rest);
   if (name.empty() || name == "." || name == "..") return 0;
-  if (entry.folder != 0) return ::unlinkat(dir.Get(), name.c_str(), AT_REMOVEDIR) == 0 ? 1 : 0;
+  if (entry.folder != 0) {
+    // Leftovers of killed copies are ours to clear; anything else keeps the folder.
+    fs::UniqueFd folder_fd(
+        ::openat(dir.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder_fd) RemoveStaleCopyTemps(folder_fd.Get(), CopyTempHostTag(), ::getpid());
+    return ::unlinkat(dir.Get(), name.c_str(), AT_REMOVEDIR) == 0 ? 1 : 0;
+  }
   const int attributes = ClearDestAttributesAt(dir.Get(), name, shown + "/" + name, param);
   if (attributes < 0) return attributes;
   return ::unlinkat(dir.Get(), name.c_str(), 0) == 0 ? 1 : 0;

@@ -27,7 +27,8 @@ class DeleteThreadTest : public ::testing::Test {
     comp_.File("keep.txt", kT + 500)
         .File("gone.txt", kT)
         .File("old/z.txt", kT)
-        .File("old/x/y.txt", kT);
+        .File("old/x/y.txt", kT)
+        .File("old/.kvtmp-00000000-1-abcdef", kT);  // a copy cut short: never a delete target
     set_.doc.folders = {{true, 0, base_.Root().string()}, {true, 0, comp_.Root().string()}};
     set_.form.include_subfolders = 1;
     set_.form.subfolder_operation = 1;
