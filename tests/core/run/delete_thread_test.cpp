@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/app/global_settings.h"
+#include "core/run/copy_temp_name.h"
 #include "core/run/delete_thread.h"
 #include "core/run/fill_sync_param.h"
 #include "core/run/pending_folders.h"
@@ -28,7 +29,8 @@ class DeleteThreadTest : public ::testing::Test {
         .File("gone.txt", kT)
         .File("old/z.txt", kT)
         .File("old/x/y.txt", kT)
-        .File("old/.kvtmp-00000000-1-abcdef", kT);  // a copy cut short: never a delete target
+        // A copy cut short by a crash: never a delete target, and no obstacle to removing old.
+        .File("old/" + std::string(kCopyTempPrefix) + CopyTempHostTag() + "-4194303-abcdef", kT);
     set_.doc.folders = {{true, 0, base_.Root().string()}, {true, 0, comp_.Root().string()}};
     set_.form.include_subfolders = 1;
     set_.form.subfolder_operation = 1;
