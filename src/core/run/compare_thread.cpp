@@ -10,10 +10,9 @@
 #include "core/log/log_header.h"
 #include "core/log/log_texts.h"
 #include "core/log/run_log.h"
-#include "core/remote/connect_target.h"
 #include "core/run/local_transfer.h"
 #include "core/run/run_front_end.h"
-#include "core/scan/pool_fname.h"
+#include "core/run/scan_phase.h"
 #include "core/scan/scan_map.h"
 
 namespace kovalt {
@@ -22,26 +21,6 @@ namespace {
 
 inline constexpr std::string_view kCollecting = "データ収集中";
 inline constexpr int kScanShare = 40;  // points of the progress bar the scan phase owns
-
-// Scans every folder entry in turn. Returns false when a connection failed: the run then
-// ends at once.
-bool ScanFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>& kinds) {
-  const std::size_t n = p.folders.size();
-  std::string home_directory;
-  for (std::size_t i = 0; i < n; ++i) {
-    CChkString& entry = p.folders[i];
-    const int kind = ConnectTarget(static_cast<int>(i), p.folders, entry, home_directory, p);
-    if (kind < 0) return false;
-    kinds[i] = kind;
-    entry.target_kind = kind;
-    if (kind != 0) {
-      const std::int64_t count = ScanFolderTarget(maps[i], entry, p);
-      if (i == 0) p.base_file_count = count;
-    }
-    if (p.Stopped()) break;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -63,7 +42,7 @@ int CompareThread(CSyncParam& p) {
   p.progress_step_per_folder = static_cast<int>(kScanShare / n);
   p.base_file_count = 0;
 
-  if (!ScanFolders(p, maps, kinds)) {
+  if (!ScanAllFolders(p, maps, kinds)) {
     p.idle->store(1);
     return 1;
   }

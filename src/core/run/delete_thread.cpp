@@ -10,12 +10,11 @@
 #include "core/log/log_file.h"
 #include "core/log/log_header.h"
 #include "core/log/run_log.h"
-#include "core/remote/connect_target.h"
 #include "core/run/file_transfer.h"
 #include "core/run/pending_folders.h"
 #include "core/run/remove_target_entry.h"
 #include "core/run/run_front_end.h"
-#include "core/scan/pool_fname.h"
+#include "core/run/scan_phase.h"
 #include "core/scan/scan_address.h"
 #include "core/scan/scan_map.h"
 
@@ -105,25 +104,16 @@ int DeleteThread(CSyncParam& p) {
   p.progress_step_per_folder = static_cast<int>(kScanShare / n);
   p.base_file_count = 0;
 
-  std::string home_directory;
-  for (std::size_t i = 0; i < n; ++i) {
-    CChkString& entry = p.folders[i];
-    const int kind = ConnectTarget(static_cast<int>(i), p.folders, entry, home_directory, p);
-    if (kind < 0) {
-      p.idle->store(1);
-      return 1;
-    }
-    kinds[i] = kind;
-    entry.target_kind = kind;
+  // Archives whose format cannot drop entries are named before they are listed.
+  auto warn_archive = [&](std::size_t i, int kind) {
     if (i > 0 && (kind & 0x20) != 0 && fe) {
       fe->Ask(kCabDeleteWarning, kCabDeleteWarningTitle, QuestionButtons::kOk,
               QuestionIcon::kInformation);
     }
-    if (kind != 0) {
-      const std::int64_t count = ScanFolderTarget(maps[i], entry, p);
-      if (i == 0) p.base_file_count = count;
-    }
-    if (p.Stopped()) break;
+  };
+  if (!ScanAllFolders(p, maps, kinds, warn_archive)) {
+    p.idle->store(1);
+    return 1;
   }
 
   CKovaltDoc& doc = *p.doc;

@@ -87,6 +87,15 @@ bool NameFilters::MatchesNameExcept(std::string_view name) const {
   return false;
 }
 
+void NameFilters::CompileRegexes() {
+  if (file_name_mode_ != 1) return;  // the list is not in use
+  for (const OnlyEntry& entry : name_only_) {
+    if (!entry.regex) continue;
+    const RegexCache::Lookup lookup = regexes_.Get(entry.text);
+    if (lookup.first_failure && on_bad_regex_) on_bad_regex_("^" + entry.text, lookup.error);
+  }
+}
+
 bool NameFilters::RegexFound(const std::string& pattern, std::string_view name) {
   RegexCache::Lookup lookup = regexes_.Get(pattern);
   if (lookup.first_failure && on_bad_regex_) on_bad_regex_("^" + pattern, lookup.error);

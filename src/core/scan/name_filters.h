@@ -53,6 +53,10 @@ class NameFilters {
   // file-name mode). kVerdictDrop, kVerdictMatched or kVerdictKept.
   int FileVerdict(std::string_view name);
 
+  // Compiles every regular-expression entry of the file-names-only list (reporting those that
+  // do not compile through the sink), so that later tests only look them up.
+  void CompileRegexes();
+
   // Returns the verdict of the folder-name filter for a folder of this name, given the nest
   // state of the listing: kVerdictDrop, kVerdictMatched, kVerdictKept or kVerdictSubtree.
   int FolderVerdict(std::string_view name, int nest) const;

@@ -23,6 +23,21 @@ namespace {
 
 inline constexpr int kInitialScanCeiling = 40;
 
+// Tells the user once per run about a '^' entry that is no regular expression.
+void ReportBadRegex(CSyncParam& param, std::string_view entry, std::string_view error) {
+  if (param.front_end) {
+    std::string text(kBadRegexText);
+    text += '\n';
+    text += entry;
+    param.front_end->Ask(text, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
+  }
+  std::string line(kBadRegexLog);
+  line += entry;
+  line += " : ";
+  line += error;
+  LogLine(param.log_text, line);
+}
+
 class ScanWalk {
  public:
   ScanWalk(ScanMap& map, const CChkString& root, CSyncParam& param)
@@ -30,7 +45,7 @@ class ScanWalk {
         param_(param),
         filters_(param, param.filter_regexes,
                  [this](std::string_view entry, std::string_view error) {
-                   ReportBadRegex(entry, error);
+                   ReportBadRegex(param_, entry, error);
                  }),
         kind_(FolderFindKind(root)),
         start_position_(param.progress_position) {}
@@ -47,7 +62,6 @@ class ScanWalk {
   void Add(const ScanEntry& entry);
   bool AskPathTooLong(std::string_view name);
   void AskTooDeep();
-  void ReportBadRegex(std::string_view entry, std::string_view error);
   void Log(std::string_view head, std::string_view path, int error = 0);
 
   ScanMap& map_;
@@ -69,19 +83,6 @@ void ScanWalk::Log(std::string_view head, std::string_view path, int error) {
   LogLine(param_.log_text, line);
 }
 
-void ScanWalk::ReportBadRegex(std::string_view entry, std::string_view error) {
-  if (param_.front_end) {
-    std::string text(kBadRegexText);
-    text += '\n';
-    text += entry;
-    param_.front_end->Ask(text, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
-  }
-  std::string line(kBadRegexLog);
-  line += entry;
-  line += " : ";
-  line += error;
-  LogLine(param_.log_text, line);
-}
 
 bool ScanWalk::AskPathTooLong(std::string_view name) {
   if (!param_.front_end) return false;  // nobody to ask: skip this folder, go on
@@ -226,6 +227,14 @@ std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam&
   param.progress_ceiling = kInitialScanCeiling;
   if (param.recycle_prefix.empty()) param.recycle_prefix = kRecycleBinPrefix;
   return PoolFname(map, entry, kNestNormal, {}, param);
+}
+
+void PrepareScanFilters(CSyncParam& param) {
+  NameFilters filters(param, param.filter_regexes,
+                      [&param](std::string_view entry, std::string_view error) {
+                        ReportBadRegex(param, entry, error);
+                      });
+  filters.CompileRegexes();
 }
 
 }  // namespace kovalt

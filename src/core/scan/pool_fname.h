@@ -31,4 +31,9 @@ std::int64_t PoolFname(ScanMap& map, const CChkString& entry, int nest,
 // PoolFname with nest state 0 and an empty relative path. Returns its count.
 std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam& param);
 
+// Compiles the '^' entries of the file-names-only list into the run's pattern cache and reports
+// those that do not compile, once. Scans that run on copies of the context afterwards find
+// them ready and report nothing again.
+void PrepareScanFilters(CSyncParam& param);
+
 }  // namespace kovalt

@@ -95,6 +95,15 @@ TEST_F(CompareThreadTest, NamesThatDifferOnlyByCaseAreTwoFiles) {
   EXPECT_EQ(Row('A', "case.txt")->action_code, 2u);
 }
 
+TEST_F(CompareThreadTest, ABadPatternIsReportedOnceThoughFoldersAreListedAtOnce) {
+  set_.form.file_name_mode = 1;
+  set_.doc.name_only = {"^((", "a"};
+  ASSERT_EQ(Run(0), 0);
+  EXPECT_EQ(front_end_.questions.size(), 1u);
+  EXPECT_NE(Row('A', "a.txt"), nullptr);  // the plain entry still admits its files
+  EXPECT_EQ(Row('A', "new.txt"), nullptr);
+}
+
 TEST_F(CompareThreadTest, UncheckedComparisonFoldersGiveNoRowsButTheListIsRebuilt) {
   set_.doc.folders[1].check = false;
   set_.doc.folders[2].check = false;

@@ -1,0 +1,23 @@
+// The scan phase every listing worker begins with: connect each folder entry and list it into
+// its scan map.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/run/sync_param.h"
+#include "core/scan/scan_map.h"
+
+namespace kovalt {
+
+// Connects every folder entry in order and lists each connected one into maps[i]; kinds[i]
+// receives its target kind. Local folders and archives of the comparison side are listed on
+// helper threads while the base folder is listed on the calling thread, so that two trees are
+// read at once; FTP folders are listed right after their connection on the calling thread.
+// Each listing sees the case flag of its own entry; afterwards the flag is that of the entry
+// connected last. before_scan, when given, runs before an entry is listed. Stops connecting when
+// the stop flag is set. Returns false when a connection failed: the run must end at once.
+bool ScanAllFolders(CSyncParam& param, std::vector<ScanMap>& maps, std::vector<int>& kinds,
+                    const std::function<void(std::size_t, int)>& before_scan = {});
+
+}  // namespace kovalt
