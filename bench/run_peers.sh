@@ -99,6 +99,16 @@ kovalt() {
   timed "kovalt $name" "$KOVALT_CLI" "$@" || true
 }
 
+# kovalt_sync_delete NAME ARGS...: a synchronise and then an incremental delete with the same
+# arguments, timed as one command: rsync --delete does both in one pass.
+kovalt_sync_delete() {
+  [[ -n ${KOVALT_CLI:-} ]] || return 0
+  local name=$1
+  shift
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  timed "kovalt $name" bash -c '"$0" sync "$@" && "$0" delete "$@"' "$KOVALT_CLI" "$@" || true
+}
+
 # Prints the median of each column for every command, in the order they first ran.
 report() {
   printf '\n%s: medians of %s runs, warm cache\n' "$1" "$runs"
@@ -133,10 +143,11 @@ case $scenario in
       restore
       timed "rsync -a -n --delete src/ dst/" rsync -a -n --delete src/ dst/
       timed "find src dst -printf '%s %T@ %p\\n'" find src dst -printf '%s %T@ %p\n'
-      kovalt "compare" compare --base src --compare dst
+      kovalt "compare" compare --base src --compare dst --subfolders
       timed "rsync -a --delete src/ dst/" rsync -a --delete src/ dst/
       restore
-      kovalt "sync + delete" sync --base src --compare dst --delete
+      kovalt_sync_delete "sync + delete" --base src --compare dst --subfolders --subfolder-ops \
+        --yes
     done
     report "tree ($files files, $folders folders, mean $mean, change set 1%/0.5%/0.5%)"
     ;;
@@ -150,7 +161,8 @@ case $scenario in
       timed "cp -a src out" cp -a src out
       if [[ -n ${KOVALT_CLI:-} ]]; then
         rm -rf out && mkdir out && sync
-        kovalt "sync into empty" sync --base src --compare out
+        kovalt "sync into empty" sync --base src --compare out --subfolders --subfolder-ops \
+          --yes
       fi
     done
     report "copy ($files files, $folders folders, mean $mean, into an empty folder)"
@@ -171,7 +183,7 @@ case $scenario in
       kovalt "compare by content" compare --base src --compare dst --method 3
       if [[ -n ${KOVALT_CLI:-} ]]; then
         rm -rf out && mkdir out && sync
-        kovalt "sync into empty" sync --base src --compare out
+        kovalt "sync into empty" sync --base src --compare out --yes
       fi
     done
     report "big (4 x 512 MiB)"
@@ -183,7 +195,7 @@ case $scenario in
     for ((i = 1; i <= runs; ++i)); do
       timed "find src dst -printf '%s %T@ %p\\n'" find src dst -printf '%s %T@ %p\n'
       timed "rsync -a -n --delete src/ dst/" rsync -a -n --delete src/ dst/
-      kovalt "compare" compare --base src --compare dst
+      kovalt "compare" compare --base src --compare dst --subfolders
     done
     report "million (1,000,000 files, 20,000 folders, mean 1K)"
     ;;

@@ -68,7 +68,8 @@ std::size_t TerminalColumns() {
 
 }  // namespace
 
-void ProgressPrinter::Start() {
+void ProgressPrinter::Start(std::string_view label) {
+  label_ = label;
   start_ = Clock::now();
   last_draw_ = {};
   phase_.clear();
@@ -80,8 +81,9 @@ void ProgressPrinter::Start() {
 }
 
 void ProgressPrinter::Status(std::string_view text) {
-  // Outcome texts of single rows flicker past; the phase is what the scan names.
-  if (text.starts_with("データ収集中") || phase_.empty()) phase_ = text;
+  // The scan names the folder it lists; after it, outcome texts of single rows would flicker
+  // past, so the run's own name stands for the phase.
+  phase_ = text.starts_with("データ収集中") ? std::string(text) : label_;
   Draw();
 }
 
@@ -98,6 +100,7 @@ void ProgressPrinter::Totals(std::int64_t base_entries, std::int64_t pairs) {
 void ProgressPrinter::RowDone(std::size_t rows_done, std::uint64_t bytes_copied) {
   rows_done_ = rows_done;
   bytes_ += bytes_copied;
+  phase_ = label_;
   Draw();
 }
 

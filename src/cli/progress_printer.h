@@ -16,8 +16,8 @@ class ProgressPrinter {
   // enabled is false when stderr is not a terminal or --quiet was given: nothing is drawn.
   ProgressPrinter(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
 
-  // Starts the line of a new run.
-  void Start();
+  // Starts the line of a new run; label names its work once the scan is over ("同期").
+  void Start(std::string_view label);
   // A status text of the run: the scan's "データ収集中: folder" names the phase.
   void Status(std::string_view text);
   // The run's progress bar, 0 to 100.
@@ -37,6 +37,7 @@ class ProgressPrinter {
   bool shown_ = false;
   std::chrono::steady_clock::time_point start_{};
   std::chrono::steady_clock::time_point last_draw_{};
+  std::string label_;
   std::string phase_;
   int percent_ = 0;
   std::int64_t base_entries_ = -1;

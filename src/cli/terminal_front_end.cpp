@@ -79,8 +79,9 @@ void TerminalFrontEnd::BeginRun(CSyncParam& param) {
   std::lock_guard lock(mutex_);
   param_ = &param;
   totals_known_ = false;
-  policy_refusals_ = 0;
-  progress_.Start();
+  static constexpr std::string_view kLabels[] = {"比較", "同期", "削除対象確認", "増分削除"};
+  const bool delete_kind = param.list_kind == kListDelete;
+  progress_.Start(kLabels[(delete_kind ? 2 : 0) + (param.execute != 0 ? 1 : 0)]);
 }
 
 void TerminalFrontEnd::EndRun() {
@@ -106,10 +107,6 @@ Answer TerminalFrontEnd::Ask(std::string_view text, std::string_view caption,
   const AnswerPolicy policy =
       mode_.assume_yes ? AnswerPolicy::kProceed : AnswerPolicy::kChangeNothing;
   const Answer answer = PolicyAnswer(policy, text, caption, buttons, executing);
-  if (policy == AnswerPolicy::kChangeNothing &&
-      (answer == Answer::kCancel || answer == Answer::kNo)) {
-    ++policy_refusals_;
-  }
   err_ << "kovalt-cli: " << OneLine(caption.empty() ? text : std::string(caption) + " " +
                                                                  std::string(text))
        << " -> " << AnswerName(answer) << (mode_.assume_yes ? " (--yes)" : " (no terminal)")

@@ -31,8 +31,6 @@ class TerminalFrontEnd : public RunFrontEnd {
   // Erases the progress line; the run's output follows.
   void EndRun();
 
-  // Returns the number of questions the no-terminal policy answered with Cancel or No.
-  std::size_t PolicyRefusals() const { return policy_refusals_; }
   // Returns true when questions can only be answered by policy (no terminal, no --yes).
   bool CannotAsk() const { return !mode_.terminal && !mode_.assume_yes; }
 
@@ -58,7 +56,6 @@ class TerminalFrontEnd : public RunFrontEnd {
   ProgressPrinter progress_;
   CSyncParam* param_ = nullptr;
   bool totals_known_ = false;
-  std::size_t policy_refusals_ = 0;
 };
 
 }  // namespace kovalt::cli
