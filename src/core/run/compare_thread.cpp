@@ -5,52 +5,27 @@
 
 #include "core/compare/compare_pair.h"
 #include "core/compare/result_list.h"
-#include "core/compare/result_sort.h"
-#include "core/log/log_file.h"
 #include "core/log/log_header.h"
-#include "core/log/log_texts.h"
-#include "core/log/run_log.h"
+#include "core/run/listing_run.h"
 #include "core/run/local_transfer.h"
 #include "core/run/run_front_end.h"
-#include "core/run/scan_phase.h"
 #include "core/scan/scan_map.h"
 
 namespace kovalt {
 
 namespace {
 
-inline constexpr std::string_view kCollecting = "データ収集中";
 inline constexpr int kScanShare = 40;  // points of the progress bar the scan phase owns
 
 }  // namespace
 
 int CompareThread(CSyncParam& p) {
-  p.idle->store(0);
-  const std::size_t n = p.folders.size();
-  if (n == 0 || p.doc == nullptr) {
-    p.idle->store(1);
-    return 1;
-  }
-  RunFrontEnd* fe = p.front_end;
-  std::vector<ScanMap> maps(n);
-  std::vector<int> kinds(n, 0);
-  if (fe) {
-    fe->ShowStatus(kCollecting);
-    fe->SetProgress(0);
-  }
-  p.progress_position = 0;
-  p.progress_step_per_folder = static_cast<int>(kScanShare / n);
-  p.base_file_count = 0;
-
-  if (!ScanAllFolders(p, maps, kinds)) {
-    p.idle->store(1);
-    return 1;
-  }
-
+  std::vector<ScanMap> maps;
+  std::vector<int> kinds;
+  if (!BeginListingRun(p, kScanShare, maps, kinds)) return 1;
+  const std::size_t n = maps.size();
   CKovaltDoc& doc = *p.doc;
-  if (p.execute == 0) doc.rows.clear();
-  doc.row_index.clear();
-  p.rows_existed = !doc.rows.empty();
+  RunFrontEnd* fe = p.front_end;
 
   // Copies go to local folders and share paths; other targets bring their own transfer.
   LocalTransfer local_transfer;
@@ -106,28 +81,8 @@ int CompareThread(CSyncParam& p) {
   }
 
   if (p.transfer == &local_transfer) p.transfer = nullptr;
-  bool second_direction = false;
-  FinishListingRun(p, processed, second_direction);
+  FinishListingRun(p, processed);
   return 0;
-}
-
-void FinishListingRun(CSyncParam& p, std::int64_t processed, bool& sort_second_direction) {
-  RunFrontEnd* fe = p.front_end;
-  if (fe) fe->SetProgress(100);
-  if (processed == 0) LogLine(p.log_text, kNothingProcessedLine);
-
-  // The date-group backup of method 1 is finished by the backup work; without it the log file
-  // is written as usual.
-  WriteLogFileIfWanted(p);
-
-  p.idle->store(1);
-  if (p.execute == 0 || !p.rows_existed) {
-    SortAfterRun(*p.doc, p.sort_after_run, sort_second_direction);
-    if (fe) fe->PostRunEnd();
-  }
-  if (!p.Stopped() && fe) fe->SetProgress(0);
-  if (fe) fe->ShowStatus(std::to_string(processed) + " File(s)");
-  if (p.completion) p.completion->Set();
 }
 
 }  // namespace kovalt

@@ -4,17 +4,15 @@
 #include <vector>
 
 #include "core/compare/result_list.h"
-#include "core/compare/result_sort.h"
 #include "core/compare/row_outcome.h"
 #include "core/compare/row_texts.h"
-#include "core/log/log_file.h"
 #include "core/log/log_header.h"
 #include "core/log/run_log.h"
 #include "core/run/file_transfer.h"
+#include "core/run/listing_run.h"
 #include "core/run/pending_folders.h"
 #include "core/run/remove_target_entry.h"
 #include "core/run/run_front_end.h"
-#include "core/run/scan_phase.h"
 #include "core/scan/scan_address.h"
 #include "core/scan/scan_map.h"
 
@@ -87,23 +85,7 @@ class Deleter {
 }  // namespace
 
 int DeleteThread(CSyncParam& p) {
-  p.idle->store(0);
-  const std::size_t n = p.folders.size();
-  if (n == 0 || p.doc == nullptr) {
-    p.idle->store(1);
-    return 1;
-  }
   RunFrontEnd* fe = p.front_end;
-  std::vector<ScanMap> maps(n);
-  std::vector<int> kinds(n, 0);
-  if (fe) {
-    fe->ShowStatus("データ収集中");
-    fe->SetProgress(0);
-  }
-  p.progress_position = 0;
-  p.progress_step_per_folder = static_cast<int>(kScanShare / n);
-  p.base_file_count = 0;
-
   // Archives whose format cannot drop entries are named before they are listed.
   auto warn_archive = [&](std::size_t i, int kind) {
     if (i > 0 && (kind & 0x20) != 0 && fe) {
@@ -111,15 +93,11 @@ int DeleteThread(CSyncParam& p) {
               QuestionIcon::kInformation);
     }
   };
-  if (!ScanAllFolders(p, maps, kinds, warn_archive)) {
-    p.idle->store(1);
-    return 1;
-  }
-
+  std::vector<ScanMap> maps;
+  std::vector<int> kinds;
+  if (!BeginListingRun(p, kScanShare, maps, kinds, warn_archive)) return 1;
+  const std::size_t n = maps.size();
   CKovaltDoc& doc = *p.doc;
-  if (p.execute == 0) doc.rows.clear();
-  doc.row_index.clear();
-  p.rows_existed = !doc.rows.empty();
 
   std::int64_t total = 0;
   for (std::size_t m = 1; m < n && !p.Stopped(); ++m) total += static_cast<std::int64_t>(maps[m].Size());
@@ -180,17 +158,7 @@ int DeleteThread(CSyncParam& p) {
       if (p.pending_rows && fe) fe->PostRunResult(index, p.pending_rows->Append(index));
     }
   }
-  if (fe) fe->SetProgress(100);
-
-  WriteLogFileIfWanted(p);
-  p.idle->store(1);
-  if (p.execute == 0 || !p.rows_existed) {
-    bool second_direction = false;
-    SortAfterRun(doc, p.sort_after_run, second_direction);
-    if (fe) fe->PostRunEnd();
-  }
-  if (!p.Stopped() && fe) fe->SetProgress(0);
-  if (p.completion) p.completion->Set();
+  FinishListingRun(p, visited, {.log_nothing_processed = false, .show_file_count = false});
   return 0;
 }
 

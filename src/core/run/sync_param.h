@@ -113,6 +113,7 @@ struct CSyncParam {
   // Adds a written log file to the run's backup archive; empty until the backup is set up.
   std::function<void(CSyncParam&, const std::filesystem::path& log_file)> log_to_backup;
   std::int32_t sort_after_run = -1;  // EXECSORT
+  bool sort_second_direction = false;  // the list's sort direction, kept by the sort after a run
   CompareSettings compare;
   std::int32_t ftp_log_output = 0;
   std::int32_t ftp_client_kind = 0;

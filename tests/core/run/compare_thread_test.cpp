@@ -154,7 +154,9 @@ TEST_F(CompareThreadTest, SynchroniseAfterACompareUpdatesRowsInPlace) {
   set_.doc.rows.clear();
   ASSERT_EQ(Run(0), 0);
   for (const CResultRow& r : set_.doc.rows) {
-    if (r.folder_letter == 'A') EXPECT_EQ(r.action_code, 2u) << r.relative_path;
+    if (r.folder_letter == 'A') {
+      EXPECT_EQ(r.action_code, 2u) << r.relative_path;
+    }
   }
 }
 

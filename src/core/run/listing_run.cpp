@@ -1,0 +1,66 @@
+#include "core/run/listing_run.h"
+
+#include <string>
+
+#include "core/compare/result_sort.h"
+#include "core/log/log_file.h"
+#include "core/log/log_texts.h"
+#include "core/log/run_log.h"
+#include "core/run/run_front_end.h"
+#include "core/run/scan_phase.h"
+
+namespace kovalt {
+
+namespace {
+inline constexpr std::string_view kCollecting = "データ収集中";
+}  // namespace
+
+bool BeginListingRun(CSyncParam& p, int scan_share, std::vector<ScanMap>& maps,
+                     std::vector<int>& kinds,
+                     const std::function<void(std::size_t, int)>& before_scan) {
+  p.idle->store(0);
+  const std::size_t n = p.folders.size();
+  if (n == 0 || p.doc == nullptr) {
+    p.idle->store(1);
+    return false;
+  }
+  maps = std::vector<ScanMap>(n);
+  kinds.assign(n, 0);
+  if (p.front_end) {
+    p.front_end->ShowStatus(kCollecting);
+    p.front_end->SetProgress(0);
+  }
+  p.progress_position = 0;
+  p.progress_step_per_folder = static_cast<int>(scan_share / static_cast<int>(n));
+  p.base_file_count = 0;
+  if (!ScanAllFolders(p, maps, kinds, before_scan)) {
+    p.idle->store(1);
+    return false;
+  }
+  CKovaltDoc& doc = *p.doc;
+  if (p.execute == 0) doc.rows.clear();
+  doc.row_index.clear();
+  p.rows_existed = !doc.rows.empty();
+  return true;
+}
+
+void FinishListingRun(CSyncParam& p, std::int64_t processed, ListingEnd end) {
+  RunFrontEnd* fe = p.front_end;
+  if (fe) fe->SetProgress(100);
+  if (end.log_nothing_processed && processed == 0) LogLine(p.log_text, kNothingProcessedLine);
+
+  // The date-group backup of method 1 is finished by the backup driver, which writes its own
+  // log; otherwise the log file is written as usual.
+  WriteLogFileIfWanted(p);
+
+  p.idle->store(1);
+  if (p.execute == 0 || !p.rows_existed) {
+    SortAfterRun(*p.doc, p.sort_after_run, p.sort_second_direction);
+    if (fe) fe->PostRunEnd();
+  }
+  if (!p.Stopped() && fe) fe->SetProgress(0);
+  if (end.show_file_count && fe) fe->ShowStatus(std::to_string(processed) + " File(s)");
+  if (p.completion) p.completion->Set();
+}
+
+}  // namespace kovalt
