@@ -138,7 +138,8 @@ TEST_F(CliRunTest, ChangingRunWithoutTerminalIsRefusedUnlessYes) {
   EXPECT_NE(synced.out.find("コピー完了。"), std::string::npos);
   EXPECT_TRUE(stdfs::exists(comp_.Path("sub/b.txt")));
   // Afterwards a compare finds nothing left to do.
-  for (const Json& row : RunJson("compare")["rows"].items) {
+  const Json listed = RunJson("compare");  // kept alive: the loop reads into it
+  for (const Json& row : listed["rows"].items) {
     EXPECT_EQ(row["code"].Int(), 2) << row["path"].text;
   }
 }
