@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/log/run_log.h"
 #include "core/run/copy_temp_name.h"
 #include "core/run/dest_attributes.h"
 #include "core/run/sync_param.h"
@@ -13,6 +14,12 @@
 namespace kovalt {
 
 int RemoveTargetEntry(std::string_view folder, const CGather& entry, CSyncParam& param) {
+  // Deleting inside an archive would rewrite it for each row; the row says it failed instead.
+  if ((entry.kind & 0xF0) == kKindZip) {
+    LogLine(param.log_text, std::string(kZipEntryNotDeletedLog) + std::string(folder) + " " +
+                                entry.relative_path);
+    return 0;
+  }
   fs::UniqueFd dir(::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir) return 0;
   std::string_view rest = entry.relative_path;

@@ -1,5 +1,6 @@
 #include "core/scan/folder_find.h"
 
+#include "core/archive/zip_folder_find.h"
 #include "core/compare/gather.h"
 #include "core/scan/empty_folder_find.h"
 #include "core/scan/local_folder_find.h"
@@ -9,6 +10,7 @@ namespace kovalt {
 std::unique_ptr<CFolderFind> MakeFolderFind(std::uint16_t kind) {
   // Share paths are read as local paths until shares have a back end of their own.
   if (kind == kKindLocal || kind == kKindShare) return std::make_unique<LocalFolderFind>(kind);
+  if (kind == kKindZip) return std::make_unique<ZipFolderFind>();
   return std::make_unique<EmptyFolderFind>(kind);
 }
 

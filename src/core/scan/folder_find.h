@@ -59,8 +59,8 @@ class CFolderFind {
   virtual void Close() = 0;
 };
 
-// Returns an enumerator of the back-end kind (1, 2, 5, 16, 32, 48); not yet opened. The FTP
-// and archive kinds list nothing until their back ends exist.
+// Returns an enumerator of the back-end kind (1, 2, 5, 16, 32, 48); not yet opened. The FTP,
+// LZH and cabinet kinds list nothing until their back ends exist.
 std::unique_ptr<CFolderFind> MakeFolderFind(std::uint16_t kind);
 
 }  // namespace kovalt

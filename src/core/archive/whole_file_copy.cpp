@@ -1,0 +1,67 @@
+#include "core/archive/whole_file_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "core/run/copy_temp_name.h"
+#include "platform/fs/unique_fd.h"
+
+namespace kovalt {
+namespace {
+
+constexpr std::size_t kChunk = std::size_t{16} << 20;
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+bool CopyBytes(int in, int out, std::uint64_t size) {
+  std::uint64_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;  // another file system, or no kernel copy: the loop below
+    if (n == 0) return true;
+    done += static_cast<std::uint64_t>(n);
+  }
+  std::unique_ptr<char[]> buffer(new char[kBlock]);
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.get(), kBlock);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t at = 0; at < n;) {
+      const ssize_t w = ::write(out, buffer.get() + at, static_cast<std::size_t>(n - at));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return false;
+      at += w;
+    }
+  }
+}
+
+}  // namespace
+
+bool CopyWholeFile(const std::string& source, const std::string& destination) {
+  fs::UniqueFd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!in || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const std::size_t slash = destination.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : destination.substr(0, slash));
+  CopyTempNamer names;
+  const std::string temp = folder + "/" + names.Next();
+  fs::UniqueFd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!out) return false;
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  if (!CopyBytes(in.Get(), out.Get(), static_cast<std::uint64_t>(st.st_size)) ||
+      ::fchmod(out.Get(), st.st_mode & 07777) != 0 || ::futimens(out.Get(), times) != 0 ||
+      ::fsync(out.Get()) != 0 || out.Close() != 0 ||
+      ::rename(temp.c_str(), destination.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kovalt

@@ -1,0 +1,15 @@
+// Whole-file copies the archive work makes beside the run's own copies: the saved copy of an
+// archive target and the date-group copy of a file being backed up.
+#pragma once
+
+#include <string>
+
+namespace kovalt {
+
+// Copies the regular file source to destination through a temporary file beside it, renamed
+// over whatever is there; the copy gets the source's modification time and permission bits.
+// Links are never followed at the source. Returns false, leaving destination as it was,
+// when the copy cannot be made.
+bool CopyWholeFile(const std::string& source, const std::string& destination);
+
+}  // namespace kovalt

@@ -1,0 +1,287 @@
+#include "core/archive/zip_backup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/archive/backup_messages.h"
+#include "core/archive/backup_names.h"
+#include "core/archive/whole_file_copy.h"
+#include "core/archive/zip_targets.h"
+#include "core/log/log_settings.h"
+#include "core/log/run_log.h"
+#include "core/run/sync_param.h"
+#include "core/scan/scan_address.h"
+#include "platform/fs/user_folders.h"
+
+namespace kovalt {
+namespace {
+
+constexpr int kMaxNumberedNames = 100;
+
+std::string_view WithoutLeadingSeparator(std::string_view path) {
+  if (!path.empty() && path.front() == kPathSeparator) path.remove_prefix(1);
+  return path;
+}
+
+std::string Join(std::string_view folder, std::string_view relative_path) {
+  std::string path(folder);
+  if (path.empty() || path.back() != kPathSeparator) path += kPathSeparator;
+  path += WithoutLeadingSeparator(relative_path);
+  return path;
+}
+
+// Returns the folder that holds the file or archive at path.
+std::string FolderOf(std::string_view path) {
+  const std::size_t slash = path.rfind(kPathSeparator);
+  if (slash == std::string_view::npos) return ".";
+  return std::string(slash == 0 ? path.substr(0, 1) : path.substr(0, slash));
+}
+
+bool EndsWithZip(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view tail = name.substr(name.size() - 4);
+  return tail[0] == '.' && (tail[1] | 0x20) == 'z' && (tail[2] | 0x20) == 'i' &&
+         (tail[3] | 0x20) == 'p';
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal()) {
+    return true;
+  }
+  struct stat x {};
+  struct stat y {};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
+}
+
+// True when path is an archive target of the run: a backup written there would mix the
+// user's archive with old versions of its own files.
+bool IsArchiveTarget(const std::string& path, const CSyncParam& param) {
+  for (const CChkString& folder : param.folders) {
+    if (IsArchiveKind(folder.target_kind) &&
+        SameFile(std::string(FolderOfSearchAddress(folder.address)), path)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Files staged for one backup, removed when it is done.
+class StagedFiles {
+ public:
+  StagedFiles() = default;
+  ~StagedFiles() {
+    for (const std::string& path : paths_) ::unlink(path.c_str());
+  }
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+  void Add(std::string path) { paths_.push_back(std::move(path)); }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+// Clears the read-only state of a staged file (the owner's write bit).
+void MakeWritable(const std::string& path, const struct stat& st) {
+  if ((st.st_mode & S_IWUSR) == 0) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+}  // namespace
+
+void ZipBackup::BackupToCompressFile(std::string_view base_folder, int comparison_index,
+                                     std::string_view comparison_folder,
+                                     std::string_view relative_name, CSyncParam& param) {
+  if (param.backup_method == -1) {
+    param.backup_method = 0;
+    param.compressed_backup = 0;
+    LogLine(param.log_text, kInvalidBackupMethodMessage);
+    return;
+  }
+  // The kind of the comparison folder is read at comparison_index + 1.
+  const std::size_t kinds = param.folders.size();
+  if (comparison_index < 0 || kinds <= static_cast<std::size_t>(comparison_index) + 1) {
+    char text[128];
+    std::snprintf(text, sizeof text, std::string(kTooFewKindsFormat).c_str(),
+                  static_cast<int>(kinds), comparison_index);
+    LogLine(param.log_text, text);
+    return;
+  }
+  Save(base_folder, comparison_folder,
+       param.folders[static_cast<std::size_t>(comparison_index) + 1].target_kind, relative_name,
+       param);
+}
+
+std::string ZipBackup::ArchiveFolder(std::string_view folder_of_file,
+                                     const CSyncParam& param) const {
+  switch (param.archive_location_mode) {
+    case 1: {
+      const CChkString* base = param.folders.empty() ? nullptr : &param.folders[0];
+      if (base == nullptr) return {};
+      const std::string base_path(FolderOfSearchAddress(base->address));
+      // An archive base folder has its archive beside it.
+      return IsArchiveKind(base->target_kind) ? FolderOf(base_path) : base_path;
+    }
+    case 2:
+      // An empty fixed folder leaves the archive in the root, as designed.
+      return param.fixed_archive_folder;
+    default:
+      return std::string(folder_of_file);
+  }
+}
+
+std::string ZipBackup::ArchivePath(const std::string& archive_folder,
+                                   std::string_view base_folder, const CSyncParam& param) const {
+  std::string name;
+  if (param.archive_name_mode == 1 && IsPlainFileName(param.fixed_archive_name)) {
+    name = param.fixed_archive_name;
+    if (!EndsWithZip(name)) name += ".zip";
+  } else {
+    name = ArchiveStem(base_folder) + ".zip";
+  }
+  std::string path = Join(archive_folder, name);
+  for (int i = 0; i < kMaxNumberedNames && IsArchiveTarget(path, param); ++i) {
+    path = NumberedArchiveName(path);
+  }
+  return path;
+}
+
+void ZipBackup::AddToArchive(const std::string& archive, const std::string& source,
+                             const std::string& entry_name, std::int64_t time,
+                             CSyncParam& param) {
+  CZipWriter* writer = nullptr;
+  for (const std::unique_ptr<CZipWriter>& open : writers_) {
+    if (open->Path() == archive) writer = open.get();
+  }
+  if (writer == nullptr) {
+    writers_.push_back(std::make_unique<CZipWriter>());
+    writer = writers_.back().get();
+    writer->SetSaveCount(param.cab_escape_count);
+    writer->Open(archive, CZipWriter::kAdd, false);
+  }
+  CGather record;
+  record.relative_path = entry_name;
+  record.time = time;
+  if (writer->Add(source, record) != 1) {
+    LogLine(param.log_text, std::string(kBackupNotSavedLog) + source + " -> " + archive + " (" +
+                                std::string(ZipStatusText(writer->LastStatus())) + ")");
+  }
+}
+
+void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_folder, int kind,
+                     std::string_view relative_name, CSyncParam& param) {
+  if (param.archive_format == 1) {
+    if (!lzh_logged_) LogLine(param.log_text, kLzhBackupLog);
+    lzh_logged_ = true;
+    return;
+  }
+  const std::string_view relative = WithoutLeadingSeparator(relative_name);
+  const std::size_t cut = relative.rfind(kPathSeparator);
+  const std::string file_name(cut == std::string_view::npos ? relative : relative.substr(cut + 1));
+  const int archive_bits = kind & 0xF0;
+  if (comparison_folder.starts_with("ftp") || (kind & 0x0F) == kKindFtp) return;
+  // Cabinets are never backed up, and LZH comparison archives have no reader here.
+  if (archive_bits == kKindCab || archive_bits == kKindLzh) return;
+
+  const std::string comparison_path(FolderOfSearchAddress(comparison_folder));
+  const bool from_archive = archive_bits == kKindZip;
+  // Where date groups and location mode 0 put things: beside a comparison archive.
+  const std::string home = from_archive ? FolderOf(comparison_path) : comparison_path;
+
+  StagedFiles staged;
+  std::string source;
+  std::string entry_name;
+  if (from_archive) {
+    std::string temp_root;
+    try {
+      temp_root = temp_.Path().string();
+    } catch (const std::filesystem::filesystem_error&) {
+      return;
+    }
+    if (targets_.Reader(comparison_path).Extract(relative, temp_root, nullptr) != 1) return;
+    source = Join(temp_root, relative);
+    staged.Add(source);
+    entry_name = relative;
+  } else {
+    source = Join(comparison_path, relative);
+    entry_name = file_name;
+  }
+  struct stat st {};
+  if (::lstat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (from_archive) MakeWritable(source, st);
+  std::int64_t time = st.st_mtim.tv_sec;
+
+  if (param.backup_method == 1) {
+    const std::string group = DateGroupName(LogFileNameRule(param.log_settings), param.start_time);
+    const std::string group_folder = Join(home, group);
+    struct stat folder {};
+    if (::stat(group_folder.c_str(), &folder) != 0 &&
+        ::mkdir(group_folder.c_str(), 0777) != 0) {
+      return;
+    }
+    const std::string copy = Join(group_folder, file_name);
+    if (!CopyWholeFile(source, copy)) return;
+    ++counter_;
+    struct stat copied {};
+    if (::stat(copy.c_str(), &copied) == 0) {
+      MakeWritable(copy, copied);
+      time = copied.st_mtim.tv_sec;
+    }
+    entry_name = group + "/" + std::string(relative);
+    // A file out of an archive is added as it was extracted; its copy stays in the group.
+    if (!from_archive) {
+      source = copy;
+      staged.Add(copy);
+    }
+  }
+  AddToArchive(ArchivePath(ArchiveFolder(home, param), base_folder, param), source, entry_name, time, param);
+}
+
+void ZipBackup::BackupLogFile(CSyncParam& param, const std::filesystem::path& log_file) {
+  if (param.archive_format == 1) {
+    if (!lzh_logged_) LogLine(param.log_text, kLzhBackupLog);
+    lzh_logged_ = true;
+    return;
+  }
+  struct stat st {};
+  if (::stat(log_file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  std::filesystem::path folder = log_file.parent_path();
+  std::string entry_name = log_file.filename().string();
+  if (param.backup_method == 1) {
+    const std::string group = DateGroupName(LogFileNameRule(param.log_settings), param.start_time);
+    // The date-group log lies in its group folder already: that folder's parent stands in for
+    // the comparison folder.
+    if (folder.filename() == group) folder = folder.parent_path();
+    entry_name = group + "/" + entry_name;
+  }
+  const std::string_view base =
+      param.folders.empty() ? std::string_view() : std::string_view(param.folders[0].address);
+  const std::string archive =
+      writers_.empty() ? ArchivePath(ArchiveFolder(folder.string(), param), base, param)
+                       : writers_.front()->Path();
+  AddToArchive(archive, log_file.string(), entry_name, st.st_mtim.tv_sec, param);
+}
+
+bool ZipBackup::Release(CSyncParam& param) {
+  bool complete = true;
+  for (const std::unique_ptr<CZipWriter>& writer : writers_) {
+    if (!writer->Close()) {
+      LogLine(param.log_text, std::string(kBackupNotWrittenLog) + writer->Path() + " (" +
+                                  std::string(ZipStatusText(writer->LastStatus())) + ")");
+      complete = false;
+    }
+    if (!writer->Note().empty()) {
+      LogLine(param.log_text, std::string(kBackupNoteLog) + writer->Path() + ": " + writer->Note());
+    }
+  }
+  writers_.clear();
+  return complete;
+}
+
+DateGroupLogResult FinishDateGroupBackup(CSyncParam& param) {
+  return WriteDateGroupLog(param,
+                           DateGroupName(LogFileNameRule(param.log_settings), param.start_time));
+}
+
+}  // namespace kovalt

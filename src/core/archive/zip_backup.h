@@ -1,0 +1,79 @@
+// ZipBackup: the backup driver with the ZIP format. Before a run overwrites or deletes a file
+// of a comparison folder, the file's current content is saved into the backup archive; at the
+// end of the run the run's log file can follow it. Each backup archive of a run has one
+// writer, in add mode, which puts the extended archive in place when the run's archives are
+// released: until then the archive on disk is the complete one of the last run.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/archive/zip_writer.h"
+#include "core/log/log_file.h"
+#include "core/run/file_transfer.h"
+
+namespace kovalt {
+
+class ZipTargets;
+namespace fs {
+class PrivateTempFolder;
+}
+
+class ZipBackup : public CompressBackup {
+ public:
+  // targets gives the readers of comparison archives (a file in one is staged through the
+  // temporary folder temp).
+  ZipBackup(ZipTargets& targets, fs::PrivateTempFolder& temp) : targets_(targets), temp_(temp) {}
+
+  // BackupToCompressFile: saves relative_name of the comparison folder with entry number
+  // comparison_index + 1 into the backup archive chosen by the run's archive location and name
+  // settings: the base folder's stem plus ".zip" (or the fixed name), in the comparison folder
+  // (the folder that holds a comparison archive), the base folder or the fixed folder. Backup
+  // method 0 stores the file under its name (its relative name when it comes out of an
+  // archive), method 1 under the date group and its relative name, after a copy into the group
+  // folder. The entry's time is the file's modification time. Method -1 switches backups off
+  // for the rest of the run with a message; FTP folders are never backed up.
+  void BackupToCompressFile(std::string_view base_folder, int comparison_index,
+                            std::string_view comparison_folder, std::string_view relative_name,
+                            CSyncParam& param) override;
+
+  // The end-of-run hand-over of the log file that was written: it goes into the run's first
+  // backup archive, or, when the run made none, into the one its folder would have. Method 1
+  // stores it under the date group; a log already written into the group folder is added from
+  // there, without another copy.
+  void BackupLogFile(CSyncParam& param, const std::filesystem::path& log_file);
+
+  // Completes every backup archive of the run and puts it in place. Returns false when one
+  // could not be written (the archive on disk is then the one from before the run); the
+  // reasons go to the run log.
+  bool Release(CSyncParam& param);
+
+  // The number of date-group copies made (the caller's counter of the design).
+  int Counter() const { return counter_; }
+
+ private:
+  void Save(std::string_view base_folder, std::string_view comparison_folder, int kind,
+            std::string_view relative_name, CSyncParam& param);
+  std::string ArchiveFolder(std::string_view folder_of_file, const CSyncParam& param) const;
+  std::string ArchivePath(const std::string& archive_folder, std::string_view base_folder,
+                          const CSyncParam& param) const;
+  void AddToArchive(const std::string& archive, const std::string& source,
+                    const std::string& entry_name, std::int64_t time, CSyncParam& param);
+
+  ZipTargets& targets_;
+  fs::PrivateTempFolder& temp_;
+  std::vector<std::unique_ptr<CZipWriter>> writers_;  // in the order they were opened
+  int counter_ = 0;
+  bool lzh_logged_ = false;
+};
+
+// The date-group finishing of backup method 1 at the end of an executing run: writes the
+// log into its group folder of the log folder and hands it to the backup archive (the log
+// file's own rules decide). Returns what was done.
+DateGroupLogResult FinishDateGroupBackup(CSyncParam& param);
+
+}  // namespace kovalt

@@ -1,0 +1,88 @@
+#include "core/archive/zip_extra_field.h"
+
+#include <zlib.h>
+
+#include <limits>
+
+namespace kovalt {
+namespace {
+
+std::uint32_t Le(std::string_view bytes, std::size_t at, std::size_t width) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  }
+  return value;
+}
+
+void PutLe(std::string& out, std::uint32_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// Calls visit(id, data, whole_field) for each complete field; stops at a damaged tail.
+template <typename Visit>
+void ForEachField(std::string_view extra, Visit visit) {
+  std::size_t at = 0;
+  while (extra.size() - at >= 4) {
+    const auto id = static_cast<std::uint16_t>(Le(extra, at, 2));
+    const std::size_t size = Le(extra, at + 2, 2);
+    if (extra.size() - at - 4 < size) return;
+    if (!visit(id, extra.substr(at + 4, size), extra.substr(at, 4 + size))) return;
+    at += 4 + size;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string_view> FindExtraField(std::string_view extra, std::uint16_t id) {
+  std::optional<std::string_view> found;
+  ForEachField(extra, [&](std::uint16_t field_id, std::string_view data, std::string_view) {
+    if (field_id != id) return true;
+    found = data;
+    return false;
+  });
+  return found;
+}
+
+std::string WithoutExtraField(std::string_view extra, std::uint16_t id) {
+  std::string kept;
+  ForEachField(extra, [&](std::uint16_t field_id, std::string_view, std::string_view whole) {
+    if (field_id != id) kept.append(whole);
+    return true;
+  });
+  return kept;
+}
+
+std::string TimestampExtraField(std::int64_t time) {
+  if (time < std::numeric_limits<std::int32_t>::min() ||
+      time > std::numeric_limits<std::int32_t>::max()) {
+    return {};
+  }
+  std::string field;
+  PutLe(field, kExtraTimestamp, 2);
+  PutLe(field, 5, 2);
+  field.push_back('\x01');  // flags: the modification time follows
+  PutLe(field, static_cast<std::uint32_t>(static_cast<std::int32_t>(time)), 4);
+  return field;
+}
+
+std::optional<std::int64_t> TimestampOfExtra(std::string_view extra) {
+  const std::optional<std::string_view> data = FindExtraField(extra, kExtraTimestamp);
+  if (!data || data->size() < 5 || (static_cast<unsigned char>((*data)[0]) & 1) == 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(Le(*data, 1, 4));
+}
+
+std::optional<std::string_view> UnicodePathOfExtra(std::string_view extra,
+                                                   std::string_view stored_name) {
+  const std::optional<std::string_view> data = FindExtraField(extra, kExtraUnicodePath);
+  if (!data || data->size() < 5 || (*data)[0] != 1) return std::nullopt;
+  const std::uint32_t crc = static_cast<std::uint32_t>(
+      ::crc32(0, reinterpret_cast<const Bytef*>(stored_name.data()),
+              static_cast<uInt>(stored_name.size())));
+  if (Le(*data, 1, 4) != crc) return std::nullopt;  // the name was changed by another tool
+  return data->substr(5);
+}
+
+}  // namespace kovalt

@@ -1,0 +1,80 @@
+#include "core/archive/zip_targets.h"
+
+#include <sys/stat.h>
+
+#include "core/archive/save_name.h"
+#include "core/archive/whole_file_copy.h"
+#include "core/log/run_log.h"
+#include "core/run/sync_param.h"
+
+namespace kovalt {
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void LogNote(CSyncParam& param, const CZipWriter& writer) {
+  if (!writer.Note().empty()) {
+    LogLine(param.log_text, std::string(kZipNoteLog) + writer.Path() + ": " + writer.Note());
+  }
+}
+
+}  // namespace
+
+CZipReader& ZipTargets::Reader(const std::string& archive_path) {
+  std::unique_ptr<CZipReader>& reader = readers_[archive_path];
+  if (!reader) {
+    reader = std::make_unique<CZipReader>();
+    reader->Open(archive_path, false);
+  }
+  return *reader;
+}
+
+CZipWriter& ZipTargets::Writer(const std::string& archive_path, const CSyncParam& param) {
+  std::unique_ptr<CZipWriter>& writer = writers_[archive_path];
+  if (writer) return *writer;
+  writer = std::make_unique<CZipWriter>();
+  writer->SetSaveCount(param.cab_escape_count);
+  if (!IsRegularFile(archive_path)) {
+    writer->Open(archive_path, CZipWriter::kCreate, false);
+    return *writer;
+  }
+  const std::string saved = RotatedSaveName(archive_path, kSavePattern, param.cab_escape_count);
+  if (CopyWholeFile(archive_path, saved)) {
+    writer->Open(archive_path, CZipWriter::kCreate, false);
+    // The saved copy holds every old entry: the rewrite goes on without those it cannot read.
+    writer->KeepEntriesOf(saved, false);
+  } else {
+    writer->Open(RotatedSaveName(archive_path, kNewPattern, kNewNameCount), CZipWriter::kCreate,
+                 false);
+    writer->SetMergeTarget(archive_path);
+  }
+  return *writer;
+}
+
+bool ZipTargets::IsWritten(const std::string& archive_path) const {
+  return writers_.contains(archive_path);
+}
+
+bool ZipTargets::Release(CSyncParam& param) {
+  bool complete = true;
+  for (auto& [path, writer] : writers_) {
+    if (!writer->Close()) {
+      LogLine(param.log_text, std::string(kZipNotWrittenLog) + writer->Path() + " (" +
+                                  std::string(ZipStatusText(writer->LastStatus())) + ")");
+      complete = false;
+    } else if (!writer->Finish()) {
+      LogLine(param.log_text, std::string(kZipMergeFailedLog) + writer->Path() + " (" +
+                                  std::string(ZipStatusText(writer->LastStatus())) + ")");
+      complete = false;
+    }
+    LogNote(param, *writer);
+  }
+  writers_.clear();
+  readers_.clear();
+  return complete;
+}
+
+}  // namespace kovalt

@@ -1,0 +1,379 @@
+#include "core/archive/zip_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "core/archive/dos_time.h"
+#include "core/archive/save_name.h"
+#include "core/archive/zip_directory.h"
+#include "core/archive/zip_entry_name.h"
+#include "core/archive/zip_extra_field.h"
+#include "platform/fs/unique_fd.h"
+
+namespace kovalt {
+namespace {
+
+constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kFieldBuffer = 65536;
+// ZIP 2.0 on an MS-DOS compatible host: the external attributes are DOS attribute bits.
+constexpr uLong kVersionMadeBy = 20;
+constexpr uLong kDosDirectoryAttribute = 0x10;
+constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
+constexpr std::uint16_t kLevelFlags = 0x0006;  // set again by minizip from the level
+// Files from this size on get ZIP64 fields from the start; a file that grows past 4 GiB while
+// it is read still gets them from minizip in the directory.
+constexpr std::uint64_t kZip64From = 0xFFFF0000u;
+
+// The name under which entries replace each other: no leading separator, '/' at a folder.
+std::string NameKey(const EntryPath& place) {
+  std::string key = place.path;
+  if (!key.empty() && key.front() == '/') key.erase(0, 1);
+  if (place.folder) key += '/';
+  return key;
+}
+
+struct CopyBuffers {
+  std::unique_ptr<char[]> extra{new char[kFieldBuffer]};
+  std::unique_ptr<char[]> comment{new char[kFieldBuffer]};
+  std::unique_ptr<char[]> local{new char[kFieldBuffer]};
+  std::unique_ptr<char[]> data{new char[kChunk]};
+};
+
+// Copies one entry of from into to as it is stored: its compressed bytes, name bytes, flags,
+// times, attributes, extra fields and comment. kDamaged when the source cannot be read,
+// kCannotWrite when the archive being written fails.
+ZipStatus CopyRawEntry(const UnzipHandle& from, const ZipEntry& entry, zipFile to,
+                       CopyBuffers& buffers) {
+  if (!GoToEntry(from, entry)) return ZipStatus::kDamaged;
+  unz_file_info64 info{};
+  if (::unzGetCurrentFileInfo64(from.Get(), &info, nullptr, 0, buffers.extra.get(),
+                                kFieldBuffer, buffers.comment.get(), kFieldBuffer) != UNZ_OK) {
+    return ZipStatus::kDamaged;
+  }
+  int method = 0;
+  int level = 0;
+  if (::unzOpenCurrentFile2(from.Get(), &method, &level, 1) != UNZ_OK) return ZipStatus::kDamaged;
+  const int local_size = ::unzGetLocalExtrafield(from.Get(), buffers.local.get(), kFieldBuffer);
+  // minizip writes the ZIP64 fields itself; a copied one would come twice.
+  const std::string central = WithoutExtraField(
+      std::string_view(buffers.extra.get(),
+                       std::min<std::size_t>(info.size_file_extra, kFieldBuffer)),
+      kExtraZip64);
+  const std::string local = WithoutExtraField(
+      std::string_view(buffers.local.get(), local_size > 0 ? static_cast<std::size_t>(local_size)
+                                                           : 0),
+      kExtraZip64);
+  std::string comment(buffers.comment.get(),
+                      std::min<std::size_t>(info.size_file_comment, kFieldBuffer - 1));
+  comment = comment.c_str();  // minizip takes it as a C string
+
+  zip_fileinfo file_info{};
+  file_info.dosDate = entry.dos_time != 0 ? entry.dos_time : DosDateTime(0);
+  file_info.internal_fa = info.internal_fa;
+  file_info.external_fa = info.external_fa;
+  const auto flags =
+      static_cast<uLong>(entry.flags & ~(kDataDescriptorFlag | kLevelFlags));
+  const int zip64 = entry.size >= 0xFFFFFFFFu || entry.compressed_size >= 0xFFFFFFFFu;
+  if (::zipOpenNewFileInZip4_64(
+          to, entry.stored_name.c_str(), &file_info, local.empty() ? nullptr : local.data(),
+          static_cast<uInt>(local.size()), central.empty() ? nullptr : central.data(),
+          static_cast<uInt>(central.size()), comment.empty() ? nullptr : comment.c_str(), method,
+          level, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+          entry.version_made_by, flags, zip64) != ZIP_OK) {
+    ::unzCloseCurrentFile(from.Get());
+    return ZipStatus::kCannotWrite;
+  }
+  ZipStatus status = ZipStatus::kOk;
+  std::uint64_t total = 0;
+  for (;;) {
+    const int n = ::unzReadCurrentFile(from.Get(), buffers.data.get(), kChunk);
+    if (n < 0) {
+      status = ZipStatus::kDamaged;
+      break;
+    }
+    if (n == 0) break;
+    total += static_cast<std::uint64_t>(n);
+    if (::zipWriteInFileInZip(to, buffers.data.get(), static_cast<unsigned>(n)) != ZIP_OK) {
+      status = ZipStatus::kCannotWrite;
+      break;
+    }
+  }
+  ::unzCloseCurrentFile(from.Get());
+  if (status == ZipStatus::kOk && total != entry.compressed_size) status = ZipStatus::kDamaged;
+  const int closed = ::zipCloseFileInZipRaw64(to, entry.size, entry.crc);
+  if (status == ZipStatus::kOk && closed != ZIP_OK) status = ZipStatus::kCannotWrite;
+  return status;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsRegularFile(const std::string& path, mode_t* mode = nullptr) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (mode != nullptr) *mode = st.st_mode & 07777;
+  return true;
+}
+
+}  // namespace
+
+CZipWriter::~CZipWriter() { Close(); }
+
+bool CZipWriter::Open(std::string archive_path, int mode, bool open_now) {
+  if (zip_) Close();
+  path_ = std::move(archive_path);
+  mode_ = mode;
+  added_ = 0;
+  written_names_.clear();
+  status_ = ZipStatus::kOk;
+  note_.clear();
+  return !open_now || OpenNow();
+}
+
+void CZipWriter::KeepEntriesOf(std::string keep_path, bool required) {
+  keep_path_ = std::move(keep_path);
+  keep_required_ = required;
+}
+
+bool CZipWriter::OpenNow() {
+  if (zip_) return true;
+  if (path_.empty()) {
+    status_ = ZipStatus::kCannotOpen;
+    return false;
+  }
+  folder_ = FolderOf(path_);
+  {
+    fs::UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) {
+      status_ = ZipStatus::kCannotWrite;
+      return false;
+    }
+    temp_names_.RemoveStale(folder.Get());  // leftovers of runs that were killed
+  }
+  had_old_ = IsRegularFile(path_, &old_mode_);
+  temp_path_ = folder_ + "/" + temp_names_.Next();
+  if (!zip_.Create(temp_path_)) {
+    status_ = ZipStatus::kCannotWrite;
+    return false;
+  }
+  if (mode_ != kAdd || !had_old_) return true;
+
+  const ZipStatus copied = CopyAllEntries(path_, false, false);
+  if (copied == ZipStatus::kOk) return true;
+  Discard();
+  if (copied == ZipStatus::kCannotWrite) {
+    status_ = copied;
+    return false;
+  }
+  // The old archive cannot be read whole. It is set aside, never overwritten: what a repair
+  // tool can still get out of it stays there.
+  const std::string save = RotatedSaveName(path_, kSavePattern, save_count_);
+  if (::rename(path_.c_str(), save.c_str()) != 0) {
+    status_ = ZipStatus::kCannotWrite;
+    return false;
+  }
+  note_ = "damaged archive kept as " + save;
+  had_old_ = false;
+  temp_path_ = folder_ + "/" + temp_names_.Next();
+  if (!zip_.Create(temp_path_)) {
+    status_ = ZipStatus::kCannotWrite;
+    return false;
+  }
+  return true;
+}
+
+ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced,
+                                     bool mark_replaced) {
+  UnzipHandle source;
+  if (!source.Open(from)) return ZipStatus::kCannotOpen;
+  std::vector<ZipEntry> entries;
+  if (ReadZipDirectory(source, entries) != ZipStatus::kOk) return ZipStatus::kCannotOpen;
+  CopyBuffers buffers;
+  for (const ZipEntry& entry : entries) {
+    const std::string key =
+        entry.place.problem == NameProblem::kNone ? NameKey(entry.place) : std::string();
+    if (skip_replaced && !key.empty() && written_names_.contains(key)) continue;
+    if (entry.stored_name.find('\0') != std::string::npos) {
+      // minizip takes names as C strings: such an entry cannot be written again.
+      note_ = "an entry with a NUL in its name was not copied";
+      continue;
+    }
+    const ZipStatus status = CopyRawEntry(source, entry, zip_.Get(), buffers);
+    if (status != ZipStatus::kOk) return status;
+    if (mark_replaced && !key.empty()) written_names_.insert(key);
+  }
+  return ZipStatus::kOk;
+}
+
+int CZipWriter::Add(std::string_view source_path, const CGather& record) {
+  status_ = ZipStatus::kOk;
+  const std::optional<EncodedName> name = EncodeEntryName(record.relative_path, false);
+  if (!name) {
+    status_ = ParseEntryName(record.relative_path.starts_with('/')
+                                 ? std::string_view(record.relative_path).substr(1)
+                                 : std::string_view(record.relative_path))
+                          .problem == NameProblem::kNone
+                  ? ZipStatus::kNameTooLong
+                  : ZipStatus::kRefusedName;
+    return 0;
+  }
+  fs::UniqueFd in(::open(std::string(source_path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!in || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    status_ = ZipStatus::kCannotReadSource;
+    return 0;
+  }
+  if (!OpenNow()) return 0;
+
+  zip_fileinfo file_info{};
+  file_info.dosDate = DosDateTime(record.time);
+  const std::string stamp = TimestampExtraField(record.time);
+  const int zip64 = static_cast<std::uint64_t>(st.st_size) >= kZip64From;
+  if (::zipOpenNewFileInZip4_64(zip_.Get(), name->bytes.c_str(), &file_info,
+                                stamp.empty() ? nullptr : stamp.data(),
+                                static_cast<uInt>(stamp.size()),
+                                stamp.empty() ? nullptr : stamp.data(),
+                                static_cast<uInt>(stamp.size()), nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, name->flags,
+                                zip64) != ZIP_OK) {
+    status_ = ZipStatus::kCannotWrite;
+    return 0;
+  }
+  std::unique_ptr<char[]> buffer(new char[kChunk]);
+  for (;;) {
+    const ssize_t n = ::read(in.Get(), buffer.get(), kChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      status_ = ZipStatus::kCannotReadSource;
+      break;
+    }
+    if (n == 0) break;
+    if (::zipWriteInFileInZip(zip_.Get(), buffer.get(), static_cast<unsigned>(n)) != ZIP_OK) {
+      status_ = ZipStatus::kCannotWrite;
+      break;
+    }
+  }
+  // After a read error the entry keeps what was read: it is closed, so that the archive stays
+  // whole, and the add counts as failed.
+  const int closed = ::zipCloseFileInZip(zip_.Get());
+  if (status_ == ZipStatus::kOk && closed != ZIP_OK) status_ = ZipStatus::kCannotWrite;
+  if (status_ != ZipStatus::kOk) return 0;
+  written_names_.insert(NameKey(ParseEntryName(name->bytes)));
+  ++added_;
+  return 1;
+}
+
+int CZipWriter::AddFolder(const CGather& record) {
+  status_ = ZipStatus::kOk;
+  const std::optional<EncodedName> name = EncodeEntryName(record.relative_path, true);
+  if (!name) {
+    status_ = ZipStatus::kRefusedName;
+    return 0;
+  }
+  if (!OpenNow()) return 0;
+  zip_fileinfo file_info{};
+  file_info.dosDate = DosDateTime(record.time);
+  file_info.external_fa = kDosDirectoryAttribute;
+  const std::string stamp = TimestampExtraField(record.time);
+  if (::zipOpenNewFileInZip4_64(zip_.Get(), name->bytes.c_str(), &file_info,
+                                stamp.empty() ? nullptr : stamp.data(),
+                                static_cast<uInt>(stamp.size()),
+                                stamp.empty() ? nullptr : stamp.data(),
+                                static_cast<uInt>(stamp.size()), nullptr, 0, 0, 0, -MAX_WBITS,
+                                DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy,
+                                name->flags, 0) != ZIP_OK ||
+      ::zipCloseFileInZip(zip_.Get()) != ZIP_OK) {
+    status_ = ZipStatus::kCannotWrite;
+    return 0;
+  }
+  written_names_.insert(NameKey(ParseEntryName(name->bytes)));
+  ++added_;
+  return 1;
+}
+
+void CZipWriter::Replaces(std::string_view relative_path) {
+  if (!relative_path.empty() && relative_path.front() == '/') relative_path.remove_prefix(1);
+  const EntryPath place = ParseEntryName(relative_path);
+  if (place.problem == NameProblem::kNone) written_names_.insert(NameKey(place));
+}
+
+ZipStatus CZipWriter::AddEntriesOf(const std::string& path) {
+  if (!OpenNow()) return status_;
+  const std::size_t before = written_names_.size();
+  const ZipStatus status = CopyAllEntries(path, false, true);
+  added_ += static_cast<int>(written_names_.size() - before);
+  return status;
+}
+
+void CZipWriter::Discard() {
+  if (!zip_) return;
+  zip_.Close();
+  ::unlink(temp_path_.c_str());
+}
+
+bool CZipWriter::Close() {
+  if (!zip_) return true;
+  if (!keep_path_.empty()) {
+    const ZipStatus kept = CopyAllEntries(keep_path_, true, false);
+    if (kept == ZipStatus::kCannotOpen && !keep_required_) {
+      note_ = "the entries of " + keep_path_ + " could not be read and were not kept";
+    } else if (kept != ZipStatus::kOk) {
+      status_ = kept;
+      Discard();
+      return false;
+    }
+  }
+  if (!zip_.Close()) {
+    status_ = ZipStatus::kCannotWrite;
+    ::unlink(temp_path_.c_str());
+    return false;
+  }
+  // The archive reaches the disk before it takes the old one's place.
+  fs::UniqueFd written(::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!written || ::fsync(written.Get()) != 0 ||
+      (had_old_ && ::fchmod(written.Get(), old_mode_) != 0) ||
+      ::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+    status_ = ZipStatus::kCannotWrite;
+    ::unlink(temp_path_.c_str());
+    return false;
+  }
+  fs::UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder) ::fsync(folder.Get());
+  return true;
+}
+
+bool CZipWriter::Finish() {
+  if (merge_target_.empty()) return true;
+  if (zip_ && !Close()) return false;
+  if (!IsRegularFile(path_)) return true;  // nothing was written in its place
+  CZipWriter merged;
+  merged.Open(merge_target_, kCreate, false);
+  merged.KeepEntriesOf(merge_target_, IsRegularFile(merge_target_));
+  const ZipStatus copied = merged.AddEntriesOf(path_);
+  if (copied != ZipStatus::kOk) {
+    merged.Discard();
+    status_ = copied;
+    return false;
+  }
+  if (!merged.Close()) {
+    status_ = merged.LastStatus();
+    return false;
+  }
+  // Only now that the merged archive is complete and in place.
+  ::unlink(path_.c_str());
+  return true;
+}
+
+}  // namespace kovalt

@@ -1,0 +1,119 @@
+// CZipWriter: writes a ZIP archive so that the archive on disk is always a complete one. The
+// entries go into a temporary file beside the archive, which is renamed over the archive when
+// the writer closes; until then the old archive stays as it was, and a killed or failed run
+// leaves it untouched. In add mode the old entries are copied first, as they are stored (no
+// recompression); an archive target being rewritten keeps, after the files added, every entry
+// of its old state that none of them replaces.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "core/archive/zip_handles.h"
+#include "core/archive/zip_status.h"
+#include "core/compare/gather.h"
+#include "core/run/copy_temp_name.h"
+
+namespace kovalt {
+
+class CZipWriter {
+ public:
+  static constexpr int kCreate = 0;  // a new, empty archive replaces what is there
+  static constexpr int kAdd = 2;     // an existing archive is extended
+
+  CZipWriter() = default;
+  // Closes the writer (Close) when it is still open.
+  ~CZipWriter();
+  CZipWriter(const CZipWriter&) = delete;
+  CZipWriter& operator=(const CZipWriter&) = delete;
+
+  // Open: takes the archive path and the open mode (kCreate or kAdd) and, with open_now,
+  // opens at once; otherwise the first Add opens. Returns false when it was to be opened and
+  // cannot be. An existing archive that add mode cannot read is not overwritten: it is
+  // renamed to its next saved-copy name ("-sav%d", see SetSaveCount) and a new one begun.
+  bool Open(std::string archive_path, int mode, bool open_now);
+
+  // The number of saved-copy names a damaged archive of add mode rotates through (MAX_ESCF).
+  void SetSaveCount(int count) { save_count_ = count; }
+
+  // Names the archive whose entries the writer keeps: when it closes, every entry of that
+  // archive that no entry of this writer replaces (same decoded name) is copied after its
+  // own entries. With required, an unreadable keep archive makes Close fail and the archive
+  // on disk stays as it was; without, the writer closes with its own entries only.
+  void KeepEntriesOf(std::string keep_path, bool required);
+
+  // Add: adds the file source_path as an entry named by the record's relative path (a
+  // leading separator dropped, '/' between components, UTF-8 with bit 11 beyond ASCII) with
+  // the record's time (DOS fields in local time, and an extended timestamp). Returns 1 on
+  // success, 0 otherwise (LastStatus() tells why).
+  int Add(std::string_view source_path, const CGather& record);
+
+  // Adds a folder entry ("sub/") for a folder record. Returns 1 or 0.
+  int AddFolder(const CGather& record);
+
+  // Counts the entry named relative_path as replaced although this writer adds it under
+  // another spelling (the same file where pairing ignored letter case): it is not kept.
+  void Replaces(std::string_view relative_path);
+
+  // Copies every entry of the archive at path as it is stored, as entries of this writer.
+  // Returns kOk, or why it failed (the entries copied so far stay).
+  ZipStatus AddEntriesOf(const std::string& path);
+
+  // Close: writes the archive's directory and puts the complete archive in place of the old
+  // one (the rename; an existing archive keeps its permission bits). Returns true when that
+  // succeeded or nothing was opened; on false the old archive is unchanged and the temporary
+  // file is gone.
+  bool Close();
+
+  // Ends the writer without touching the archive on disk: the temporary file is removed.
+  void Discard();
+
+  // Sets the merge flag: this writer's archive ("-new") stands in for the archive target at
+  // target_path and is merged into it by Finish.
+  void SetMergeTarget(std::string target_path) { merge_target_ = std::move(target_path); }
+
+  // Finish: the merge of a "-new" archive, after Close: the target is rewritten with every
+  // entry of this archive plus every entry of its own that none of them replaces; only when
+  // that complete archive is in place is the "-new" file removed. Returns true when merged
+  // (or nothing was to be merged); on false both files stay as they are.
+  bool Finish();
+
+  bool IsOpen() const { return static_cast<bool>(zip_); }
+  const std::string& Path() const { return path_; }
+  const std::string& MergeTarget() const { return merge_target_; }
+  int AddedCount() const { return added_; }
+  ZipStatus LastStatus() const { return status_; }
+  // A note for the run log about what the writer did besides writing (a damaged archive set
+  // aside, entries that could not be kept); empty when there is none.
+  const std::string& Note() const { return note_; }
+
+ private:
+  bool OpenNow();
+  ZipStatus CopyAllEntries(const std::string& from, bool skip_replaced, bool mark_replaced);
+
+  std::string path_;
+  int mode_ = kCreate;
+  int save_count_ = 3;
+  std::string keep_path_;
+  bool keep_required_ = false;
+  std::string merge_target_;
+
+  ZipHandle zip_;
+  std::string folder_;     // the archive's folder
+  std::string temp_path_;  // the temporary file being written
+  bool had_old_ = false;   // an archive was there when the writer opened
+  mode_t old_mode_ = 0;
+  int added_ = 0;
+  bool opened_once_ = false;
+  // Decoded names of this writer's entries (no leading separator; folders end with '/').
+  std::unordered_set<std::string> written_names_;
+  ZipStatus status_ = ZipStatus::kOk;
+  std::string note_;
+  CopyTempNamer temp_names_;
+};
+
+}  // namespace kovalt

@@ -1,0 +1,227 @@
+// The pure parts of the ZIP work, from tables: how stored names are decoded and placed, how
+// names are stored, DOS times, extra fields, the rotation of saved names and the backup
+// archive's names.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "core/archive/backup_names.h"
+#include "core/archive/dos_time.h"
+#include "core/archive/save_name.h"
+#include "core/archive/zip_entry_name.h"
+#include "core/archive/zip_extra_field.h"
+#include "support/tree_builder.h"
+#include "zip_test_support.h"
+
+namespace kovalt {
+namespace {
+
+// "表" in CP932: its second byte is 0x5C, the code of '\'.
+constexpr char kHyouCp932[] = "\x95\x5c";
+
+std::string UnicodePathField(std::string_view stored, std::string_view utf8) {
+  std::string field;
+  test::PutLe(field, kExtraUnicodePath, 2);
+  test::PutLe(field, static_cast<std::uint32_t>(5 + utf8.size()), 2);
+  field.push_back('\x01');
+  test::PutLe(field, test::Crc(stored), 4);
+  field += utf8;
+  return field;
+}
+
+TEST(EntryNameText, DecodesByFlagUnicodeFieldHostOrCp932) {
+  const std::string cp932 = std::string(kHyouCp932) + ".txt";
+  const std::string garbled = "\x8e\x9a.txt";  // what a tool that knows no CP932 stored
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::uint16_t flags;
+    std::uint8_t host;
+    std::string extra;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"ASCII as it is", "sub\\a.txt", 0, 0, "", "sub\\a.txt"},
+      {"bit 11: UTF-8", "サブ/表.txt", kZipUtf8Flag, 0, "", "サブ/表.txt"},
+      {"bit 11 over bytes that are not UTF-8", cp932, kZipUtf8Flag, 0, "", std::nullopt},
+      {"no flag from Windows: CP932", cp932, 0, 0, "", "表.txt"},
+      {"no flag from Unix, valid UTF-8 (Info-ZIP)", "表.txt", 0, kZipHostUnix, "", "表.txt"},
+      {"no flag from Unix, not UTF-8: CP932", cp932, 0, kZipHostUnix, "", "表.txt"},
+      {"Unicode Path field", garbled, 0, 0, UnicodePathField(garbled, "ü.txt"), "ü.txt"},
+      {"Unicode Path field of a renamed entry is ignored", cp932, 0, 0,
+       UnicodePathField("other", "ü.txt"), "表.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EntryNameText({c.bytes, c.flags, c.host, c.extra}), c.expected) << c.what;
+  }
+}
+
+TEST(ParseEntryName, PlacesNamesAndRefusesEveryWayOut) {
+  struct Case {
+    std::string text;
+    std::string path;
+    bool folder;
+    NameProblem problem;
+  } cases[] = {
+      {"a.txt", "a.txt", false, NameProblem::kNone},
+      {"a/b.txt", "/a/b.txt", false, NameProblem::kNone},
+      {"a\\b\\c.txt", "/a/b/c.txt", false, NameProblem::kNone},
+      {"./a//b.txt", "/a/b.txt", false, NameProblem::kNone},
+      {"sub/", "sub", true, NameProblem::kNone},
+      {"表.txt", "表.txt", false, NameProblem::kNone},  // decoded first: one component
+      {"a..b/c..", "/a..b/c..", false, NameProblem::kNone},
+      {"../x", "", false, NameProblem::kParent},
+      {"a/../../x", "", false, NameProblem::kParent},
+      {"a\\..\\x", "", false, NameProblem::kParent},
+      {"/etc/x", "", false, NameProblem::kAbsolute},
+      {"\\etc\\x", "", false, NameProblem::kAbsolute},
+      {"C:/x", "", false, NameProblem::kAbsolute},
+      {"c:\\x", "", false, NameProblem::kAbsolute},
+      {std::string("a\0b", 3), "", false, NameProblem::kNul},
+      {"", "", false, NameProblem::kEmpty},
+      {"./", "", false, NameProblem::kEmpty},
+  };
+  for (const Case& c : cases) {
+    const EntryPath parsed = ParseEntryName(c.text);
+    EXPECT_EQ(parsed.problem, c.problem) << c.text;
+    EXPECT_EQ(parsed.path, c.path) << c.text;
+    if (c.problem == NameProblem::kNone) {
+      EXPECT_EQ(parsed.folder, c.folder) << c.text;
+    }
+  }
+}
+
+TEST(EncodeEntryName, SlashSeparatorsUtf8FlagAndTheLengthLimit) {
+  struct Case {
+    std::string relative;
+    bool folder;
+    std::optional<std::string> bytes;
+    std::uint16_t flags;
+  } cases[] = {
+      {"a.txt", false, "a.txt", 0},
+      {"/sub/deep/a.txt", false, "sub/deep/a.txt", 0},
+      {"/サブ/表.txt", false, "サブ/表.txt", kZipUtf8Flag},
+      {"/sub", true, "sub/", 0},
+      {"/../x", false, std::nullopt, 0},
+      {std::string(65535, 'n'), false, std::string(65535, 'n'), 0},
+      {std::string(65536, 'n'), false, std::nullopt, 0},
+      {std::string(65535, 'n'), true, std::nullopt, 0},  // the '/' makes 65,536
+  };
+  for (const Case& c : cases) {
+    const std::optional<EncodedName> encoded = EncodeEntryName(c.relative, c.folder);
+    ASSERT_EQ(encoded.has_value(), c.bytes.has_value()) << c.relative.substr(0, 40);
+    if (!encoded) continue;
+    EXPECT_EQ(encoded->bytes, *c.bytes);
+    EXPECT_EQ(encoded->flags, c.flags) << c.relative;
+  }
+}
+
+std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+TEST(DosTime, LocalFieldsEvenSecondsAndTheRangeOfTheFormat) {
+  const std::int64_t odd = LocalTime(2022, 12, 1, 9, 8, 7);
+  EXPECT_EQ(TimeOfDosDateTime(DosDateTime(odd)), odd - 1);
+  EXPECT_EQ(TimeOfDosDateTime(DosDateTime(odd + 1)), odd + 1);
+  EXPECT_EQ(DosDateTime(LocalTime(2022, 12, 1, 9, 8, 7)),
+            (42u << 9 | 12u << 5 | 1u) << 16 | (9u << 11 | 8u << 5 | 3u));
+  EXPECT_EQ(TimeOfDosDateTime(DosDateTime(0)), LocalTime(1980, 1, 1, 0, 0, 0));
+  EXPECT_EQ(TimeOfDosDateTime(DosDateTime(LocalTime(2150, 1, 1, 0, 0, 0))),
+            LocalTime(2107, 12, 31, 23, 59, 58));
+  EXPECT_EQ(TimeOfDosDateTime(0), 0);                        // month 0
+  EXPECT_EQ(TimeOfDosDateTime((42u << 9 | 13u << 5 | 1u) << 16), 0);  // month 13
+}
+
+TEST(ExtraFields, TimestampRoundTripAndFieldListEdits) {
+  const std::string stamp = TimestampExtraField(1704164645);
+  EXPECT_EQ(TimestampOfExtra(stamp), 1704164645);
+  EXPECT_TRUE(TimestampExtraField(std::int64_t{1} << 40).empty());
+
+  std::string zip64;
+  test::PutLe(zip64, kExtraZip64, 2);
+  test::PutLe(zip64, 8, 2);
+  zip64 += std::string(8, '\x07');
+  const std::string both = zip64 + stamp;
+  EXPECT_EQ(TimestampOfExtra(both), 1704164645);
+  EXPECT_EQ(WithoutExtraField(both, kExtraZip64), stamp);
+  // A field whose length runs past the end is not read.
+  EXPECT_FALSE(TimestampOfExtra(stamp.substr(0, stamp.size() - 1)).has_value());
+}
+
+class RotatedSaveNameTest : public ::testing::Test {
+ protected:
+  std::string Path(const char* name) const { return tree_.Path(name).string(); }
+  std::string Next(const char* name, int max_count = 3) const {
+    return std::filesystem::path(RotatedSaveName(Path(name), kSavePattern, max_count))
+        .filename()
+        .string();
+  }
+  test::TreeBuilder tree_;
+};
+
+TEST_F(RotatedSaveNameTest, FirstCandidateFromTheStemAndItsNumber) {
+  EXPECT_EQ(Next("data.zip"), "data-sav0.zip");
+  EXPECT_EQ(Next("data2.zip"), "data-sav2.zip");
+  EXPECT_EQ(Next("data0.zip"), "data0-sav0.zip");
+  EXPECT_EQ(Next("noext"), "noext-sav0");
+  EXPECT_EQ(std::filesystem::path(RotatedSaveName(Path("data.zip"), kNewPattern, kNewNameCount))
+                .filename(),
+            "data-new0.zip");
+}
+
+TEST_F(RotatedSaveNameTest, TakesTheOldestOfTheRotation) {
+  constexpr std::int64_t t = test::TreeBuilder::kDefaultTime;
+  tree_.File("data-sav0.zip", t).File("data-sav1.zip", t + 60).File("data-sav2.zip", t + 30);
+  EXPECT_EQ(Next("data.zip"), "data-sav2.zip");  // older than sav1
+  tree_.Time("data-sav2.zip", t + 90);
+  EXPECT_EQ(Next("data.zip"), "data-sav0.zip");  // all in order: the first again
+  EXPECT_EQ(Next("data.zip", 5), "data-sav3.zip");
+}
+
+TEST_F(RotatedSaveNameTest, NumbersGrowPastOneDigit) {
+  constexpr std::int64_t t = test::TreeBuilder::kDefaultTime;
+  for (int i = 0; i < 10; ++i) tree_.File("d-sav" + std::to_string(i) + ".zip", t + i);
+  EXPECT_EQ(Next("d.zip", 20), "d-sav10.zip");
+}
+
+TEST(BackupNames, StemOfTheBaseFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/work/Projects/*.*", "Projects"},
+      {"/work/Projects/", "Projects"},
+      {"/work/Projects", "Projects"},
+      {"/", "kovaltBackup.zip"},
+      {"/*.*", "kovaltBackup.zip"},
+      {"ftp://server/dir/", "dir"},
+      {"LAN://<office>/share", "share"},
+      {"/data/set.zip", "set.zip"},
+  };
+  for (const auto& [address, stem] : cases) EXPECT_EQ(ArchiveStem(address), stem) << address;
+}
+
+TEST(BackupNames, DateGroupByTheLogFileNameRule) {
+  const std::time_t start = LocalTime(2022, 12, 1, 9, 8, 7);
+  const std::pair<char, const char*> cases[] = {
+      {'0', "202212010908"}, {'1', "202212010908"}, {'2', "2022120109"},
+      {'3', "20221201"},     {'4', "202212"},       {'9', "2022120109"},
+  };
+  for (const auto& [rule, group] : cases) EXPECT_EQ(DateGroupName(rule, start), group) << rule;
+}
+
+TEST(BackupNames, NumberedNameKeepsBackupsOffAnArchiveTarget) {
+  EXPECT_EQ(NumberedArchiveName("/a/Projects.zip"), "/a/Projects0.zip");
+  EXPECT_EQ(NumberedArchiveName("/a/Projects0.zip"), "/a/Projects1.zip");
+  EXPECT_EQ(NumberedArchiveName("/a/v9.zip"), "/a/v10.zip");
+  EXPECT_EQ(NumberedArchiveName("/a.b/name"), "/a.b/name0");
+}
+
+}  // namespace
+}  // namespace kovalt
