@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <unordered_map>
 
 #include "cli/display_width.h"
 #include "core/compare/result_sort.h"
@@ -43,16 +44,20 @@ class Table {
   void Measure(std::optional<std::size_t> row) {
     Fill(row);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-      widths_[c] = std::max(widths_[c], DisplayWidth(cells_[c]));
+      const std::size_t width = Width(c);
+      if (c == 0) name_widths_.push_back(static_cast<std::uint32_t>(width));
+      widths_[c] = std::max(widths_[c], width);
     }
   }
 
+  // Appends the line of the next row measured (nullopt: the header, measured first).
   void Append(std::optional<std::size_t> row, std::string& out) {
     Fill(row);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       const bool right = columns_[c] == ResultColumn::kBaseSize ||
                          columns_[c] == ResultColumn::kCompSize;
-      const std::size_t gap = widths_[c] - std::min(widths_[c], DisplayWidth(cells_[c]));
+      const std::size_t width = c == 0 ? name_widths_[next_name_++] : Width(c);
+      const std::size_t gap = widths_[c] - std::min(widths_[c], width);
       if (right) out.append(gap, ' ');
       out += cells_[c];
       if (c + 1 == columns_.size()) break;
@@ -63,8 +68,24 @@ class Table {
   }
 
  private:
+  // Returns the width of cell c. Names are measured once and kept; the result and action
+  // texts come from a few dozen sentences, so their widths are looked up.
+  std::size_t Width(std::size_t c) {
+    const std::string& cell = cells_[c];
+    const ResultColumn column = columns_[c];
+    if (column != ResultColumn::kResult && column != ResultColumn::kAction) {
+      return DisplayWidth(cell);
+    }
+    auto [it, added] = text_widths_.try_emplace(cell, 0);
+    if (added) it->second = DisplayWidth(cell);
+    return it->second;
+  }
+
   const std::vector<CResultRow>& rows_;
   std::int32_t size_mode_;
+  std::vector<std::uint32_t> name_widths_;
+  std::size_t next_name_ = 0;
+  std::unordered_map<std::string, std::size_t> text_widths_;
   std::vector<ResultColumn> columns_;
   std::vector<std::size_t> widths_;
   std::array<std::string, 7> cells_;
