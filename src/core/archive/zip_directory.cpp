@@ -72,7 +72,7 @@ ZipStatus ReadZipDirectory(const UnzipHandle& archive, std::vector<ZipEntry>& en
     entry.compressed_size = info.compressed_size;
     entry.directory_offset = position.pos_in_zip_directory;
     entry.number = position.num_of_file;
-    const std::optional<std::int64_t> stamp = TimestampOfExtra(extra_field);
+    const std::optional<std::int64_t> stamp = ModificationTimeOfExtra(extra_field);
     entry.time = stamp ? *stamp : TimeOfDosDateTime(entry.dos_time);
 
     const StoredName stored{entry.stored_name, entry.flags,

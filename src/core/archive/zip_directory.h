@@ -19,7 +19,7 @@ namespace kovalt {
 struct ZipEntry {
   std::string stored_name;  // the bytes as stored
   EntryPath place;          // the decoded name in the tree, or why it is refused
-  std::int64_t time = 0;    // seconds since 1970: the extended timestamp, else the DOS fields
+  std::int64_t time = 0;    // seconds since 1970: an extra field's exact time, else the DOS fields
   std::uint32_t dos_time = 0;
   std::uint64_t size = 0;   // declared uncompressed size
   std::uint64_t compressed_size = 0;

@@ -74,6 +74,30 @@ std::optional<std::int64_t> TimestampOfExtra(std::string_view extra) {
   return static_cast<std::int32_t>(Le(*data, 1, 4));
 }
 
+std::optional<std::int64_t> NtfsTimeOfExtra(std::string_view extra) {
+  const std::optional<std::string_view> data = FindExtraField(extra, kExtraNtfs);
+  if (!data || data->size() < 4) return std::nullopt;
+  // After 4 reserved bytes come attributes, tag and size each; tag 1 holds three FILETIMEs,
+  // the modification time first.
+  std::optional<std::string_view> times;
+  ForEachField(data->substr(4), [&](std::uint16_t tag, std::string_view value, std::string_view) {
+    if (tag != 1) return true;
+    times = value;
+    return false;
+  });
+  if (!times || times->size() < 8) return std::nullopt;
+  const std::uint64_t filetime =
+      Le(*times, 0, 4) | static_cast<std::uint64_t>(Le(*times, 4, 4)) << 32;
+  constexpr std::uint64_t kTicksPerSecond = 10'000'000;
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+  return static_cast<std::int64_t>(filetime / kTicksPerSecond) - kSecondsFrom1601To1970;
+}
+
+std::optional<std::int64_t> ModificationTimeOfExtra(std::string_view extra) {
+  if (const auto stamp = TimestampOfExtra(extra)) return stamp;
+  return NtfsTimeOfExtra(extra);
+}
+
 std::optional<std::string_view> UnicodePathOfExtra(std::string_view extra,
                                                    std::string_view stored_name) {
   const std::optional<std::string_view> data = FindExtraField(extra, kExtraUnicodePath);

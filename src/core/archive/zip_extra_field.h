@@ -1,6 +1,6 @@
-// Extra fields of ZIP entries that Kovalt reads or writes: the extended timestamp (0x5455),
-// the Info-ZIP Unicode Path (0x7075) and the ZIP64 field (0x0001) that a copied entry must not
-// carry twice.
+// Extra fields of ZIP entries that Kovalt reads or writes: the extended timestamp (0x5455) and
+// the NTFS times (0x000A) that keep whole seconds, the Info-ZIP Unicode Path (0x7075), and the
+// ZIP64 field (0x0001) that a copied entry must not carry twice.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 namespace kovalt {
 
 inline constexpr std::uint16_t kExtraZip64 = 0x0001;
+inline constexpr std::uint16_t kExtraNtfs = 0x000A;
 inline constexpr std::uint16_t kExtraTimestamp = 0x5455;
 inline constexpr std::uint16_t kExtraUnicodePath = 0x7075;
 
@@ -27,6 +28,14 @@ std::string TimestampExtraField(std::int64_t time);
 
 // Returns the modification time an extended timestamp field holds, if any.
 std::optional<std::int64_t> TimestampOfExtra(std::string_view extra);
+
+// Returns the modification time an NTFS field (as 7-Zip and Windows tools write) holds, in
+// whole seconds since 1970, if any.
+std::optional<std::int64_t> NtfsTimeOfExtra(std::string_view extra);
+
+// Returns the modification time the extra fields hold: the extended timestamp, else the NTFS
+// field; nullopt when neither is there.
+std::optional<std::int64_t> ModificationTimeOfExtra(std::string_view extra);
 
 // Returns the UTF-8 name of a Unicode Path field whose checksum matches stored_name, if any.
 std::optional<std::string_view> UnicodePathOfExtra(std::string_view extra,

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -119,10 +120,21 @@ inline std::string DosLocalText(std::int64_t time) {
   const std::time_t t = static_cast<std::time_t>(time);
   std::tm tm{};
   ::localtime_r(&t, &tm);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900,
                 tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec / 2 * 2);
   return text;
+}
+
+// Returns the names in folder (not below it), sorted.
+inline std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
@@ -140,14 +152,14 @@ inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes
 
 // One entry of a hand-made archive.
 struct RawEntry {
-  std::string name;          // stored bytes, exactly
-  std::string data;          // uncompressed content
+  std::string name{};        // stored bytes, exactly
+  std::string data{};        // uncompressed content
   std::uint16_t flags = 0;
   std::uint8_t host = 0;     // upper byte of "version made by"
   bool deflate = false;
-  std::optional<std::uint32_t> declared_size;  // a lie about the uncompressed size
-  std::optional<std::uint32_t> crc;            // a lie about the checksum
-  std::string extra;         // central extra field
+  std::optional<std::uint32_t> declared_size{};  // a lie about the uncompressed size
+  std::optional<std::uint32_t> crc{};            // a lie about the checksum
+  std::string extra{};       // central extra field
   std::uint32_t dos_time = (44u << 9 | 1u << 5 | 2u) << 16 | (3u << 11 | 4u << 5 | 3u);
 };
 

@@ -1,0 +1,247 @@
+// CZipWriter: what it writes passes the real tools and reads back equal; the archive on disk is
+// always a complete one; add mode, rewrites and "-new" merges keep every entry they should.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/archive/zip_reader.h"
+#include "core/archive/zip_writer.h"
+#include "core/run/copy_temp_name.h"
+#include "support/tree_builder.h"
+#include "zip_test_support.h"
+
+namespace kovalt {
+namespace {
+
+namespace stdfs = std::filesystem;
+constexpr std::int64_t kT = test::TreeBuilder::kDefaultTime;
+
+std::string Random(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+CGather Record(std::string relative_path, std::int64_t time = kT) {
+  CGather record;
+  record.relative_path = std::move(relative_path);
+  record.time = time;
+  return record;
+}
+
+class ZipWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::HaveArchiveTools()) GTEST_SKIP() << "unzip, zip, 7z or python3 missing";
+  }
+
+  std::string Src(const std::string& relative) const { return src_.Path(relative).string(); }
+  std::string Zip(const char* name = "out.zip") const { return out_.Path(name).string(); }
+
+  // Names and contents as Python's zipfile reads them, in archive order.
+  std::vector<std::pair<std::string, std::string>> Read(const std::string& zip) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    const auto read = test::ReadWithPython(zip);
+    EXPECT_TRUE(read.has_value()) << zip;
+    if (read) {
+      for (const test::PyEntry& e : *read) entries.emplace_back(e.name, e.content);
+    }
+    return entries;
+  }
+
+  // Writes one archive holding name -> content, through a create-mode writer.
+  void WriteArchive(const std::string& zip,
+                    const std::vector<std::pair<std::string, std::string>>& files) {
+    CZipWriter writer;
+    ASSERT_TRUE(writer.Open(zip, CZipWriter::kCreate, true));
+    for (const auto& [name, content] : files) {
+      src_.File("in", kT, content);
+      ASSERT_EQ(writer.Add(Src("in"), Record(name)), 1);
+    }
+    ASSERT_TRUE(writer.Close());
+  }
+
+  test::TreeBuilder src_;
+  test::TreeBuilder out_;
+};
+
+TEST_F(ZipWriterTest, ArchivesPassUnzipAnd7zAndReadBackEqualWithJapaneseNames) {
+  const std::string big = Random(300000, 1);
+  src_.File("a.txt", kT + 1, "alpha")  // an odd second: the DOS fields keep kT
+      .File("サブ/表.txt", kT, "日本語の中身")
+      .File("deep/x/y.bin", kT, big)
+      .File("empty.txt", kT, "");
+  CZipWriter writer;
+  ASSERT_TRUE(writer.Open(Zip(), CZipWriter::kCreate, false));
+  EXPECT_FALSE(stdfs::exists(Zip()));  // opened at the first add
+  ASSERT_EQ(writer.Add(Src("a.txt"), Record("a.txt", kT + 1)), 1);
+  ASSERT_EQ(writer.Add(Src("サブ/表.txt"), Record("/サブ/表.txt")), 1);
+  ASSERT_EQ(writer.Add(Src("deep/x/y.bin"), Record("/deep/x/y.bin")), 1);
+  ASSERT_EQ(writer.Add(Src("empty.txt"), Record("/empty.txt")), 1);
+  ASSERT_EQ(writer.AddFolder(Record("/emptydir")), 1);
+  ASSERT_TRUE(writer.Close());
+
+  const test::ToolResult unzip = test::RunTool({test::kUnzip, "-t", Zip()});
+  EXPECT_EQ(unzip.status, 0) << unzip.output;
+  const test::ToolResult seven = test::RunTool({test::kSevenZip, "t", Zip()});
+  EXPECT_EQ(seven.status, 0) << seven.output;
+  // Both listings show the Japanese name as it was.
+  EXPECT_NE(test::RunTool({test::kUnzip, "-Z1", Zip()}).output.find("サブ/表.txt"),
+            std::string::npos);
+  EXPECT_NE(test::RunTool({test::kSevenZip, "l", "-slt", Zip()}).output.find("Path = サブ/表.txt"),
+            std::string::npos);
+
+  const auto read = test::ReadWithPython(Zip());
+  ASSERT_TRUE(read.has_value());
+  const std::vector<test::PyEntry> expected = {
+      {"a.txt", "alpha", 0, test::DosLocalText(kT + 1)},
+      {"サブ/表.txt", "日本語の中身", 0x800, test::DosLocalText(kT)},
+      {"deep/x/y.bin", big, 0, test::DosLocalText(kT)},
+      {"empty.txt", "", 0, test::DosLocalText(kT)},
+      {"emptydir/", "", 0, test::DosLocalText(kT)},
+  };
+  EXPECT_EQ(*read, expected);
+
+  // Kovalt's own reader gets the exact second back from the extended timestamp.
+  CZipReader reader;
+  ASSERT_TRUE(reader.Open(Zip()));
+  ASSERT_NE(reader.FindFile("a.txt"), nullptr);
+  EXPECT_EQ(reader.FindFile("a.txt")->time, kT + 1);
+}
+
+TEST_F(ZipWriterTest, SameNameTwiceInOneWriterGivesTwoEntries) {
+  WriteArchive(Zip(), {{"/d/a.txt", "one"}, {"/d/a.txt", "two"}});
+  const std::vector<std::pair<std::string, std::string>> expected = {{"d/a.txt", "one"},
+                                                                     {"d/a.txt", "two"}};
+  EXPECT_EQ(Read(Zip()), expected);
+}
+
+TEST_F(ZipWriterTest, AddModeExtendsAndTheOldArchiveStaysWholeUntilClose) {
+  WriteArchive(Zip(), {{"old.txt", "old"}});
+  const std::string before = test::ReadBytes(Zip());
+  src_.File("new.txt", kT, "new");
+  {
+    CZipWriter writer;
+    ASSERT_TRUE(writer.Open(Zip(), CZipWriter::kAdd, true));
+    ASSERT_EQ(writer.Add(Src("new.txt"), Record("new.txt")), 1);
+    EXPECT_EQ(test::ReadBytes(Zip()), before);  // a kill here would lose nothing
+    writer.Discard();
+  }
+  EXPECT_EQ(test::ReadBytes(Zip()), before);
+  EXPECT_EQ(test::Names(out_.Root()), std::vector<std::string>{"out.zip"});  // no temporary left
+
+  CZipWriter writer;
+  ASSERT_TRUE(writer.Open(Zip(), CZipWriter::kAdd, false));
+  ASSERT_EQ(writer.Add(Src("new.txt"), Record("new.txt")), 1);
+  ASSERT_EQ(writer.Add(Src("new.txt"), Record("old.txt")), 1);  // the old one stays too
+  ASSERT_TRUE(writer.Close());
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"old.txt", "old"}, {"new.txt", "new"}, {"old.txt", "new"}};
+  EXPECT_EQ(Read(Zip()), expected);
+  EXPECT_EQ(test::RunTool({test::kUnzip, "-t", Zip()}).status, 0);
+}
+
+TEST_F(ZipWriterTest, AddModeCreatesAMissingArchiveAndSetsADamagedOneAside) {
+  src_.File("f.txt", kT, "f");
+  CZipWriter fresh;
+  ASSERT_TRUE(fresh.Open(Zip(), CZipWriter::kAdd, false));
+  ASSERT_EQ(fresh.Add(Src("f.txt"), Record("f.txt")), 1);
+  ASSERT_TRUE(fresh.Close());
+  EXPECT_EQ(Read(Zip()).size(), 1u);
+
+  // Not an archive any more: kept under the next saved-copy name, never overwritten.
+  const std::string damaged = test::ReadBytes(Zip()).substr(0, 40);
+  test::WriteBytes(Zip(), damaged);
+  CZipWriter writer;
+  ASSERT_TRUE(writer.Open(Zip(), CZipWriter::kAdd, false));
+  ASSERT_EQ(writer.Add(Src("f.txt"), Record("g.txt")), 1);
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(test::ReadBytes(out_.Path("out-sav0.zip")), damaged);
+  EXPECT_NE(writer.Note().find("out-sav0.zip"), std::string::npos);
+  const std::vector<std::pair<std::string, std::string>> expected = {{"g.txt", "f"}};
+  EXPECT_EQ(Read(Zip()), expected);
+}
+
+TEST_F(ZipWriterTest, RewriteKeepsEveryEntryItDoesNotReplace) {
+  // The old state: a file to be replaced, one that stays, a CP932 name from a Windows tool
+  // that Kovalt never re-encodes, and a folder entry.
+  const std::string cp932_name = "\x95\x5c.txt";  // 表.txt
+  test::WriteBytes(out_.Path("saved.zip"),
+                   test::BuildZip({{.name = "a.txt", .data = "old a"},
+                                   {.name = "keep/b.txt", .data = "b", .deflate = true},
+                                   {.name = cp932_name, .data = "kanji"},
+                                   {.name = "dir/"}}));
+  src_.File("a.txt", kT, "new a").File("c.txt", kT, "c");
+  CZipWriter writer;
+  ASSERT_TRUE(writer.Open(Zip(), CZipWriter::kCreate, false));
+  writer.KeepEntriesOf(out_.Path("saved.zip").string(), false);
+  ASSERT_EQ(writer.Add(Src("a.txt"), Record("a.txt")), 1);
+  ASSERT_EQ(writer.Add(Src("c.txt"), Record("/new/c.txt")), 1);
+  ASSERT_TRUE(writer.Close());
+
+  EXPECT_EQ(test::RunTool({test::kUnzip, "-t", Zip()}).status, 0);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"a.txt", "new a"}, {"new/c.txt", "c"}, {"keep/b.txt", "b"},
+      {"\u00f2\\.txt", "kanji"},  // the stored bytes, as zipfile shows them (cp437)
+      {"dir/", ""}};
+  EXPECT_EQ(Read(Zip()), expected);
+  CZipReader reader;
+  ASSERT_TRUE(reader.Open(Zip()));
+  ASSERT_EQ(reader.Entries().size(), 5u);
+  EXPECT_EQ(reader.Entries()[3].stored_name, cp932_name);
+  EXPECT_EQ(reader.Entries()[3].place.path, "表.txt");
+}
+
+TEST_F(ZipWriterTest, NamesBeyondTheFieldAreRefused) {
+  src_.File("f.txt", kT, "f");
+  CZipWriter writer;
+  ASSERT_TRUE(writer.Open(Zip(), CZipWriter::kCreate, false));
+  EXPECT_EQ(writer.Add(Src("f.txt"), Record(std::string(65536, 'n'))), 0);
+  EXPECT_EQ(writer.LastStatus(), ZipStatus::kNameTooLong);
+  EXPECT_EQ(writer.Add(Src("f.txt"), Record("/../f.txt")), 0);
+  EXPECT_EQ(writer.LastStatus(), ZipStatus::kRefusedName);
+  EXPECT_EQ(writer.Add(Src("missing"), Record("m.txt")), 0);
+  EXPECT_EQ(writer.LastStatus(), ZipStatus::kCannotReadSource);
+  ASSERT_EQ(writer.Add(Src("f.txt"), Record(std::string(65535, 'n'))), 1);
+  ASSERT_TRUE(writer.Close());
+  CZipReader reader;
+  ASSERT_TRUE(reader.Open(Zip()));
+  ASSERT_EQ(reader.Entries().size(), 1u);
+  EXPECT_EQ(reader.Entries()[0].stored_name.size(), 65535u);
+}
+
+TEST_F(ZipWriterTest, NewArchiveIsMergedAndRemovedOnlyOnceTheMergeIsInPlace) {
+  WriteArchive(Zip(), {{"x.txt", "old x"}, {"y.txt", "y"}});
+  src_.File("x.txt", kT, "new x");
+  CZipWriter fresh;
+  ASSERT_TRUE(fresh.Open(Zip("out-new0.zip"), CZipWriter::kCreate, false));
+  fresh.SetMergeTarget(Zip());
+  ASSERT_EQ(fresh.Add(Src("x.txt"), Record("x.txt")), 1);
+  ASSERT_TRUE(fresh.Close());
+  ASSERT_TRUE(fresh.Finish());
+  const std::vector<std::pair<std::string, std::string>> merged = {{"x.txt", "new x"},
+                                                                   {"y.txt", "y"}};
+  EXPECT_EQ(Read(Zip()), merged);
+  EXPECT_FALSE(stdfs::exists(Zip("out-new0.zip")));
+
+  // A target that cannot be read is not replaced, and the "-new" archive stays.
+  test::WriteBytes(Zip(), "damaged");
+  CZipWriter again;
+  ASSERT_TRUE(again.Open(Zip("out-new0.zip"), CZipWriter::kCreate, false));
+  again.SetMergeTarget(Zip());
+  ASSERT_EQ(again.Add(Src("x.txt"), Record("x.txt")), 1);
+  ASSERT_TRUE(again.Close());
+  EXPECT_FALSE(again.Finish());
+  EXPECT_EQ(test::ReadBytes(Zip()), "damaged");
+  EXPECT_EQ(Read(Zip("out-new0.zip")).size(), 1u);
+  EXPECT_EQ(test::Names(out_.Root()), (std::vector<std::string>{"out-new0.zip", "out.zip"}));
+}
+
+}  // namespace
+}  // namespace kovalt
