@@ -10,7 +10,7 @@ packages=(
   libicu-dev libssl-dev zlib1g-dev libminizip-dev libcurl4-openssl-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   unzip zip p7zip-full python3
-  xvfb xauth
+  xvfb xauth fonts-noto-cjk
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "core/app/data_folder.h"
@@ -23,12 +24,15 @@ enum class RunStartResult {
   kUnsupported, // the run kind is not available here
 };
 
-// Starts an interactive run of kind 0 (compare) or 1 (synchronise) on the form's embedded
-// context: sets the list kind, fills the context, sets the execute flag, asks the confirmation
-// (unless bNoConfirm), starts the worker, then clears the stop flag and the list-edited flag.
-// The context must outlive the worker (the main form owns both).
+// Starts an interactive run of kind 0 (compare), 1 (synchronise), 2 (delete check) or 3
+// (incremental delete) on the form's embedded context: sets the list kind, fills the context,
+// sets the execute flag, asks the confirmation of kinds 1 and 3 (unless bNoConfirm), starts
+// the worker, then clears the stop flag and the list-edited flag. after, when given, is called
+// on the worker thread once the worker has returned. The context must outlive the worker (the
+// main form owns both).
 RunStartResult StartInteractiveRun(int kind, SyncSet& set, CSyncParam& param,
                                    const GlobalSettings& settings, const DataPaths& data,
-                                   RunWorker& worker, std::time_t now = std::time(nullptr));
+                                   RunWorker& worker, std::time_t now = std::time(nullptr),
+                                   std::function<void()> after = {});
 
 }  // namespace kovalt

@@ -1,0 +1,80 @@
+#include "gui/extension_set_conversion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gui/app_context.h"
+#include "gui/qt_text.h"
+
+namespace kovalt::gui {
+namespace {
+
+constexpr std::string_view kConvertQuestion =
+    "以前の拡張子セットファイルをUNICODE用に変換して使用しますか？";
+constexpr std::string_view kConverted = "以前の拡張子セットファイルの変換が成功しました";
+constexpr std::string_view kNoSuchFolder =
+    "指定のサブフォルダが存在していないため元からのコピーはできません。";
+constexpr std::string_view kCopySetsQuestion = "拡張子セットのファイルをコピーしますか？";
+constexpr std::string_view kCopyOthersQuestion =
+    "kovalt.ini, ftpsite.datなど他のファイルもコピーしますか？";
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace
+
+bool ConvertOldExtensionSets(AppContext& app, const FolderChooser& choose_folder) {
+  const QString chosen = choose_folder ? choose_folder() : QString();
+  if (chosen.isEmpty()) return false;
+  const QString caption = QStringLiteral("Kovalt");
+  if (!QFileInfo(chosen).isDir()) {
+    app.Ask(Q(kNoSuchFolder), caption, QuestionButtons::kOk, QuestionIcon::kExclamation);
+    return false;
+  }
+  if (app.Ask(Q(kCopySetsQuestion), caption, QuestionButtons::kOkCancel,
+              QuestionIcon::kQuestion) != Answer::kOk) {
+    return false;
+  }
+  const DataPaths data = app.Data();
+  const std::filesystem::path folder(U8(chosen));
+  const std::filesystem::path old_sets = folder / "extsets.txt";
+  std::error_code ec;
+  if (std::filesystem::exists(old_sets, ec)) {
+    WriteExtensionSetFile(data.ExtSetsFile(), ParseExtensionSets(ReadBytes(old_sets)), ec);
+  }
+  const bool same_folder = std::filesystem::equivalent(folder, data.folder, ec);
+  if (!same_folder && app.Ask(Q(kCopyOthersQuestion), caption, QuestionButtons::kOkCancel,
+                              QuestionIcon::kQuestion) == Answer::kOk) {
+    for (const char* name : {"kovalt.ini", "ftpsite.dat", "locallan.dat"}) {
+      if (std::filesystem::exists(folder / name, ec)) {
+        std::filesystem::copy_file(folder / name, data.folder / name,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+      }
+    }
+  }
+  return true;
+}
+
+void PrepareDataFiles(AppContext& app, const FolderChooser& choose_folder) {
+  if (app.settings.SubFixed == 0) {
+    if (app.Ask(Q(kConvertQuestion), QStringLiteral("Kovalt"), QuestionButtons::kOkCancel,
+                QuestionIcon::kQuestion) == Answer::kOk &&
+        ConvertOldExtensionSets(app, choose_folder)) {
+      app.Ask(Q(kConverted), QStringLiteral("Kovalt"), QuestionButtons::kOk,
+              QuestionIcon::kInformation);
+    }
+    app.settings.SubFixed = 1;
+    app.Store("config", "SubFixed");
+  }
+  app.extension_sets = ReadExtensionSetFile(app.Data().ExtSetsFile());
+}
+
+}  // namespace kovalt::gui

@@ -1,0 +1,140 @@
+#include "gui/flist_ctrl.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <algorithm>
+
+#include "core/compare/result_row.h"
+#include "gui/command_ids.h"
+#include "gui/qt_text.h"
+#include "gui/result_row_delegate.h"
+#include "gui/result_table_model.h"
+#include "gui/texts.h"
+
+namespace kovalt::gui {
+
+CFlistCtrl::CFlistCtrl(ResultTableModel& model, const ImageStrips& images, QWidget* parent)
+    : QTableView(parent), model_(model), widths_(model.SizeColumns()) {
+  setObjectName(QStringLiteral("1018"));
+  setModel(&model);
+  setItemDelegate(new ResultRowDelegate(model, images, this));
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setShowGrid(true);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // Uniform rows: the header never asks the model for a row's size.
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(std::max(18, fontMetrics().height() + 4));
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setSortIndicatorShown(false);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setStretchLastSection(false);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CFlistCtrl::ColumnClicked);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int section, int, int size) {
+            if (!applying_) widths_.Dragged(section, size);
+          });
+  connect(&model, &QAbstractItemModel::modelReset, this, &CFlistCtrl::ApplyWidths);
+}
+
+std::vector<std::size_t> CFlistCtrl::SelectedItems() const {
+  std::vector<std::size_t> items;
+  if (!selectionModel()) return items;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+      items.push_back(static_cast<std::size_t>(row));
+    }
+  }
+  std::sort(items.begin(), items.end());
+  items.erase(std::unique(items.begin(), items.end()), items.end());
+  return items;
+}
+
+void CFlistCtrl::SetSortImage(int position, bool second_direction) {
+  QHeaderView* header = horizontalHeader();
+  if (position < 0) {
+    header->setSortIndicatorShown(false);
+    return;
+  }
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(position, second_direction ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void CFlistCtrl::RestoreWidths(const std::array<std::int32_t, 7>& widths) {
+  if (std::all_of(widths.begin(), widths.end(), [](int w) { return w == 0; })) return;
+  widths_.Restore(std::vector<int>(widths.begin(), widths.end()), viewport()->width());
+  ApplyWidths();
+}
+
+std::array<std::int32_t, 7> CFlistCtrl::KeptWidths() const {
+  std::array<std::int32_t, 7> kept{};
+  const auto& widths = widths_.Widths();
+  for (std::size_t i = 0; i < widths.size() && i < kept.size(); ++i) kept[i] = widths[i];
+  return kept;
+}
+
+void CFlistCtrl::SizeColumnsChanged(bool on) {
+  widths_.SetSizeColumns(on);
+  ApplyWidths();
+}
+
+void CFlistCtrl::Fit() {
+  widths_.Fit(viewport()->width());
+  ApplyWidths();
+}
+
+void CFlistCtrl::ApplyWidths() {
+  const auto& widths = widths_.Widths();
+  applying_ = true;
+  for (int i = 0; i < static_cast<int>(widths.size()) && i < model_.columnCount(); ++i) {
+    horizontalHeader()->resizeSection(i, std::max(widths[static_cast<std::size_t>(i)], 8));
+  }
+  applying_ = false;
+}
+
+void CFlistCtrl::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  if (viewport()->width() <= 0) return;
+  widths_.Resize(viewport()->width());
+  ApplyWidths();
+}
+
+void CFlistCtrl::contextMenuEvent(QContextMenuEvent* event) {
+  const auto items = SelectedItems();
+  if (items.empty()) return;
+  const bool deletion = list_kind_ == kListDelete;
+  QMenu menu(deletion ? QStringLiteral("行属性2") : QStringLiteral("行属性"), this);
+  auto add = [&](int id, std::string_view label) {
+    QAction* action = menu.addAction(Q(label));
+    action->setObjectName(QString::number(id));
+    connect(action, &QAction::triggered, this, [this, id] { emit RowCommand(id); });
+    return action;
+  };
+  QAction* withdraw =
+      add(kIdWithdrawAction, deletion ? text::kRowsWithdrawDelete : text::kRowsWithdrawCopy);
+  QAction* allow = add(kIdAllowAction, deletion ? text::kRowsAllowDelete : text::kRowsAllowCopy);
+  const CResultRow* first = model_.RowAt(static_cast<int>(items.front()));
+  const bool has_action = first && (first->action_code & kActionBit);
+  (has_action ? allow : withdraw)->setEnabled(false);
+  menu.addSeparator();
+  add(kIdTool1, text::kRowsTool1);
+  add(kIdTool2, text::kRowsTool2);
+  add(kIdTool3, text::kRowsTool3);
+  add(kIdOpenAssociated, text::kRowsAssociated);
+  menu.addSeparator();
+  add(kIdRunSelectedRows, text::kRowsRunSelected);
+  add(kIdRemoveRows, text::kRowsRemove);
+  menu.exec(event->globalPos());
+}
+
+void CFlistCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  if (!SelectedItems().empty()) emit RowsDoubleClicked();
+}
+
+}  // namespace kovalt::gui

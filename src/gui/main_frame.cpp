@@ -1,0 +1,164 @@
+#include "gui/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+
+#include "core/remote/match_extension.h"
+#include "gui/child_frame.h"
+#include "gui/ex_status_bar.h"
+#include "gui/kovalt_view.h"
+#include "gui/qt_text.h"
+#include "gui/texts.h"
+#include "gui/window_look.h"
+
+namespace kovalt::gui {
+
+CMainFrame::CMainFrame(AppContext& app) : app_(app), recent_(app.stores.User()) {
+  setObjectName(QStringLiteral("CMainFrame"));
+  setWindowTitle(Q(text::kDocumentName));
+  setAcceptDrops(true);
+  ApplyWindowLook(app_.settings.ApplicationLook);
+
+  mdi_ = new QMdiArea(this);
+  mdi_->setViewMode(QMdiArea::SubWindowView);
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_);
+
+  status_bar_ = new CExStatusBar(this);
+  setStatusBar(status_bar_);
+  app_.status = this;
+
+  recent_.Load();
+  BuildMenus();
+
+  // The stored placement; showcmd 3 (maximised) is applied when the window is shown.
+  const int width = std::max(200, app_.settings.right - app_.settings.left);
+  const int height = std::max(150, app_.settings.bottom - app_.settings.top);
+  setGeometry(app_.settings.left, app_.settings.top, width, height);
+
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUi(); });
+  ui_timer_ = new QTimer(this);
+  ui_timer_->setInterval(200);
+  connect(ui_timer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
+  ui_timer_->start();
+}
+
+CMainFrame::~CMainFrame() {
+  // The windows close while the frame is taken down: nothing is to follow them any more.
+  ui_timer_->stop();
+  disconnect(mdi_, nullptr, this, nullptr);
+  if (app_.status == this) app_.status = nullptr;
+}
+
+CKovaltView* CMainFrame::ActiveView() const {
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  if (!active) {
+    const auto windows = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    if (windows.isEmpty()) return nullptr;
+    active = windows.back();
+  }
+  auto* child = qobject_cast<CChildFrame*>(active);
+  return child ? child->View() : nullptr;
+}
+
+QList<CKovaltView*> CMainFrame::Views() const {
+  QList<CKovaltView*> views;
+  for (QMdiSubWindow* window : mdi_->subWindowList()) {
+    if (auto* child = qobject_cast<CChildFrame*>(window)) views.push_back(child->View());
+  }
+  return views;
+}
+
+void CMainFrame::ShowStatus(const QString& text, int colour) {
+  status_bar_->ShowCoded(text, colour);
+}
+
+void CMainFrame::StatusProgress(int op, long long value) { status_bar_->Progress(op, value); }
+
+void CMainFrame::UpdateCommandUi() {
+  CKovaltView* view = ActiveView();
+  for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+    const int id = it.key();
+    QAction* action = it.value();
+    if (view && view->HandlesCommand(id)) {
+      const CommandUi ui = view->CommandState(id);
+      action->setEnabled(ui.enabled);
+      if (ui.checkable) action->setChecked(ui.checked);
+    } else if (action->property("viewCommand").toBool()) {
+      action->setEnabled(false);
+    }
+  }
+  if (view) {
+    // Panes 1, 2 and 4 follow the active view; pane 4 only when its text changed, so that
+    // a coloured status text stays until the view has something new to say.
+    const QString texts[3] = {view->PaneText(1), view->PaneText(2), view->PaneText(4)};
+    if (texts[0] != last_view_texts_[0] || texts[1] != last_view_texts_[1] ||
+        texts[2] != last_view_texts_[2]) {
+      status_bar_->SetViewTexts(texts[0], texts[1], texts[2]);
+      for (int i = 0; i < 3; ++i) last_view_texts_[i] = texts[i];
+    }
+  }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  for (QMdiSubWindow* window : mdi_->subWindowList()) {
+    if (!window->close()) {
+      event->ignore();
+      return;
+    }
+  }
+  // The normal placement and show state are kept for the next start.
+  const QRect normal = isMaximized() ? normalGeometry() : geometry();
+  app_.settings.left = normal.left();
+  app_.settings.top = normal.top();
+  app_.settings.right = normal.right() + 1;
+  app_.settings.bottom = normal.bottom() + 1;
+  app_.settings.showcmd = isMaximized() ? 3 : 1;
+  StoreWindowPlacement(app_.settings, app_.stores.User());
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) HandleDroppedPath(url.toLocalFile());
+  }
+  event->acceptProposedAction();
+}
+
+void CMainFrame::HandleDroppedPath(const QString& path) {
+  const QFileInfo info(path);
+  const QString suffix = info.suffix().toLower();
+  if (suffix == QStringLiteral("kvt") || suffix == QStringLiteral("kvs")) {
+    OpenDocument(path);
+    return;
+  }
+  CKovaltView* view = ActiveView();
+  if (ArchiveBitsOf(U8(path)) != 0 &&
+      (suffix == QStringLiteral("lzh") || suffix == QStringLiteral("cab") ||
+       suffix == QStringLiteral("zip"))) {
+    if (view) view->AppendFolderEntry(path);
+    return;
+  }
+  if (!info.exists()) return;
+  if (info.isDir()) {
+    if (view) view->AppendFolderEntry(path.endsWith(QLatin1Char('/')) ? path : path + '/');
+  }
+  // Any other existing file is ignored.
+}
+
+}  // namespace kovalt::gui

@@ -1,0 +1,88 @@
+// CMainFrame: the multiple-document main window. It holds the settings windows in an MDI
+// area, owns the menus with their command numbers, the toolbar and the status bar, routes
+// the form commands to the active window, accepts dropped files and keeps the recently used
+// list; it opens, saves and closes the documents.
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <memory>
+
+#include "gui/app_context.h"
+#include "gui/recent_files.h"
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QTimer;
+
+namespace kovalt::gui {
+
+class CChildFrame;
+class CExStatusBar;
+class CKovaltView;
+
+class CMainFrame : public QMainWindow, public StatusSink {
+  Q_OBJECT
+
+ public:
+  explicit CMainFrame(AppContext& app);
+  ~CMainFrame() override;
+
+  // --- documents
+  // Opens a new, empty settings window and returns its form.
+  CKovaltView* NewDocument();
+  // Opens path as a settings file, a batch file or an archive (see OpenPath of the core).
+  // Returns the form it opened, or nullptr (a batch, or an error told to the user).
+  CKovaltView* OpenDocument(const QString& path);
+  // Saves the active document (asking for a name when it has none); returns true when saved.
+  bool SaveActive(bool ask_name);
+  // Saves view the same way.
+  bool SaveView(CKovaltView* view, bool ask_name);
+  // Opens path as dropped on the window (see the drop rules).
+  void HandleDroppedPath(const QString& path);
+
+  CKovaltView* ActiveView() const;
+  QList<CKovaltView*> Views() const;
+  RecentFiles& Recent() { return recent_; }
+  CExStatusBar* Status() const { return status_bar_; }
+  QMdiArea* Mdi() const { return mdi_; }
+  // Returns the action of a command number, or nullptr.
+  QAction* Action(int id) const { return actions_.value(id, nullptr); }
+  // Carries out a command as its menu item does.
+  void HandleCommand(int id);
+  // Brings the enable and check states of every command up to date (done by a timer too).
+  void UpdateCommandUi();
+
+  // --- StatusSink
+  void ShowStatus(const QString& text, int colour) override;
+  void StatusProgress(int op, long long value) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildMenus();
+  QAction* AddCommand(QMenu* menu, int id, const QString& text,
+                      const QKeySequence& shortcut = {});
+  void RebuildRecentMenu();
+  CChildFrame* AddChild(CKovaltView* view);
+  bool QueryCloseChild(CChildFrame* frame);
+  void OpenBatchPlaceholder(const QString& path);
+  void SetLook(int id);
+  void NotBuiltYet(const QString& name);
+
+  AppContext& app_;
+  QMdiArea* mdi_ = nullptr;
+  CExStatusBar* status_bar_ = nullptr;
+  QMap<int, QAction*> actions_;
+  QMenu* recent_menu_ = nullptr;
+  QTimer* ui_timer_ = nullptr;
+  RecentFiles recent_;
+  int new_count_ = 0;
+  QString last_view_texts_[3];
+};
+
+}  // namespace kovalt::gui

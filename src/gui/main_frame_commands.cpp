@@ -1,0 +1,256 @@
+// The main frame's menus (menu 129 with accelerator table 128), and the commands it carries
+// out itself: documents, settings dialogs, window looks, help and the about box.
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include "gui/about_box.h"
+#include "gui/command_ids.h"
+#include "gui/kovalt_view.h"
+#include "gui/main_frame.h"
+#include "gui/qt_text.h"
+#include "gui/texts.h"
+#include "gui/window_look.h"
+
+namespace kovalt::gui {
+namespace {
+
+struct LookItem {
+  int id;
+  const char* text;
+};
+
+constexpr LookItem kLooks[] = {
+    {kIdLookWindows2000, "Windows 2000(&2)"},   {kIdLookOfficeXp, "Office XP(&X)"},
+    {kIdLookWindowsXp, "Windows XP(&W)"},       {kIdLookOffice2003, "Office 2003(&3)"},
+    {kIdLookVs2005, "Visual Studio 200&5"},     {kIdLookVs2008, "Visual Studio 200&8"},
+    {kIdLookOffice2007Blue, "Office 2007 (ブルー スタイル)(&B)"},
+    {kIdLookOffice2007Black, "Office 2007 (ブラック スタイル)(&L)"},
+    {kIdLookOffice2007Silver, "Office 2007 (シルバー スタイル)(&S)"},
+    {kIdLookOffice2007Aqua, "Office 2007 (アクア スタイル)(&A)"},
+    {kIdLookWindows7, "Windows 7(&D)"},
+};
+
+}  // namespace
+
+QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text,
+                                const QKeySequence& shortcut) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(QString::number(id));
+  action->setData(id);
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  connect(action, &QAction::triggered, this, [this, id] { HandleCommand(id); });
+  if (menu) menu->addAction(action);
+  // A command numbered twice (the folder list's "切断" and the next window) keeps the first.
+  if (!actions_.contains(id)) actions_.insert(id, action);
+  return action;
+}
+
+void CMainFrame::BuildMenus() {
+  auto view_command = [this](QMenu* menu, int id, const char* label, QKeySequence key = {}) {
+    QAction* action = AddCommand(menu, id, QString::fromUtf8(label), key);
+    action->setProperty("viewCommand", true);
+    return action;
+  };
+
+  QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  AddCommand(file, kIdFileNew, QStringLiteral("新規作成(&N)"), QKeySequence::New);
+  AddCommand(file, kIdFileOpen, QStringLiteral("開く(&O)..."), QKeySequence::Open);
+  view_command(file, kIdFileClose, "閉じる(&C)");
+  view_command(file, kIdFileSave, "上書き保存(&S)", QKeySequence::Save);
+  view_command(file, kIdFileSaveAs, "名前を付けて保存(&A)...");
+  view_command(file, kIdRecordName, "フォルダリストから記録名を生成");
+  file->addSeparator();
+  view_command(file, kIdCsvExport, "CSVファイルの出力(&C)");
+  file->addSeparator();
+  recent_menu_ = file->addMenu(QStringLiteral("最近使ったファイル"));
+  RebuildRecentMenu();
+  file->addSeparator();
+  AddCommand(file, kIdAppExit, QStringLiteral("アプリケーションの終了(&X)"));
+
+  QMenu* run = menuBar()->addMenu(QStringLiteral("同期処理(&R)"));
+  view_command(run, kIdCompare, "同期処理確認(&C)", QKeySequence(QStringLiteral("Ctrl+A")));
+  view_command(run, kIdSynchronise, "同期処理開始(&S)", QKeySequence(QStringLiteral("Ctrl+G")));
+  view_command(run, kIdStop, "同期処理中止(&P)", QKeySequence(QStringLiteral("Ctrl+B")));
+  run->addSeparator();
+  view_command(run, kIdListCompare, "リストのファイルのみ比較(&N)",
+               QKeySequence(QStringLiteral("Ctrl+H")));
+  view_command(run, kIdListSync, "リスト内容での同期処理(&E)",
+               QKeySequence(QStringLiteral("Ctrl+E")));
+  run->addSeparator();
+  view_command(run, kIdDeleteCheck, "削除対象確認(&K)", QKeySequence(QStringLiteral("Ctrl+K")));
+  view_command(run, kIdIncrementalDelete, "増分削除実行(&D)",
+               QKeySequence(QStringLiteral("Ctrl+D")));
+  run->addSeparator();
+  view_command(run, kIdMakeFoldersAndCopy, "フォルダ作成してコピー(&M)",
+               QKeySequence(QStringLiteral("Ctrl+M")));
+  view_command(run, kIdHangUp, "ダイアルアップの切断(&D)");
+
+  QMenu* list = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+  view_command(list, kIdShowActions, "更新対象のみ表示(&U)");
+  view_command(list, kIdShowAll, "全データ表示(&A)");
+  view_command(list, kIdSizeColumns, "サイズカラム表示(&C)")->setCheckable(true);
+  view_command(list, kIdFolderCheckBoxes, "フォルダリストにチェックボックス付加(&P)")
+      ->setCheckable(true);
+  list->addSeparator();
+  QMenu* targets = list->addMenu(QStringLiteral("同期をとる対象(&T)"));
+  view_command(targets, kIdAllExtensions, "すべての拡張子(&A)");
+  view_command(targets, kIdExtensionsOnly, "指定拡張子のリスト(&E)");
+  view_command(targets, kIdExtensionsExcept, "除かれる拡張子リスト(&P)");
+  view_command(targets, kIdFileNamesOnly, "ファイル名で一致させるリスト(&F)");
+  view_command(targets, kIdFileNamesExcept, "除かれるファイル名リスト(S)");
+  view_command(targets, kIdFolderNamesOnly, "指定フォルダ名リスト(&L)");
+  view_command(targets, kIdFolderNamesExcept, "除かれるフォルダ名リスト(&D)");
+  targets->addSeparator();
+  view_command(targets, kIdAllTargets, "対象をすべてにする(&L)");
+  // Sort commands without menu items, reached by their keys.
+  view_command(nullptr, kIdSortByName, "", QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+  view_command(nullptr, kIdSortByBaseTime, "", QKeySequence(QStringLiteral("Ctrl+Shift+T")));
+  addAction(actions_[kIdSortByName]);
+  addAction(actions_[kIdSortByBaseTime]);
+  list->addSeparator();
+  QMenu* looks = list->addMenu(QStringLiteral("アプリケーションの外観(&A)"));
+  auto* look_group = new QActionGroup(this);
+  for (const LookItem& look : kLooks) {
+    QAction* action = AddCommand(looks, look.id, QString::fromUtf8(look.text));
+    action->setCheckable(true);
+    action->setChecked(look.id == app_.settings.ApplicationLook);
+    look_group->addAction(action);
+  }
+  QAction* caption = AddCommand(list, kIdCaptionBar, QStringLiteral("キャプション バー(&C)"));
+  caption->setCheckable(true);
+  caption->setChecked(true);
+
+  QMenu* archive = menuBar()->addMenu(QStringLiteral("書庫(&Z)"));
+  view_command(archive, kIdArchiveAllWithFolders, "リストビュー内すべて(フォルダ属性)(&F)");
+  view_command(archive, kIdArchiveAllNoFolders, "リストビュー内すべて(フォルダ属性なし)(&C)");
+  view_command(archive, kIdArchiveSelected, "リストビュー選択行（フォルダ属性なし）(&S)");
+
+  QMenu* settings = menuBar()->addMenu(QStringLiteral("設定(&O)"));
+  AddCommand(settings, kIdEnvironment, QStringLiteral("環境設定(&S)"));
+  AddCommand(settings, kIdCompareMethod, QStringLiteral("比較方法の設定(&C)"));
+  AddCommand(settings, kIdFtpSettings, QStringLiteral("FTPの設定(&F)"));
+  AddCommand(settings, kIdLanSettings, QStringLiteral("ローカルLAN接続の設定(&L)"));
+  AddCommand(settings, kIdResetFtpPorts,
+             QStringLiteral("設定ＦＴＰポート番号をすべて標準にする"));
+  AddCommand(settings, kIdExtensionSets, QStringLiteral("拡張子セットの編集(&E)"));
+  AddCommand(settings, kIdBatchSettings, QStringLiteral("一括実行の設定(&D)"));
+  settings->addSeparator();
+  view_command(settings, kIdToolSettings, "起動ツールの設定(&K)");
+  view_command(settings, kIdBackupSettings, "バックアップの設定(&B)");
+  view_command(settings, kIdLogSettings, "ログファイルの設定(&L)");
+  view_command(settings, kIdAclCopy, "コピー時にACL情報を含める(&S)")->setCheckable(true);
+
+  QMenu* window = menuBar()->addMenu(QStringLiteral("ウィンドウ(&W)"));
+  AddCommand(window, kIdWindowCascade, QStringLiteral("重ねて表示(&C)"));
+  AddCommand(window, kIdWindowTile, QStringLiteral("並べて表示(&T)"));
+  AddCommand(window, kIdNextWindow, QStringLiteral("次のウィンドウ(&N)"),
+             QKeySequence(QStringLiteral("Ctrl+Tab")));
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+  AddCommand(help, kIdHelp, QStringLiteral("ヘルプHTML(&H)"), QKeySequence::HelpContents);
+  AddCommand(help, kIdAppAbout, QStringLiteral("バージョン情報(Kovalt)(&A)..."));
+
+  QToolBar* tools = addToolBar(QStringLiteral("標準"));
+  tools->setObjectName(QStringLiteral("toolbar"));
+  tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  for (const int id : {kIdFileNew, kIdFileOpen, kIdFileSave}) tools->addAction(actions_[id]);
+  tools->addSeparator();
+  for (const int id : {kIdCompare, kIdSynchronise, kIdStop, kIdDeleteCheck}) {
+    tools->addAction(actions_[id]);
+  }
+}
+
+void CMainFrame::RebuildRecentMenu() {
+  recent_menu_->clear();
+  const QStringList& entries = recent_.Entries();
+  for (int i = 0; i < entries.size(); ++i) {
+    const QString path = entries[i];
+    QAction* action = recent_menu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+    action->setObjectName(QString::number(kIdFileMru1 + i));
+    connect(action, &QAction::triggered, this, [this, path] { OpenDocument(path); });
+  }
+  recent_menu_->setEnabled(!entries.isEmpty());
+}
+
+void CMainFrame::NotBuiltYet(const QString& name) {
+  QString plain = name;
+  plain.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+  app_.Ask(Q(text::kNotBuiltYet).arg(plain), Q(text::kNotBuiltCaption), QuestionButtons::kOk,
+           QuestionIcon::kInformation);
+}
+
+void CMainFrame::SetLook(int id) {
+  app_.settings.ApplicationLook = id;
+  app_.Store("Settings", "ApplicationLook");
+  ApplyWindowLook(id);
+  if (QAction* action = Action(id)) action->setChecked(true);
+  update();
+}
+
+void CMainFrame::HandleCommand(int id) {
+  CKovaltView* view = ActiveView();
+  if (view && view->HandlesCommand(id)) {
+    view->OnCommand(id);
+    UpdateCommandUi();
+    return;
+  }
+  if (IsWindowLook(id)) {
+    SetLook(id);
+    return;
+  }
+  switch (id) {
+    case kIdFileNew: NewDocument(); return;
+    case kIdFileOpen: {
+      const QString path = QFileDialog::getOpenFileName(
+          this, QString(), QString(),
+          Q(text::kFileFilter) + QStringLiteral(";;Kovalt (*.kvs);;") + Q(text::kAllFilter) +
+              QStringLiteral(" (*)"));
+      if (!path.isEmpty()) OpenDocument(path);
+      return;
+    }
+    case kIdFileSave: SaveActive(false); return;
+    case kIdFileSaveAs: SaveActive(true); return;
+    case kIdFileClose:
+      if (mdi_->activeSubWindow()) mdi_->activeSubWindow()->close();
+      return;
+    case kIdRecordName:
+      if (view) view->OnRecordName();
+      return;
+    case kIdAppExit: close(); return;
+    case kIdWindowCascade: mdi_->cascadeSubWindows(); return;
+    case kIdWindowTile: mdi_->tileSubWindows(); return;
+    case kIdNextWindow: mdi_->activateNextSubWindow(); return;
+    case kIdCaptionBar: {
+      QAction* caption = Action(kIdCaptionBar);
+      menuBar()->setVisible(true);
+      for (QToolBar* bar : findChildren<QToolBar*>()) bar->setVisible(caption->isChecked());
+      return;
+    }
+    case kIdHelp:
+      QDesktopServices::openUrl(QUrl::fromLocalFile(
+          QCoreApplication::applicationDirPath() + QStringLiteral("/hlphtm/kovalt_local.html")));
+      return;
+    case kIdAppAbout: {
+      AboutBox box(this);
+      box.exec();
+      return;
+    }
+    case kIdBatchSettings:
+      OpenBatchPlaceholder({});
+      return;
+    default:
+      if (QAction* action = Action(id)) NotBuiltYet(action->text());
+      return;
+  }
+}
+
+}  // namespace kovalt::gui

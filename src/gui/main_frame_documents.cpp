@@ -1,0 +1,134 @@
+// The main frame's documents: new settings windows, opening a path as a settings file, a
+// batch file or an archive, saving, the recently used list and closing with the save question.
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "core/syncset/open_path.h"
+#include "gui/child_frame.h"
+#include "gui/kovalt_view.h"
+#include "gui/main_frame.h"
+#include "gui/qt_text.h"
+#include "gui/texts.h"
+
+namespace kovalt::gui {
+
+CChildFrame* CMainFrame::AddChild(CKovaltView* view) {
+  auto* child = new CChildFrame(view);
+  mdi_->addSubWindow(child);
+  connect(child, &CChildFrame::CloseQuery, this,
+          [this](CChildFrame* frame, bool* accepted) { *accepted = QueryCloseChild(frame); });
+  // bChildNoMax keeps the window at its own size: iWide and iHeight when they hold numbers.
+  bool wide_ok = false;
+  bool high_ok = false;
+  const int wide = QString::fromStdString(app_.settings.iWide).toInt(&wide_ok);
+  const int high = QString::fromStdString(app_.settings.iHeight).toInt(&high_ok);
+  if (app_.settings.bChildNoMax != 0) {
+    child->resize(wide_ok && wide > 0 ? wide : 800, high_ok && high > 0 ? high : 560);
+    child->show();
+  } else {
+    child->showMaximized();
+  }
+  mdi_->setActiveSubWindow(child);
+  UpdateCommandUi();
+  return child;
+}
+
+CKovaltView* CMainFrame::NewDocument() {
+  SyncSet set = NewSyncSet(app_.settings.COMPRESSMODE, app_.settings.bNewIncludeSize != 0);
+  PullDocIntoForm(set);
+  auto* view = new CKovaltView(app_, std::move(set), false, nullptr);
+  view->SetTitle(Q(text::kDocumentName) + QString::number(++new_count_));
+  AddChild(view);
+  return view;
+}
+
+CKovaltView* CMainFrame::OpenDocument(const QString& path) {
+  // A document already open is only brought to the front.
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  for (QMdiSubWindow* window : mdi_->subWindowList()) {
+    auto* child = qobject_cast<CChildFrame*>(window);
+    if (child && !child->View()->Path().isEmpty() && child->View()->Path() == absolute) {
+      mdi_->setActiveSubWindow(child);
+      return child->View();
+    }
+  }
+  OpenPathContext context;
+  context.open_batch = [this](const std::filesystem::path& batch) {
+    OpenBatchPlaceholder(Q(batch.string()));
+  };
+  context.archive_format = app_.settings.COMPRESSMODE;
+  context.new_include_size = app_.settings.bNewIncludeSize != 0;
+  context.read_options.view_pos_save = app_.settings.VIEWPOSSAVE != 0;
+  OpenPathResult result = OpenPath(std::filesystem::path(U8(absolute)), context);
+  switch (result.outcome) {
+    case OpenOutcome::kHandedToBatch:
+      return nullptr;
+    case OpenOutcome::kFailed:
+      app_.Ask(Q(result.error), Q(text::kDocumentName), QuestionButtons::kOk,
+               QuestionIcon::kExclamation);
+      recent_.Remove(absolute);
+      RebuildRecentMenu();
+      return nullptr;
+    case OpenOutcome::kNewFromArchive: {
+      auto* view = new CKovaltView(app_, std::move(*result.set), false, nullptr);
+      view->SetTitle(Q(result.title.empty() ? U8(QFileInfo(absolute).fileName()) : result.title));
+      view->SetModified(true);
+      AddChild(view);
+      return view;
+    }
+    case OpenOutcome::kLoaded: {
+      auto* view = new CKovaltView(app_, std::move(*result.set), result.show_saved_rows, nullptr);
+      view->SetPath(absolute);
+      AddChild(view);
+      recent_.Add(absolute);
+      RebuildRecentMenu();
+      return view;
+    }
+  }
+  return nullptr;
+}
+
+bool CMainFrame::SaveActive(bool ask_name) { return SaveView(ActiveView(), ask_name); }
+
+bool CMainFrame::SaveView(CKovaltView* view, bool ask_name) {
+  if (!view) return false;
+  QString path = view->Path();
+  if (ask_name || path.isEmpty()) {
+    QString suggested = path.isEmpty() ? view->Title() : path;
+    if (!suggested.endsWith(QStringLiteral(".kvt"))) suggested += QStringLiteral(".kvt");
+    path = QFileDialog::getSaveFileName(this, QString(), suggested,
+                                        Q(text::kFileFilter) + QStringLiteral(" (*.kvt)"));
+    if (path.isEmpty()) return false;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kvt");
+  }
+  if (!view->SaveTo(path)) return false;
+  recent_.Add(view->Path());
+  RebuildRecentMenu();
+  return true;
+}
+
+bool CMainFrame::QueryCloseChild(CChildFrame* frame) {
+  CKovaltView* view = frame->View();
+  if (!view->QueryClose()) return false;  // closes itself once its run has stopped
+  if (!view->Modified()) return true;
+  mdi_->setActiveSubWindow(frame);
+  const Answer answer = app_.Ask(Q(text::kAskToSave).arg(view->Title()), Q(text::kDocumentName),
+                                 QuestionButtons::kYesNoCancel, QuestionIcon::kExclamation);
+  if (answer == Answer::kCancel) return false;
+  if (answer == Answer::kYes) return SaveView(view, false);
+  return true;
+}
+
+void CMainFrame::OpenBatchPlaceholder(const QString& path) {
+  // The batch dialog comes with the batch runner; until then the file is only named.
+  QString text = Q(text::kNotBuiltYet).arg(Q(text::kBatchTitle));
+  if (!path.isEmpty()) text += QLatin1Char('\n') + path;
+  if (!app_.flags.hide) {
+    app_.Ask(text, Q(text::kNotBuiltCaption), QuestionButtons::kOk, QuestionIcon::kInformation);
+  }
+  ShowStatus(text, 0);
+}
+
+}  // namespace kovalt::gui

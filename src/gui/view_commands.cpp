@@ -1,0 +1,225 @@
+// The form's commands: run commands and their enable rules, the display filter, sorting by
+// column clicks, the size columns, the folder check boxes and the row edits.
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "core/compare/result_sort.h"
+#include "core/run/run_flags.h"
+#include "core/run/sync_param.h"
+#include "gui/app_context.h"
+#include "gui/command_ids.h"
+#include "gui/filter_panel.h"
+#include "gui/flist_ctrl.h"
+#include "gui/folder_list_model.h"
+#include "gui/folder_lst_view.h"
+#include "gui/kovalt_view.h"
+#include "gui/qt_text.h"
+#include "gui/result_table_model.h"
+#include "gui/texts.h"
+
+namespace kovalt::gui {
+namespace {
+
+// Menu texts of the commands whose work comes with a later part of the program.
+const char* PendingCommandName(int id) {
+  switch (id) {
+    case kIdListCompare: return "リストのファイルのみ比較";
+    case kIdListSync: return "リスト内容での同期処理";
+    case kIdMakeFoldersAndCopy: return "フォルダ作成してコピー";
+    case kIdHangUp: return "ダイアルアップの切断";
+    case kIdArchiveAllWithFolders: return "リストビュー内すべて(フォルダ属性)";
+    case kIdArchiveAllNoFolders: return "リストビュー内すべて(フォルダ属性なし)";
+    case kIdArchiveSelected: return "リストビュー選択行（フォルダ属性なし）";
+    case kIdCsvExport: return "CSVファイルの出力";
+    case kIdToolSettings: return "起動ツールの設定";
+    case kIdBackupSettings: return "バックアップの設定";
+    case kIdLogSettings: return "ログファイルの設定";
+    case kIdTool1: return "登録ツール１を起動する。";
+    case kIdTool2: return "登録ツール２を起動する。";
+    case kIdTool3: return "登録ツール３を起動する。";
+    case kIdOpenAssociated: return "ファイルタイプ関連づけアプリを起動する。";
+    case kIdRunSelectedRows: return "選択行の処理内容を実行する。";
+    case kIdFolderFtpTool: return "FTPツール１の起動";
+    case kIdDisconnect: return "切断";
+    default: return "";
+  }
+}
+
+bool IsPendingCommand(int id) { return PendingCommandName(id)[0] != '\0'; }
+
+}  // namespace
+
+bool CKovaltView::HandlesCommand(int id) const {
+  switch (id) {
+    case kIdCompare: case kIdSynchronise: case kIdStop: case kIdDeleteCheck:
+    case kIdIncrementalDelete: case kIdShowActions: case kIdShowAll: case kIdSizeColumns:
+    case kIdFolderCheckBoxes: case kIdAclCopy: case kIdSortByName: case kIdSortByBaseTime:
+    case kIdAllExtensions: case kIdExtensionsOnly: case kIdExtensionsExcept:
+    case kIdFileNamesOnly: case kIdFileNamesExcept: case kIdFolderNamesOnly:
+    case kIdFolderNamesExcept: case kIdAllTargets: case kIdWithdrawAction: case kIdAllowAction:
+    case kIdRemoveRows:
+      return true;
+    default:
+      return id != kIdDisconnect && IsPendingCommand(id);
+  }
+}
+
+CommandUi CKovaltView::CommandState(int id) const {
+  const bool idle = g_bIdle.load() == 1;
+  const bool rows_shown = results_->rowCount() > 0 && !results_->InRun();
+  CommandUi ui;
+  switch (id) {
+    case kIdCompare: case kIdSynchronise: case kIdDeleteCheck: case kIdIncrementalDelete:
+      ui.enabled = idle;
+      break;
+    case kIdStop:
+      ui.enabled = !idle;
+      break;
+    case kIdListCompare: case kIdListSync:
+      ui.enabled = idle && rows_shown;
+      break;
+    case kIdShowActions:
+      ui.enabled = set_.form.display_filter == 0 && !run_active_;
+      break;
+    case kIdShowAll:
+      ui.enabled = set_.form.display_filter == 1 && !run_active_;
+      break;
+    case kIdSizeColumns:
+      ui.checkable = true;
+      ui.checked = results_->SizeColumns();
+      ui.enabled = !run_active_;
+      break;
+    case kIdFolderCheckBoxes:
+      ui.checkable = true;
+      ui.checked = set_.form.folder_check_boxes != 0;
+      break;
+    case kIdAclCopy:
+      ui.checkable = true;
+      ui.checked = set_.form.acl_copy != 0;
+      break;
+    case kIdArchiveAllWithFolders: case kIdArchiveAllNoFolders:
+      ui.enabled = folder_list_->SelectedItem() >= 0 && rows_shown;
+      break;
+    case kIdArchiveSelected:
+      ui.enabled = folder_list_->SelectedItem() >= 0 && !result_list_->SelectedItems().empty();
+      break;
+    case kIdHangUp:
+      ui.enabled = false;  // no FTP connection or dial-up line exists in this version
+      break;
+    case kIdAllExtensions: case kIdExtensionsOnly: case kIdExtensionsExcept:
+    case kIdFileNamesOnly: case kIdFileNamesExcept: case kIdFolderNamesOnly:
+    case kIdFolderNamesExcept: case kIdAllTargets:
+      ui.enabled = !run_active_;
+      break;
+    default:
+      break;
+  }
+  return ui;
+}
+
+void CKovaltView::OnCommand(int id) {
+  switch (id) {
+    case kIdCompare: StartRun(kRunCompare); return;
+    case kIdSynchronise: StartRun(kRunSynchronise); return;
+    case kIdDeleteCheck: StartRun(kRunDeleteCheck); return;
+    case kIdIncrementalDelete: StartRun(kRunIncrementalDelete); return;
+    case kIdStop: g_bStop.store(1); return;
+    case kIdShowActions: SetDisplayFilter(1); return;
+    case kIdShowAll: SetDisplayFilter(0); return;
+    case kIdSizeColumns: ToggleSizeColumns(!results_->SizeColumns()); return;
+    case kIdFolderCheckBoxes: ToggleFolderCheckBoxes(); return;
+    case kIdAclCopy:
+      set_.form.acl_copy = set_.form.acl_copy != 0 ? 0 : 1;
+      MarkModified();
+      return;
+    case kIdSortByName:
+      SortBy(ColumnSortMode(ResultColumn::kName, app_.settings.FILE_NAME));
+      return;
+    case kIdSortByBaseTime: SortBy(kSortBaseTime); return;
+    case kIdAllExtensions: filter_->SelectMode(FilterKind::kExtension, 0); return;
+    case kIdExtensionsOnly: filter_->SelectMode(FilterKind::kExtension, 1); return;
+    case kIdExtensionsExcept: filter_->SelectMode(FilterKind::kExtension, 2); return;
+    case kIdFileNamesOnly: filter_->SelectMode(FilterKind::kFileName, 1); return;
+    case kIdFileNamesExcept: filter_->SelectMode(FilterKind::kFileName, 2); return;
+    case kIdFolderNamesOnly: filter_->SelectMode(FilterKind::kFolderName, 1); return;
+    case kIdFolderNamesExcept: filter_->SelectMode(FilterKind::kFolderName, 2); return;
+    case kIdAllTargets: filter_->AllTargets(); return;
+    case kIdWithdrawAction: case kIdAllowAction: case kIdRemoveRows: EditRows(id); return;
+    default:
+      if (IsPendingCommand(id)) NotBuiltYet(id);
+      return;
+  }
+}
+
+void CKovaltView::NotBuiltYet(int command) {
+  app_.Ask(Q(text::kNotBuiltYet).arg(QString::fromUtf8(PendingCommandName(command))),
+           Q(text::kNotBuiltCaption), QuestionButtons::kOk, QuestionIcon::kInformation);
+}
+
+void CKovaltView::SetDisplayFilter(int filter) {
+  if (run_active_ || filter < 0 || filter > 3) return;
+  if (set_.form.list_kind == kListDelete && filter > 1) return;
+  set_.form.display_filter = filter;
+  display_radios_[filter]->setChecked(true);
+  results_->Refresh();
+  ShowVisibleCount();
+  MarkModified();
+}
+
+void CKovaltView::OnColumnClicked(int position) {
+  if (run_active_) return;
+  sort_.second_direction = app_.sort_second_direction;
+  const int mode = sort_.Click(position, results_->SizeColumns(), app_.settings.FILE_NAME);
+  if (mode < 0) return;
+  app_.sort_second_direction = sort_.second_direction;
+  SortBy(mode);
+  result_list_->SetSortImage(sort_.sorted_column, sort_.second_direction);
+}
+
+void CKovaltView::SortBy(int mode) {
+  if (run_active_) return;
+  SortDocumentRows(set_.doc, mode, app_.sort_second_direction);
+  results_->Refresh();
+  ShowVisibleCount();
+}
+
+void CKovaltView::ToggleSizeColumns(bool on) {
+  if (run_active_) return;
+  set_.form.size_column = on ? 1 : 0;
+  size_shown_->setChecked(on);
+  results_->SetSizeColumns(on);
+  result_list_->SizeColumnsChanged(on);
+  // The sorted column's position moved with the columns.
+  sort_.sorted_column = -1;
+  result_list_->SetSortImage(-1, false);
+  MarkModified();
+}
+
+void CKovaltView::ToggleFolderCheckBoxes() {
+  // The check boxes edit the entries' check members directly, so turning them off keeps
+  // every check as the user left it.
+  set_.form.folder_check_boxes = set_.form.folder_check_boxes != 0 ? 0 : 1;
+  folder_model_->SetCheckBoxes(set_.form.folder_check_boxes != 0);
+  MarkModified();
+}
+
+void CKovaltView::EditRows(int command) {
+  if (run_active_) return;
+  const auto items = result_list_->SelectedItems();
+  if (items.empty()) return;
+  if (command == kIdWithdrawAction) {
+    results_->WithdrawActions(items);
+  } else if (command == kIdAllowAction) {
+    results_->AllowActions(items, set_.form.list_kind);
+  } else {
+    const auto next = results_->RemoveRows(items);
+    ShowVisibleCount();
+    if (next && static_cast<int>(*next) < results_->rowCount()) {
+      result_list_->selectRow(static_cast<int>(*next));
+    }
+  }
+  set_.form.list_edited = 1;
+  MarkModified();
+}
+
+}  // namespace kovalt::gui

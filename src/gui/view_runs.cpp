@@ -1,0 +1,140 @@
+// The form's runs: starting them through the core's run driver, showing their rows as the
+// worker announces them, the end of a run and closing while one works.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/log/event_file.h"
+#include "core/run/run_flags.h"
+#include "core/run/run_start.h"
+#include "gui/app_context.h"
+#include "gui/filter_panel.h"
+#include "gui/flist_ctrl.h"
+#include "gui/kovalt_view.h"
+#include "gui/qt_text.h"
+#include "gui/result_table_model.h"
+#include "gui/texts.h"
+
+namespace kovalt::gui {
+
+bool CKovaltView::StartRun(int kind) {
+  if (run_active_ || g_bIdle.load() == 0) return false;
+  const bool executing = kind == kRunSynchronise || kind == kRunIncrementalDelete;
+  if (executing && set_.form.compressed_backup != 0) {
+    app_.Ask(Q(text::kBackupNotAvailable), Q(text::kDocumentName), QuestionButtons::kOk,
+             QuestionIcon::kExclamation);
+    return false;
+  }
+  // From here the worker owns the rows: the list shows what it took before.
+  results_->BeginRun(executing);
+  param_.sort_second_direction = app_.sort_second_direction;
+  const RunStartResult result = StartInteractiveRun(
+      kind, set_, param_, app_.settings, app_.Data(), worker_, std::time(nullptr), [this] {
+        QMetaObject::invokeMethod(this, [this] { OnWorkerFinished(); }, Qt::QueuedConnection);
+      });
+  if (result != RunStartResult::kStarted) {
+    results_->EndRun();
+    results_->Refresh();
+    if (result == RunStartResult::kNotStarted) ShowStatus(Q(text::kSystemError), 0);
+    return false;
+  }
+  run_active_ = true;
+  run_executing_ = executing;
+  run_refreshed_ = false;
+  SetListMode(set_.form.list_kind);
+  if (app_.settings.RESETPOS != 0) {
+    set_.form.display_filter = 0;
+    display_radios_[0]->setChecked(true);
+  }
+  results_->SetActionHeader(executing ? Q(text::kColActionDone) : Q(text::kColAction));
+  sort_.sorted_column = -1;
+  result_list_->SetSortImage(-1, false);
+  SetFormEnabled(false);
+  return true;
+}
+
+void CKovaltView::SetListMode(int list_kind) {
+  const bool deletion = list_kind == kListDelete;
+  display_radios_[2]->setEnabled(!deletion);
+  display_radios_[3]->setEnabled(!deletion);
+  display_radios_[1]->setText(Q(deletion ? text::kFilterDeletions : text::kFilterActions));
+  result_list_->SetListKind(list_kind);
+}
+
+void CKovaltView::SetFormEnabled(bool enabled) {
+  // The worker reads the folder entries' copies and the filter lists: they stay as they are.
+  upper_panel_->setEnabled(enabled);
+  for (QRadioButton* radio : display_radios_) radio->parentWidget()->setEnabled(enabled);
+  size_shown_->setEnabled(enabled);
+  if (enabled) progress_->setEnabled(true);
+}
+
+void CKovaltView::OnRunResult(std::size_t /*row_index*/, std::size_t pending_count) {
+  if (pending_count == 0) return;
+  const std::size_t row = pending_.At(pending_count - 1);
+  if (row == SIZE_MAX) return;
+  const auto item = results_->ShowRow(row);
+  if (item && *item == results_->rowCount() - 1 && results_->rowCount() > 10) {
+    result_list_->scrollTo(results_->index(*item, 0));
+  }
+}
+
+void CKovaltView::OnRunEnd() {
+  results_->EndRun();
+  app_.sort_second_direction = param_.sort_second_direction;
+  results_->Refresh();
+  ShowVisibleCount();
+  run_refreshed_ = true;
+}
+
+void CKovaltView::ShowVisibleCount() {
+  visible_count_ = static_cast<int>(results_->rowCount());
+  if (app_.status) app_.status->ShowStatus(Q(text::kProcessEnd), 0);
+}
+
+void CKovaltView::OnWorkerFinished() {
+  worker_.Join();
+  run_active_ = false;
+  if (results_->InRun()) {
+    // A synchronise over listed rows ends without the end message: its rows changed in place.
+    results_->EndRun();
+    results_->ItemsChanged(0, results_->rowCount() - 1);
+  }
+  run_executing_ = false;
+  // The worker's own last status text follows its end message; the list's end has the word.
+  if (run_refreshed_ && app_.status) app_.status->ShowStatus(Q(text::kProcessEnd), 0);
+  SetFormEnabled(true);
+  UpdateFolderButtons();
+  emit RunFinished();
+  if (close_after_run_) emit CloseRequested();
+}
+
+bool CKovaltView::QueryClose() {
+  if (!run_active_) return true;
+  param_.RequestStop();
+  close_after_run_ = true;
+  return false;
+}
+
+Answer CKovaltView::AskUser(const QString& text, const QString& caption,
+                            QuestionButtons buttons, QuestionIcon icon) {
+  return app_.Ask(text, caption, buttons, icon);
+}
+
+void CKovaltView::ShowStatus(const QString& text, int colour) {
+  if (app_.status) app_.status->ShowStatus(text, colour);
+  if (set_.doc.create_log != 0 && colour >= 0 && colour <= 6) {
+    LogEvent(app_.Data().LogFolder(), {}, "statusbar-msg:", U8(text));
+  }
+}
+
+void CKovaltView::StatusProgress(int op, long long value) {
+  if (app_.status) app_.status->StatusProgress(op, value);
+}
+
+void CKovaltView::SetProgress(int position) { progress_->setValue(position); }
+
+}  // namespace kovalt::gui

@@ -1,0 +1,110 @@
+// Screenshots for review: the main window with a compared set, the filter panel in each mode
+// and the status bar during a run, written as PNG files into KOVALT_SCREENSHOT_DIR (by
+// default build/screenshots/ of the source tree). Each check only makes sure the file exists;
+// what it shows is for a person to look at.
+#include <QDir>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <thread>
+
+#include "core/run/run_flags.h"
+#include "gui/command_ids.h"
+#include "gui/ex_status_bar.h"
+#include "gui/filter_panel.h"
+#include "gui/gui_front_end.h"
+#include "gui/kovalt_view.h"
+#include "gui/result_table_model.h"
+#include "gui_fixture.h"
+
+using kovalt::test::GuiFixture;
+namespace gui = kovalt::gui;
+
+namespace {
+
+QString OutputFolder() {
+  QString folder = qEnvironmentVariable("KOVALT_SCREENSHOT_DIR");
+  if (folder.isEmpty()) folder = QDir::currentPath() + QStringLiteral("/screenshots");
+  QDir().mkpath(folder);
+  return folder;
+}
+
+void Save(QWidget* widget, const QString& name) {
+  QApplication::processEvents();
+  const QString path = OutputFolder() + QLatin1Char('/') + name;
+  QVERIFY2(widget->grab().save(path), qPrintable(path));
+  QVERIFY(QFileInfo(path).size() > 0);
+}
+
+// A set whose compare gives rows of every colour, with Japanese names among them.
+gui::CKovaltView* ComparedSet(GuiFixture& f) {
+  const auto base = f.Home() / "基準フォルダ";
+  const auto comp = f.Home() / "バックアップ";
+  kovalt::test::MakeComparedPair(base, comp);
+  GuiFixture::WriteFile(base / "資料/報告書.docx", 48213, 30);
+  GuiFixture::WriteFile(base / "写真/旅行.jpg", 2457600, 40);
+  GuiFixture::WriteFile(comp / "写真/旅行.jpg", 2457600, 40);
+  gui::CKovaltView* view = f.Frame().NewDocument();
+  view->AppendFolderEntry(QString::fromStdString(base.string() + "/"));
+  view->AppendFolderEntry(QString::fromStdString(comp.string() + "/"));
+  view->Set().form.include_subfolders = 1;
+  view->StartRun(0);
+  if (!QTest::qWaitFor([view] { return !view->RunActive(); }, 20000)) return nullptr;
+  return view;
+}
+
+}  // namespace
+
+class Screenshots : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void mainWindowWithAComparedSet() {
+    GuiFixture f;
+    f.App().settings.SIZE_MODE = 1;
+    gui::CKovaltView* view = ComparedSet(f);
+    if (!view->Results()->SizeColumns()) f.Frame().Action(gui::kIdSizeColumns)->trigger();
+    f.Frame().UpdateCommandUi();
+    Save(&f.Frame(), QStringLiteral("main_window_compared.png"));
+  }
+
+  void filterPanelInEachMode() {
+    GuiFixture f;
+    gui::CKovaltView* view = f.Frame().NewDocument();
+    gui::FilterPanel* panel = view->Filter();
+    Save(panel, QStringLiteral("filter_all.png"));
+    view->Set().doc.ext_only = {"jpg", "png", "gif"};
+    panel->findChild<QRadioButton*>(QStringLiteral("1001"))->click();
+    Save(panel, QStringLiteral("filter_extensions_only.png"));
+    view->Set().doc.name_except = {"Thumbs.db", "デスクトップ.ini"};
+    panel->findChild<QRadioButton*>(QStringLiteral("1010"))->click();
+    Save(panel, QStringLiteral("filter_file_names_except.png"));
+    view->Set().doc.folder_name_only = {"資料", "src"};
+    panel->findChild<QRadioButton*>(QStringLiteral("1031"))->click();
+    Save(panel, QStringLiteral("filter_folder_names_only.png"));
+  }
+
+  void statusBarDuringARun() {
+    GuiFixture f;
+    gui::CKovaltView* view = ComparedSet(f);
+    // What a copying worker reports, sent from a thread of its own as a worker does.
+    gui::GuiFrontEnd front_end(view);
+    std::thread worker([&] {
+      front_end.ShowStatus("コピー中: 資料/報告書.docx", 0);
+      front_end.StatusProgress(0, 100);
+      front_end.StatusProgress(1, 45);
+      front_end.SetProgress(62);
+      front_end.ShowStatus("比較先が新しいファイルがあります", 5);
+    });
+    worker.join();
+    kovalt::g_bIdle.store(0);
+    QTest::qWait(50);
+    f.Frame().UpdateCommandUi();
+    Save(&f.Frame(), QStringLiteral("main_window_running.png"));
+    Save(f.Frame().Status(), QStringLiteral("status_bar_running.png"));
+    kovalt::g_bIdle.store(1);
+  }
+};
+
+QTEST_MAIN(Screenshots)
+#include "screenshots.moc"
