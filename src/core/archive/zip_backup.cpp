@@ -88,6 +88,21 @@ void MakeWritable(const std::string& path, const struct stat& st) {
   if ((st.st_mode & S_IWUSR) == 0) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
 }
 
+// Returns the target kind of the comparison folder. Callers count the folder either from 0
+// (entry number - 1) or by its entry number, so the folder is found by its address; the
+// index decides only when no address matches.
+int ComparisonKind(const CSyncParam& param, int comparison_index,
+                   std::string_view comparison_folder) {
+  const std::string_view wanted = FolderOfSearchAddress(comparison_folder);
+  for (std::size_t i = 1; i < param.folders.size(); ++i) {
+    if (FolderOfSearchAddress(param.folders[i].address) == wanted) {
+      return param.folders[i].target_kind;
+    }
+  }
+  const auto next = static_cast<std::size_t>(comparison_index) + 1;
+  return next < param.folders.size() ? param.folders[next].target_kind : 0;
+}
+
 }  // namespace
 
 void ZipBackup::BackupToCompressFile(std::string_view base_folder, int comparison_index,
@@ -99,18 +114,16 @@ void ZipBackup::BackupToCompressFile(std::string_view base_folder, int compariso
     LogLine(param.log_text, kInvalidBackupMethodMessage);
     return;
   }
-  // The kind of the comparison folder is read at comparison_index + 1.
   const std::size_t kinds = param.folders.size();
-  if (comparison_index < 0 || kinds <= static_cast<std::size_t>(comparison_index) + 1) {
+  if (comparison_index < 0 || kinds <= static_cast<std::size_t>(comparison_index)) {
     char text[128];
     std::snprintf(text, sizeof text, std::string(kTooFewKindsFormat).c_str(),
                   static_cast<int>(kinds), comparison_index);
     LogLine(param.log_text, text);
     return;
   }
-  Save(base_folder, comparison_folder,
-       param.folders[static_cast<std::size_t>(comparison_index) + 1].target_kind, relative_name,
-       param);
+  Save(base_folder, comparison_folder, ComparisonKind(param, comparison_index, comparison_folder),
+       relative_name, param);
 }
 
 std::string ZipBackup::ArchiveFolder(std::string_view folder_of_file,

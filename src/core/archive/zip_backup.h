@@ -29,8 +29,9 @@ class ZipBackup : public CompressBackup {
   // temporary folder temp).
   ZipBackup(ZipTargets& targets, fs::PrivateTempFolder& temp) : targets_(targets), temp_(temp) {}
 
-  // BackupToCompressFile: saves relative_name of the comparison folder with entry number
-  // comparison_index + 1 into the backup archive chosen by the run's archive location and name
+  // BackupToCompressFile: saves relative_name of the comparison folder comparison_folder
+  // (whose kind is taken from the run's folder entry of that address; comparison_index only
+  // has to lie within the run's folder list) into the backup archive chosen by the run's archive location and name
   // settings: the base folder's stem plus ".zip" (or the fixed name), in the comparison folder
   // (the folder that holds a comparison archive), the base folder or the fixed folder. Backup
   // method 0 stores the file under its name (its relative name when it comes out of an
