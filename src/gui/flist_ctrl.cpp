@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/compare/result_row.h"
@@ -99,9 +100,20 @@ void CFlistCtrl::ApplyWidths() {
 
 void CFlistCtrl::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
-  if (viewport()->width() <= 0) return;
+  // The first sizing waits until the list is shown and its window has settled.
+  if (!widths_.Sized() || viewport()->width() <= 0) return;
   widths_.Resize(viewport()->width());
   ApplyWidths();
+}
+
+void CFlistCtrl::showEvent(QShowEvent* event) {
+  QTableView::showEvent(event);
+  if (widths_.Sized()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (widths_.Sized() || viewport()->width() <= 0) return;
+    widths_.Resize(viewport()->width());
+    ApplyWidths();
+  });
 }
 
 void CFlistCtrl::contextMenuEvent(QContextMenuEvent* event) {

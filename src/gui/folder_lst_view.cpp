@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include "core/syncset/chk_string.h"
 #include "gui/command_ids.h"
@@ -132,11 +133,26 @@ void CFolderLstView::keyPressEvent(QKeyEvent* event) {
 
 void CFolderLstView::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
+  if (!sized_once_) return;  // the first sizing waits for the window to settle
   if (const auto width = column_width_.Resize(viewport()->width())) {
     applying_ = true;
     horizontalHeader()->resizeSection(0, *width);
     applying_ = false;
   }
+}
+
+void CFolderLstView::showEvent(QShowEvent* event) {
+  QTableView::showEvent(event);
+  if (sized_once_) return;
+  QTimer::singleShot(0, this, [this] {
+    if (sized_once_ || viewport()->width() <= 0) return;
+    sized_once_ = true;
+    if (const auto width = column_width_.Resize(viewport()->width())) {
+      applying_ = true;
+      horizontalHeader()->resizeSection(0, *width);
+      applying_ = false;
+    }
+  });
 }
 
 void CFolderLstView::contextMenuEvent(QContextMenuEvent* event) {

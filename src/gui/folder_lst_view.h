@@ -31,12 +31,14 @@ class CFolderLstView : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   FolderListModel& model_;
   FolderColumnWidth column_width_;
   bool applying_ = false;
+  bool sized_once_ = false;
 };
 
 }  // namespace kovalt::gui

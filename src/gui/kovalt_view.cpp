@@ -32,7 +32,7 @@ namespace {
 
 // The width the form was designed for; the column box and "Fit" appear beyond it.
 constexpr int kDesignWidth = 760;
-constexpr int kFolderListHeight = 96;
+constexpr int kFolderListHeight = 150;
 
 QCheckBox* Check(std::string_view label, int id, std::string_view tip, QWidget* parent) {
   auto* box = new QCheckBox(Q(label), parent);
