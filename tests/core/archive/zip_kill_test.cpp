@@ -1,0 +1,132 @@
+// A synchronise with compressed backup killed at random moments never leaves a backup archive
+// that unzip rejects, and never loses a backup made by a run that completed before.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/run/copy_temp_name.h"
+#include "support/tree_builder.h"
+#include "zip_test_support.h"
+
+namespace kovalt {
+namespace {
+
+namespace stdfs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kDriver[] = KOVALT_ZIP_SYNC_DRIVER;
+constexpr int kKills = 30;
+constexpr int kFiles = 24;
+
+pid_t Start(const std::vector<std::string>& args) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::freopen("/dev/null", "w", stderr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+int Wait(pid_t child) {
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+// The entries of an archive as "name content" strings, sorted; empty when there is none.
+std::vector<std::string> Backups(const stdfs::path& zip) {
+  std::vector<std::string> entries;
+  if (!stdfs::exists(zip)) return entries;
+  const auto read = test::ReadWithPython(zip);
+  EXPECT_TRUE(read.has_value());
+  if (read) {
+    for (const test::PyEntry& e : *read) entries.push_back(e.name + " " + e.content);
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
+  if (!test::HaveArchiveTools()) GTEST_SKIP() << "unzip, zip, 7z or python3 missing";
+  test::TreeBuilder base_root;  // the base folder is its "Projects": the archive's stem
+  test::TreeBuilder comp;
+  test::TreeBuilder logs;
+  const stdfs::path base = base_root.Path("Projects");
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  const auto args = std::vector<std::string>{kDriver, base.string(), comp.Root().string(),
+                                             logs.Root().string()};
+  const stdfs::path archive = comp.Path("Projects.zip");
+  // Gives every base file a new content and a later time: each run backs all of them up.
+  auto version = [&](int round) {
+    for (int i = 0; i < kFiles; ++i) {
+      std::string content(64 * 1024 + static_cast<std::size_t>(random() % 4096), '\0');
+      for (char& c : content) c = static_cast<char>(random());
+      content.insert(0, "round " + std::to_string(round) + " file " + std::to_string(i) + "\n");
+      base_root.File("Projects/d" + std::to_string(i % 4) + "/f" + std::to_string(i) + ".bin",
+                      test::TreeBuilder::kDefaultTime + round * 10, content);
+    }
+  };
+
+  // Two completed runs: the comparison folder gets the files, then a first backup.
+  int round = 0;
+  version(round++);
+  ASSERT_EQ(Wait(Start(args)), 0);
+  version(round++);
+  Clock::time_point start = Clock::now();
+  ASSERT_EQ(Wait(Start(args)), 0);
+  auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  std::vector<std::string> completed = Backups(archive);
+  ASSERT_EQ(completed.size(), static_cast<std::size_t>(kFiles));
+
+  int kills = 0;
+  for (int i = 0; i < kKills; ++i) {
+    version(round++);
+    std::uniform_int_distribution<long> moment(0, whole.count() * 12 / 10);
+    start = Clock::now();
+    const pid_t child = Start(args);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(child, SIGKILL);
+    const int status = Wait(child);
+    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!finished) ++kills;
+
+    if (stdfs::exists(archive)) {
+      const test::ToolResult unzip = test::RunTool({test::kUnzip, "-tq", archive.string()});
+      ASSERT_EQ(unzip.status, 0) << "seed " << seed << " kill " << i << "\n" << unzip.output;
+    }
+    const std::vector<std::string> now = Backups(archive);
+    EXPECT_TRUE(std::includes(now.begin(), now.end(), completed.begin(), completed.end()))
+        << "seed " << seed << " kill " << i << ": a completed backup was lost";
+    if (finished) {
+      completed = now;
+      whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    }
+  }
+  EXPECT_GE(kills, kKills / 3) << "seed " << seed << ": too few runs were really killed";
+
+  // One last run to the end leaves no temporary file behind.
+  version(round++);
+  ASSERT_EQ(Wait(Start(args)), 0);
+  for (const auto& entry : stdfs::directory_iterator(comp.Root())) {
+    EXPECT_FALSE(IsCopyTempName(entry.path().filename().string())) << entry.path();
+  }
+  EXPECT_EQ(test::RunTool({test::kSevenZip, "t", archive.string()}).status, 0);
+}
+
+}  // namespace
+}  // namespace kovalt
