@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/archive/backup_messages.h"
+#include "core/archive/backup_names.h"
 #include "core/archive/zip_reader.h"
 #include "core/log/log_file.h"
 #include "zip_run_fixture.h"
@@ -174,6 +175,30 @@ TEST_F(ZipBackupTest, LogFileJoinsTheRunsArchive) {
   EXPECT_EQ(entries[0].first, "a.txt");
   EXPECT_EQ(entries[1].first, LogFileName('3', "", start_));
   EXPECT_EQ(entries[1].second, test::ReadBytes(param_.log_folder / entries[1].first));
+}
+
+TEST_F(ZipBackupTest, DateGroupLogIsAddedFromItsGroupFolder) {
+  set_.doc.backup_method = 1;
+  set_.doc.create_log = 1;
+  set_.form.log_settings = "30100";
+  Changed("a.txt", "new", "old");
+  FillSyncParam(param_, set_, settings_, data_, start_);
+  param_.execute = 1;
+  param_.stop = &stop_;
+  param_.idle = &idle_;
+  RunArchives archives;
+  archives.Attach(param_);
+  ASSERT_EQ(CompareThread(param_), 0);
+  const std::string group = DateGroupName('3', start_);
+  param_.log_text = "the date-group log\r\n";
+  ASSERT_TRUE(FinishDateGroupBackup(param_).written);
+  ASSERT_TRUE(archives.Release(param_));
+  // Into the run's archive, from the group folder of the log folder, with no second copy.
+  const auto entries = Entries(comp_ / "Projects.zip");
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back().first.substr(0, group.size() + 1), group + "/");
+  EXPECT_EQ(entries.back().second, "the date-group log\r\n");
+  EXPECT_EQ(test::Names(param_.log_folder / group).size(), 1u);
 }
 
 TEST_F(ZipBackupTest, FileOfAComparisonArchiveIsStagedAndTheBackupAvoidsTheTarget) {
