@@ -1,0 +1,102 @@
+#include "core/app/row_launch.h"
+
+#include <system_error>
+
+#include "core/archive/zip_reader.h"
+#include "core/compare/gather.h"
+
+namespace kovalt {
+namespace {
+
+constexpr int kArchiveBitsMask = 0xF0;
+
+std::string_view FileNameOf(std::string_view relative_path) {
+  const std::size_t slash = relative_path.rfind('/');
+  return slash == std::string_view::npos ? relative_path : relative_path.substr(slash + 1);
+}
+
+std::string JoinAddress(std::string_view address, std::string_view relative_path) {
+  while (relative_path.starts_with('/')) relative_path.remove_prefix(1);
+  std::string path(address);
+  if (!path.ends_with('/')) path += '/';
+  path += relative_path;
+  return path;
+}
+
+}  // namespace
+
+std::string RowLaunchNotAvailableText(int kind) {
+  switch (kind & kArchiveBitsMask) {
+    case 0x10: return "LZH書庫内のファイルはまだ起動できません。";
+    case 0x20: return "CAB書庫内のファイルはまだ起動できません。";
+    default: break;
+  }
+  if (kind == kKindFtp) return "FTPサイトのファイルはまだ起動できません。";
+  return "LAN接続設定のフォルダのファイルはまだ起動できません。";
+}
+
+RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkString>& folders,
+                               RowArchiveExtractor& extractor,
+                               const std::filesystem::path& temp_folder) {
+  RowLaunchFiles out;
+  if (row.relative_path.empty() || folders.empty()) return out;
+
+  struct Side {
+    std::size_t folder;
+    int kind;
+    std::string subfolder;
+  };
+  std::vector<Side> sides = {{0, row.base_kind, "launch-base"}};
+  const int comparison = row.folder_letter - 64;
+  if ((row.action_code & kCodeMissing) == 0 && comparison >= 1 &&
+      static_cast<std::size_t>(comparison) < folders.size()) {
+    sides.push_back({static_cast<std::size_t>(comparison), row.comp_kind,
+                     std::string("launch-") + row.folder_letter});
+  }
+
+  for (const Side& side : sides) {
+    const std::string& address = folders[side.folder].address;
+    if (address.empty()) break;
+    const int archive_bits = side.kind & kArchiveBitsMask;
+    if (archive_bits != 0) {
+      const std::filesystem::path folder = temp_folder / side.subfolder;
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      switch (extractor.Extract(archive_bits, address, row.relative_path, folder)) {
+        case RowArchiveExtractor::Status::kDone: break;
+        case RowArchiveExtractor::Status::kUnsupported:
+          return {RowLaunchStatus::kNotAvailable, {}, std::move(out.temp_files), side.kind};
+        case RowArchiveExtractor::Status::kFailed:
+          return {RowLaunchStatus::kExtractFailed, {}, std::move(out.temp_files), 0};
+      }
+      const std::filesystem::path file = folder / FileNameOf(row.relative_path);
+      out.temp_files.push_back(file);
+      out.files.push_back(file.string());
+    } else if (side.kind == kKindFtp || address.starts_with("LAN://")) {
+      return {RowLaunchStatus::kNotAvailable, {}, std::move(out.temp_files),
+              side.kind == kKindFtp ? kKindFtp : kKindShare};
+    } else if (side.kind == kKindShare && address.starts_with("//")) {
+      // Shares are not mounted: the desktop and most tools reach them by their smb URL.
+      out.files.push_back("smb:" + JoinAddress(address, row.relative_path));
+    } else {
+      out.files.push_back(JoinAddress(address, row.relative_path));
+    }
+  }
+  out.status = out.files.empty() ? RowLaunchStatus::kNothing : RowLaunchStatus::kReady;
+  return out;
+}
+
+RowArchiveExtractor::Status ZipRowExtractor::Extract(int archive_bits,
+                                                     const std::string& archive_path,
+                                                     std::string_view relative_path,
+                                                     const std::filesystem::path& folder) {
+  if (archive_bits != 0x30) return Status::kUnsupported;
+  CZipReader reader;
+  if (!reader.Open(archive_path)) return Status::kFailed;
+  const std::string destination = folder.string() + "/";
+  return reader.ExtractAs(relative_path, destination, FileNameOf(relative_path), nullptr) == 1
+             ? Status::kDone
+             : Status::kFailed;
+}
+
+}  // namespace kovalt

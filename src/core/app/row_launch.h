@@ -1,0 +1,70 @@
+// The files a row launch opens (the launch tools and the associated application of a result
+// row): the row's file in the base folder and, when it exists there, in its comparison folder.
+// Files inside archives are extracted into a temporary folder first.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/compare/result_row.h"
+#include "core/syncset/chk_string.h"
+
+namespace kovalt {
+
+inline constexpr std::string_view kRowLaunchCaption = "Kovalt";
+inline constexpr std::string_view kRowExtractFailedText =
+    "書庫からファイルを取り出せませんでした。";
+
+// Returns the message for a row whose file lies where a launch cannot reach it yet: an LZH
+// or CAB archive (kind bits 0x10, 0x20), an FTP site (kind 5) or a LAN:// profile (kind 2).
+std::string RowLaunchNotAvailableText(int kind);
+
+// Extracts single files of archive targets for a launch.
+class RowArchiveExtractor {
+ public:
+  enum class Status { kDone, kUnsupported, kFailed };
+
+  virtual ~RowArchiveExtractor() = default;
+
+  // Writes the file entry relative_path ("name", "/sub/name") of the archive at archive_path,
+  // whose archive bits are archive_bits (0x10 LZH, 0x20 CAB, 0x30 ZIP), into folder under its
+  // file name. Returns kDone when the file was written, kUnsupported when this kind of archive
+  // cannot be read, kFailed otherwise (no such entry, a damaged archive, a write error).
+  virtual Status Extract(int archive_bits, const std::string& archive_path,
+                         std::string_view relative_path, const std::filesystem::path& folder) = 0;
+};
+
+enum class RowLaunchStatus {
+  kReady,          // files holds one or two paths (or URLs for shares)
+  kNothing,        // the row names no file: nothing is launched, nothing is said
+  kNotAvailable,   // unavailable_kind tells where the file lies
+  kExtractFailed,  // an archive entry could not be extracted
+};
+
+struct RowLaunchFiles {
+  RowLaunchStatus status = RowLaunchStatus::kNothing;
+  std::vector<std::string> files;                  // base folder first
+  std::vector<std::filesystem::path> temp_files;   // extracted files, to delete before the next
+  int unavailable_kind = 0;
+};
+
+// Returns the row's files. folders is the folder list the row's letters refer to (entry 0 the
+// base folder); a side whose folder address is empty ends the list. The comparison side is
+// left out when the row is missing there (action code value 4) or when its letter names no
+// folder of the list. Extracted files go below temp_folder, one subfolder per side, so that
+// two sides with the same name do not overwrite each other.
+RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkString>& folders,
+                               RowArchiveExtractor& extractor,
+                               const std::filesystem::path& temp_folder);
+
+// Reads ZIP archives through the core's ZIP reader; LZH and CAB archives are unsupported.
+class ZipRowExtractor : public RowArchiveExtractor {
+ public:
+  Status Extract(int archive_bits, const std::string& archive_path,
+                 std::string_view relative_path, const std::filesystem::path& folder) override;
+};
+
+}  // namespace kovalt
