@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "core/archive/dos_time.h"
@@ -33,6 +34,21 @@ std::string EntryNameForLog(const ZipEntry& entry) {
   std::string shown = text::ToValidUtf8(entry.stored_name);
   std::replace(shown.begin(), shown.end(), '\0', '?');
   return shown;
+}
+
+bool IsEmptyZipFile(const std::string& path) {
+  constexpr std::size_t kEndRecord = 22;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  unsigned char record[kEndRecord];
+  const bool read = std::fread(record, 1, kEndRecord, file) == kEndRecord;
+  const bool more = read && std::fseek(file, 0, SEEK_END) == 0;
+  const long size = more ? std::ftell(file) : -1;
+  std::fclose(file);
+  if (!read) return false;
+  const auto field = [&](std::size_t at) { return record[at] | record[at + 1] << 8; };
+  return record[0] == 'P' && record[1] == 'K' && record[2] == 5 && record[3] == 6 &&
+         field(8) == 0 && field(10) == 0 && size == static_cast<long>(kEndRecord) + field(20);
 }
 
 ZipStatus ReadZipDirectory(const UnzipHandle& archive, std::vector<ZipEntry>& entries) {

@@ -36,6 +36,10 @@ struct ZipEntry {
 // bytes made valid UTF-8 when the name cannot be decoded.
 std::string EntryNameForLog(const ZipEntry& entry);
 
+// True when the file at path is an archive without entries: nothing but the end record
+// (and its comment). minizip cannot open such an archive, though it writes them itself.
+bool IsEmptyZipFile(const std::string& path);
+
 // Reads every entry of the directory of an open archive, in archive order. Returns kOk, or
 // kDamaged when the directory cannot be read to its end (entries then holds what was read).
 ZipStatus ReadZipDirectory(const UnzipHandle& archive, std::vector<ZipEntry>& entries);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <unordered_map>
 
-#include "core/archive/zip_directory.h"
 #include "core/compare/gather.h"
 #include "core/scan/scan_address.h"
 
@@ -125,17 +124,25 @@ std::shared_ptr<const ZipListing> ReadZipListing(const std::string& path, int& e
   ::close(fd);
   UnzipHandle archive;
   std::vector<ZipEntry> entries;
-  if (!archive.Open(path) || ReadZipDirectory(archive, entries) != ZipStatus::kOk) {
+  if (!archive.Open(path) && IsEmptyZipFile(path)) {
+    error = 0;
+    return BuildZipListing(entries);
+  }
+  if (!archive || ReadZipDirectory(archive, entries) != ZipStatus::kOk) {
     // An archive that cannot be read whole is not listed at all: half a listing would make
     // the rest look deleted.
     error = EBADMSG;
     return nullptr;
   }
+  error = 0;
+  return BuildZipListing(entries);
+}
+
+std::shared_ptr<const ZipListing> BuildZipListing(const std::vector<ZipEntry>& entries) {
   auto listing = std::make_shared<ZipListing>();
   ListingBuilder builder(*listing);
   for (const ZipEntry& entry : entries) builder.Add(entry);
   builder.Finish();
-  error = 0;
   return listing;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/archive/zip_directory.h"
 #include "core/scan/folder_find.h"
 
 namespace kovalt {
@@ -29,6 +30,9 @@ struct ZipListing {
   };
   std::vector<Node> nodes;  // node 0 is the root
 };
+
+// Returns the folder tree of the entries of a directory.
+std::shared_ptr<const ZipListing> BuildZipListing(const std::vector<ZipEntry>& entries);
 
 // Reads the archive at path into its folder tree. Returns nullptr with error set (an errno
 // value: ENOENT for a missing file, EBADMSG for a file that is not a readable ZIP archive)

@@ -66,7 +66,7 @@ bool WriteAll(int fd, std::string_view data) {
 bool CZipReader::Open(std::string archive_path, bool open_now) {
   Close();
   path_ = std::move(archive_path);
-  return !open_now || static_cast<bool>(Archive());
+  return !open_now || static_cast<bool>(Archive()) || IsEmptyZipFile(path_);
 }
 
 void CZipReader::Close() {
@@ -83,7 +83,11 @@ const UnzipHandle& CZipReader::Archive() {
 
 bool CZipReader::ReadDirectory() {
   if (directory_read_) return true;
-  if (!Archive()) return false;
+  if (!Archive()) {
+    if (!IsEmptyZipFile(path_)) return false;
+    directory_read_ = true;  // an archive without entries: every name is missing
+    return true;
+  }
   // A directory damaged at its end still serves the entries before the damage.
   ReadZipDirectory(archive_, entries_);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -130,7 +134,7 @@ int CZipReader::Extract(std::string_view wanted, std::string_view destination_fo
 int CZipReader::ExtractAs(std::string_view wanted, std::string_view destination_folder,
                           std::string_view destination_relative, const CSyncParam* param,
                           ExtractedFile* written) {
-  if (!Archive()) {
+  if (!Archive() && !IsEmptyZipFile(path_)) {
     status_ = ZipStatus::kCannotOpen;
     return -1;
   }

@@ -196,7 +196,9 @@ bool CZipWriter::OpenNow() {
 ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced,
                                      bool mark_replaced) {
   UnzipHandle source;
-  if (!source.Open(from)) return ZipStatus::kCannotOpen;
+  if (!source.Open(from)) {
+    return IsEmptyZipFile(from) ? ZipStatus::kOk : ZipStatus::kCannotOpen;
+  }
   std::vector<ZipEntry> entries;
   if (ReadZipDirectory(source, entries) != ZipStatus::kOk) return ZipStatus::kCannotOpen;
   CopyBuffers buffers;

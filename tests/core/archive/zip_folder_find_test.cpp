@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/archive/zip_reader.h"
+#include "core/archive/zip_writer.h"
 #include "core/run/sync_param.h"
 #include "core/scan/pool_fname.h"
 #include "core/scan/scan_map.h"
@@ -104,6 +106,28 @@ TEST_F(ZipListerTest, UnreadableArchiveIsUnreadAndAMissingOneEmpty) {
   EXPECT_NE(param_.log_text.find("PoolFname cannot list folder: " + zip_ + " (Bad message)"),
             std::string::npos)
       << param_.log_text;
+}
+
+TEST_F(ZipListerTest, ArchiveWithoutEntriesIsAnEmptyFolderNotADamagedOne) {
+  CZipWriter writer;  // what Kovalt writes when nothing is left to keep
+  ASSERT_TRUE(writer.Open(zip_, CZipWriter::kCreate, true));
+  ASSERT_TRUE(writer.Close());
+  ASSERT_TRUE(IsEmptyZipFile(zip_));
+  EXPECT_TRUE(Scan().empty());
+  EXPECT_FALSE(map_.IsUnread("a.txt", true));
+  CZipReader reader;
+  EXPECT_TRUE(reader.Open(zip_));
+  EXPECT_EQ(reader.Extract("a.txt", dir_.Root().string(), nullptr), 0);
+  EXPECT_EQ(reader.LastStatus(), ZipStatus::kNotFound);
+
+  // Add mode extends it like any other archive: nothing is set aside.
+  dir_.File("a.txt", kT, "a");
+  CZipWriter adder;
+  ASSERT_TRUE(adder.Open(zip_, CZipWriter::kAdd, false));
+  ASSERT_EQ(adder.Add(dir_.Path("a.txt").string(), {"a.txt", kT}), 1);
+  ASSERT_TRUE(adder.Close());
+  EXPECT_TRUE(adder.Note().empty());
+  EXPECT_EQ(Scan(), (std::vector<std::string>{"a.txt 1 0"}));
 }
 
 }  // namespace
