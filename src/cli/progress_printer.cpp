@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/display_width.h"
@@ -98,6 +99,7 @@ void ProgressPrinter::Totals(std::int64_t base_entries, std::int64_t pairs) {
 }
 
 void ProgressPrinter::RowDone(std::size_t rows_done, std::uint64_t bytes_copied) {
+  if (rows_done_ == 0) first_row_ = Clock::now();
   rows_done_ = rows_done;
   bytes_ += bytes_copied;
   phase_ = label_;
@@ -117,6 +119,7 @@ void ProgressPrinter::Draw() {
   if (now - last_draw_ < kRedrawInterval) return;
   last_draw_ = now;
   const double elapsed = std::chrono::duration<double>(now - start_).count();
+  const double working = std::chrono::duration<double>(now - first_row_).count();
 
   std::string line = Cut(phase_, kPhaseColumns);
   line += "  " + std::to_string(percent_) + "%";
@@ -127,11 +130,18 @@ void ProgressPrinter::Draw() {
   }
   if (bytes_ > 0) {
     line += "  " + Bytes(static_cast<double>(bytes_)) + " copied";
-    if (elapsed > 0.5) line += ", " + Bytes(static_cast<double>(bytes_) / elapsed) + "/s";
+    if (working > 0.5) line += ", " + Bytes(static_cast<double>(bytes_) / working) + "/s";
   }
-  if (percent_ > 0 && percent_ < 100 && elapsed >= 1.0) {
-    line += "  " + Duration(elapsed * (100 - percent_) / percent_) + " left";
+  // A run that changes files counts its rows against the pairs to do; a checking run has
+  // only its progress bar.
+  double left = -1;
+  if (rows_done_ > 0 && pairs_ > 0 && working >= 1.0) {
+    const double done = static_cast<double>(rows_done_);
+    left = working * std::max(0.0, static_cast<double>(pairs_) - done) / done;
+  } else if (rows_done_ == 0 && percent_ > 0 && percent_ < 100 && elapsed >= 1.0) {
+    left = elapsed * (100 - percent_) / percent_;
   }
+  if (left >= 0) line += "  " + Duration(left) + " left";
   err_ << "\r" << Cut(line, TerminalColumns() - 1) << "\x1b[K" << std::flush;
   shown_ = true;
 }

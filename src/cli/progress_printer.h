@@ -37,6 +37,7 @@ class ProgressPrinter {
   bool shown_ = false;
   std::chrono::steady_clock::time_point start_{};
   std::chrono::steady_clock::time_point last_draw_{};
+  std::chrono::steady_clock::time_point first_row_{};  // rate and time left count from here
   std::string label_;
   std::string phase_;
   int percent_ = 0;
