@@ -90,7 +90,7 @@ TEST_F(CliRunTest, CompareTableHasTheListColumnsAlignedAndTheStatusTexts) {
 
 TEST_F(CliRunTest, JsonIsOneObjectWithTheListShape) {
   const std::string odd_name = "we\"ird\tname 日本.txt";
-  base_.File("a.txt", kT, "12345").File(odd_name, kT, "x");
+  base_.File("a.txt", kT, "12345").File(odd_name, kT, "x").File("bad\xff.txt", kT);
   comp_.File("a.txt", kT - 3600, "12");
   const Json list = RunJson("compare");
   EXPECT_EQ(list.Keys(), (std::vector<std::string>{"folders", "list_kind", "rows"}));
@@ -98,7 +98,9 @@ TEST_F(CliRunTest, JsonIsOneObjectWithTheListShape) {
   ASSERT_EQ(list["folders"].items.size(), 2u);
   EXPECT_EQ(list["folders"].items[0]["address"].text, base_.Root().string());
   EXPECT_EQ(list["folders"].items[1]["folder"].text, "A");
-  ASSERT_EQ(list["rows"].items.size(), 2u);
+  ASSERT_EQ(list["rows"].items.size(), 3u);
+  // A name that is not UTF-8 still gives valid JSON.
+  EXPECT_NE(Row(list, "bad\xEF\xBF\xBD.txt"), nullptr);
 
   const Json* update = Row(list, "a.txt");
   ASSERT_NE(update, nullptr);
