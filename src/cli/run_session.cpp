@@ -6,12 +6,12 @@
 
 #include "cli/exit_status.h"
 #include "cli/interrupt.h"
+#include "core/archive/run_archives.h"
 #include "core/run/compare_thread.h"
 #include "core/run/completion_event.h"
 #include "core/run/confirmations.h"
 #include "core/run/delete_thread.h"
 #include "core/run/fill_sync_param.h"
-#include "core/run/local_transfer.h"
 #include "core/run/run_worker.h"
 
 namespace kovalt::cli {
@@ -36,21 +36,14 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
 
   CSyncParam param;
   PendingRows pending;
-  LocalTransfer transfer;
+  RunArchives archives;  // ZIP targets, the backup archive and the copy
   set.form.list_kind = delete_kind ? kListDelete : kListUpdate;
   FillSyncParam(param, set, env.settings, env.data, std::time(nullptr));
   param.execute = executing ? 1 : 0;
   param.front_end = &front_end;
   param.pending_rows = &pending;
-  if (executing) param.transfer = &transfer;
+  archives.Attach(param);
   front_end.BeginRun(param);
-
-  if (executing && param.compressed_backup != 0) {
-    return Ended(RunEnd::kNotStarted,
-                 "compressed backup (圧縮バックアップ) is on, but this version cannot write "
-                 "backup archives yet; the run was not started, so nothing was changed "
-                 "without its backup");
-  }
   if (executing && env.settings.bNoConfirm == 0) {
     const bool go = kind == kRunSynchronise
                         ? ConfirmSynchronise(param, set.form.list_edited, true, front_end)
@@ -87,6 +80,8 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
     }
   }
   worker.Join();
+  // Only the release puts the archives the run wrote (backups, ZIP targets) in place.
+  const bool archives_complete = archives.Release(param);
   front_end.EndRun();
 
   if (worker_result != 0) {
@@ -99,6 +94,10 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
   }
   RunReport report;
   report.end = RunEnd::kDone;
+  if (!archives_complete) {
+    err << "kovalt-cli: an archive of this run could not be completed; the run log says why\n";
+    ++report.failed_rows;
+  }
   for (std::size_t i = 0; i < pending.Size(); ++i) {
     const std::size_t index = pending.At(i);
     if (index < set.doc.rows.size() &&

@@ -15,7 +15,7 @@ namespace kovalt::cli {
 enum class RunEnd {
   kDone,           // the run went through (rows may have failed)
   kRefused,        // a confirmation was answered with Cancel, or could not be asked
-  kNotStarted,     // the run cannot start here (thread, or a feature it needs is missing)
+  kNotStarted,     // the worker thread could not be made
   kConnectFailed,  // a folder could not be used; the worker ended at once
   kStopped,        // the stop flag ended the run
   kGuarded,        // an incremental delete left a folder alone: the base listed nothing
@@ -23,7 +23,8 @@ enum class RunEnd {
 
 struct RunReport {
   RunEnd end = RunEnd::kNotStarted;
-  std::size_t failed_rows = 0;  // rows of this run that failed or were skipped
+  // Rows of this run that failed or were skipped, and an archive that could not be completed.
+  std::size_t failed_rows = 0;
   std::string message;          // why the run did not end as kDone
 };
 

@@ -184,12 +184,20 @@ TEST_F(CliRunTest, RunsThatCannotGoOnEndWithStatus3AndChangeNothing) {
               comp_.Root().string()});
   EXPECT_EQ(absent.status, 3);
   EXPECT_NE(absent.err.find("パスが見つかりません"), std::string::npos) << absent.err;
+}
 
-  // Overwriting without the backup the set asks for is refused.
-  base_.File("backup.txt", kT + 60);
-  const CliResult no_backup = Run("sync", {"--yes", "--backup"});
-  EXPECT_EQ(no_backup.status, 3);
-  EXPECT_NE(no_backup.err.find("backup"), std::string::npos);
+TEST_F(CliRunTest, BackupPutsTheOverwrittenFileInAnArchiveBeforeTheCopy) {
+  base_.File("a.txt", kT + 60, "new");
+  comp_.File("a.txt", kT, "old");
+  const CliResult result = Run("sync", {"--yes", "--backup"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<stdfs::path> archives;
+  for (const auto& entry : stdfs::recursive_directory_iterator(comp_.Root())) {
+    if (entry.path().extension() == ".zip") archives.push_back(entry.path());
+  }
+  ASSERT_EQ(archives.size(), 1u);  // released in place when the run ended
+  std::ifstream in(comp_.Path("a.txt"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
 }
 
 TEST_F(CliRunTest, SavedListIsKeptForTheListCommands) {
