@@ -51,8 +51,9 @@ void FillRows(std::vector<kovalt::CResultRow>& rows) {
     row.array_index = static_cast<std::int32_t>(i);
     row.relative_path = "/Folder" + std::to_string(x % 2000) + "/資料_" +
                         std::to_string(x % 99991) + ".TXT";
-    row.base_stamp = kovalt::FormatRowStamp(1'600'000'000 + static_cast<std::int64_t>(x % 100'000'000));
-    row.comp_stamp = kovalt::FormatRowStamp(1'600'000'000 + static_cast<std::int64_t>(x % 90'000'000));
+    const auto seconds = static_cast<std::int64_t>(x % 100'000'000);
+    row.base_stamp = kovalt::FormatRowStamp(1'600'000'000 + seconds);
+    row.comp_stamp = kovalt::FormatRowStamp(1'600'000'000 + seconds * 9 / 10);
     row.base_size = x % 1'000'000;
     row.comp_size = x % 900'000;
     row.folder_letter = 'A';

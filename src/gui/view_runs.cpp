@@ -99,9 +99,14 @@ void CKovaltView::OnWorkerFinished() {
   worker_.Join();
   run_active_ = false;
   if (results_->InRun()) {
-    // A synchronise over listed rows ends without the end message: its rows changed in place.
+    // No end message: a synchronise over listed rows changed them in place; a run that could
+    // not connect a folder left the rows as they were.
     results_->EndRun();
-    results_->ItemsChanged(0, results_->rowCount() - 1);
+    if (run_executing_) {
+      results_->ItemsChanged(0, results_->rowCount() - 1);
+    } else {
+      results_->Refresh();
+    }
   }
   run_executing_ = false;
   // The worker's own last status text follows its end message; the list's end has the word.

@@ -10,8 +10,7 @@
 namespace kovalt::gui {
 namespace {
 
-QPalette Tinted(QColor window, QColor button, QColor highlight) {
-  QPalette palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+QPalette Tinted(QPalette palette, QColor window, QColor button, QColor highlight) {
   palette.setColor(QPalette::Window, window);
   palette.setColor(QPalette::Button, button);
   palette.setColor(QPalette::Highlight, highlight);
@@ -51,17 +50,17 @@ void ApplyWindowLook(int command) {
   QPalette palette = style->standardPalette();
   switch (command) {
     case kIdLookOffice2003:
-      palette = Tinted(QColor(221, 236, 254), QColor(196, 218, 250), QColor(49, 106, 197));
+      palette = Tinted(palette, QColor(221, 236, 254), QColor(196, 218, 250), QColor(49, 106, 197));
       break;
     case kIdLookOffice2007Blue:
-      palette = Tinted(QColor(214, 228, 245), QColor(227, 237, 250), QColor(51, 153, 255));
+      palette = Tinted(palette, QColor(214, 228, 245), QColor(227, 237, 250), QColor(51, 153, 255));
       break;
     case kIdLookOffice2007Black: palette = Dark(); break;
     case kIdLookOffice2007Silver:
-      palette = Tinted(QColor(228, 230, 234), QColor(238, 240, 243), QColor(90, 110, 150));
+      palette = Tinted(palette, QColor(228, 230, 234), QColor(238, 240, 243), QColor(90, 110, 150));
       break;
     case kIdLookOffice2007Aqua:
-      palette = Tinted(QColor(212, 236, 238), QColor(226, 244, 246), QColor(40, 150, 170));
+      palette = Tinted(palette, QColor(212, 236, 238), QColor(226, 244, 246), QColor(40, 150, 170));
       break;
     default: break;
   }

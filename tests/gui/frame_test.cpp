@@ -7,10 +7,14 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 #include "core/run/run_flags.h"
 #include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"
+#include "gui/gui_front_end.h"
 #include "gui/kovalt_view.h"
 #include "gui/recent_files.h"
 #include "gui/result_table_model.h"
@@ -50,7 +54,9 @@ class FrameTest : public QObject {
 
     kovalt::g_bIdle.store(0);  // a worker runs
     frame.UpdateCommandUi();
-    for (const int id : run_commands) QVERIFY2(!frame.Action(id)->isEnabled(), qPrintable(QString::number(id)));
+    for (const int id : run_commands) {
+      QVERIFY2(!frame.Action(id)->isEnabled(), qPrintable(QString::number(id)));
+    }
     QVERIFY(frame.Action(gui::kIdStop)->isEnabled());
     QVERIFY(frame.Action(gui::kIdMakeFoldersAndCopy)->isEnabled());
 
@@ -73,6 +79,31 @@ class FrameTest : public QObject {
     QVERIFY(view->Results()->rowCount() > 0);
     QVERIFY(frame.Action(gui::kIdListSync)->isEnabled());
     QVERIFY(frame.Action(gui::kIdListCompare)->isEnabled());
+  }
+
+  void workerQuestionsAreAskedOnTheUiThreadWhileTheWorkerWaits() {
+    // A questioner that notes the thread it is asked on.
+    struct ThreadNoting : kovalt::Questioner {
+      QThread* asked_on = nullptr;
+      kovalt::Answer Ask(std::string_view, std::string_view, kovalt::QuestionButtons,
+                         kovalt::QuestionIcon) override {
+        asked_on = QThread::currentThread();
+        return kovalt::Answer::kNo;
+      }
+    } noting;
+    GuiFixture f;
+    f.App().questioner = &noting;
+    gui::CKovaltView* view = f.Frame().NewDocument();
+    gui::GuiFrontEnd front_end(view);
+    std::atomic<int> answer{-1};
+    std::thread worker([&] {
+      answer = static_cast<int>(front_end.Ask("上書きしますか？", "Kovalt",
+                                              kovalt::QuestionButtons::kYesNo,
+                                              kovalt::QuestionIcon::kQuestion));
+    });
+    QTRY_COMPARE(answer.load(), static_cast<int>(kovalt::Answer::kNo));
+    worker.join();
+    QCOMPARE(noting.asked_on, QThread::currentThread());
   }
 
   void statusBarColourCodesAndProgress() {
