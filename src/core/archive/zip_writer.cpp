@@ -13,6 +13,7 @@
 
 #include "core/archive/dos_time.h"
 #include "core/archive/save_name.h"
+#include "core/archive/zip_deflater.h"
 #include "core/archive/zip_directory.h"
 #include "core/archive/zip_entry_name.h"
 #include "core/archive/zip_extra_field.h"
@@ -128,6 +129,7 @@ bool IsRegularFile(const std::string& path, mode_t* mode = nullptr) {
 
 }  // namespace
 
+CZipWriter::CZipWriter() = default;
 CZipWriter::~CZipWriter() { Close(); }
 
 bool CZipWriter::Open(std::string archive_path, int mode, bool open_now) {
@@ -247,29 +249,22 @@ int CZipWriter::Add(std::string_view source_path, const CGather& record) {
                                 static_cast<uInt>(stamp.size()),
                                 stamp.empty() ? nullptr : stamp.data(),
                                 static_cast<uInt>(stamp.size()), nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
                                 Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, name->flags,
                                 zip64) != ZIP_OK) {
     status_ = ZipStatus::kCannotWrite;
     return 0;
   }
-  std::unique_ptr<char[]> buffer(new char[kChunk]);
-  for (;;) {
-    const ssize_t n = ::read(in.Get(), buffer.get(), kChunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      status_ = ZipStatus::kCannotReadSource;
-      break;
-    }
-    if (n == 0) break;
-    if (::zipWriteInFileInZip(zip_.Get(), buffer.get(), static_cast<unsigned>(n)) != ZIP_OK) {
-      status_ = ZipStatus::kCannotWrite;
-      break;
-    }
-  }
+  if (!deflater_) deflater_ = std::make_unique<ZipDeflater>();
+  const ZipDeflater::Result compressed =
+      deflater_->Compress(in.Get(), [this](std::string_view chunk) {
+        return ::zipWriteInFileInZip(zip_.Get(), chunk.data(),
+                                     static_cast<unsigned>(chunk.size())) == ZIP_OK;
+      });
+  status_ = compressed.status;
   // After a read error the entry keeps what was read: it is closed, so that the archive stays
   // whole, and the add counts as failed.
-  const int closed = ::zipCloseFileInZip(zip_.Get());
+  const int closed = ::zipCloseFileInZipRaw64(zip_.Get(), compressed.size, compressed.crc);
   if (status_ == ZipStatus::kOk && closed != ZIP_OK) status_ = ZipStatus::kCannotWrite;
   if (status_ != ZipStatus::kOk) return 0;
   written_names_.insert(NameKey(ParseEntryName(name->bytes)));

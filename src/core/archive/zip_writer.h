@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -20,12 +21,14 @@
 
 namespace kovalt {
 
+class ZipDeflater;
+
 class CZipWriter {
  public:
   static constexpr int kCreate = 0;  // a new, empty archive replaces what is there
   static constexpr int kAdd = 2;     // an existing archive is extended
 
-  CZipWriter() = default;
+  CZipWriter();
   // Closes the writer (Close) when it is still open.
   ~CZipWriter();
   CZipWriter(const CZipWriter&) = delete;
@@ -103,6 +106,7 @@ class CZipWriter {
   std::string merge_target_;
 
   ZipHandle zip_;
+  std::unique_ptr<ZipDeflater> deflater_;  // made at the first file added
   std::string folder_;     // the archive's folder
   std::string temp_path_;  // the temporary file being written
   bool had_old_ = false;   // an archive was there when the writer opened
