@@ -116,11 +116,11 @@ void CFlistCtrl::showEvent(QShowEvent* event) {
   });
 }
 
-void CFlistCtrl::contextMenuEvent(QContextMenuEvent* event) {
+bool CFlistCtrl::FillRowMenu(QMenu& menu) {
   const auto items = SelectedItems();
-  if (items.empty()) return;
+  if (items.empty()) return false;
   const bool deletion = list_kind_ == kListDelete;
-  QMenu menu(deletion ? QStringLiteral("行属性2") : QStringLiteral("行属性"), this);
+  menu.setTitle(deletion ? QStringLiteral("行属性2") : QStringLiteral("行属性"));
   auto add = [&](int id, std::string_view label) {
     QAction* action = menu.addAction(Q(label));
     action->setObjectName(QString::number(id));
@@ -141,7 +141,12 @@ void CFlistCtrl::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   add(kIdRunSelectedRows, text::kRowsRunSelected);
   add(kIdRemoveRows, text::kRowsRemove);
-  menu.exec(event->globalPos());
+  return true;
+}
+
+void CFlistCtrl::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  if (FillRowMenu(menu)) menu.exec(event->globalPos());
 }
 
 void CFlistCtrl::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QTableView>
+
+class QMenu;
 #include <array>
 #include <vector>
 
@@ -37,6 +39,10 @@ class CFlistCtrl : public QTableView {
   void SizeColumnsChanged(bool on);
   // "Fit": shares the list's width out again.
   void Fit();
+
+  // Fills menu with the row commands for the selected rows ("行属性", or "行属性2" on a
+  // deletion list); returns false when no row is selected.
+  bool FillRowMenu(QMenu& menu);
 
  signals:
   void ColumnClicked(int position);

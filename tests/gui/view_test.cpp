@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "gui/folder_lst_view.h"
 #include "gui/kovalt_view.h"
 #include "gui/result_table_model.h"
+#include "gui/splitter_grip.h"
 #include "gui_fixture.h"
 
 using kovalt::test::GuiFixture;
@@ -248,6 +250,93 @@ class ViewTest : public QObject {
     QCOMPARE(view->ResultList()->SelectedItems(), std::vector<std::size_t>{1});
     f.Frame().UpdateCommandUi();
     QCOMPARE(f.Frame().Status()->Pane(4)->text(), QStringLiteral("3 File(s)"));
+  }
+
+  void rowMenuOffersWhatTheFirstRowLacks() {
+    GuiFixture f;
+    const auto base = f.Home() / "base";
+    const auto comp = f.Home() / "comp";
+    kovalt::test::MakeComparedPair(base, comp);
+    gui::CKovaltView* view = f.Frame().NewDocument();
+    view->AppendFolderEntry(QString::fromStdString(base.string() + "/"));
+    view->AppendFolderEntry(QString::fromStdString(comp.string() + "/"));
+    Compare(f, view);
+    QMenu none;
+    QVERIFY(!view->ResultList()->FillRowMenu(none));  // nothing selected, no menu
+    SelectRow(view, 0);  // a.txt: an overwrite is planned
+    QMenu planned;
+    QVERIFY(view->ResultList()->FillRowMenu(planned));
+    QCOMPARE(planned.title(), QStringLiteral("行属性"));
+    QVERIFY(Control<QAction>(&planned, gui::kIdWithdrawAction)->isEnabled());
+    QVERIFY(!Control<QAction>(&planned, gui::kIdAllowAction)->isEnabled());
+    SelectRow(view, 1);  // b.txt: the same, nothing planned
+    QMenu same;
+    view->ResultList()->FillRowMenu(same);
+    QVERIFY(!Control<QAction>(&same, gui::kIdWithdrawAction)->isEnabled());
+    QVERIFY(Control<QAction>(&same, gui::kIdAllowAction)->isEnabled());
+    // The menu's command reaches the rows: allowing b.txt plans an overwrite.
+    Control<QAction>(&same, gui::kIdAllowAction)->trigger();
+    QCOMPARE(view->Results()->RowAt(1)->action_code, 3u);
+
+    Compare(f, view, gui::kIdDeleteCheck);
+    SelectRow(view, 0);
+    QMenu deletion;
+    view->ResultList()->FillRowMenu(deletion);
+    QCOMPARE(deletion.title(), QStringLiteral("行属性2"));
+    QCOMPARE(Control<QAction>(&deletion, gui::kIdWithdrawAction)->text(),
+             QStringLiteral("選択ファイルについて削除処理しない"));
+  }
+
+  void uncheckedFolderIsLeftOutOfTheRun() {
+    GuiFixture f;
+    const auto base = f.Home() / "base";
+    kovalt::test::MakeComparedPair(base, f.Home() / "comp_a");
+    kovalt::test::MakeComparedPair(f.Home() / "unused", f.Home() / "comp_b");
+    gui::CKovaltView* view = f.Frame().NewDocument();
+    for (const char* name : {"base", "comp_a", "comp_b"}) {
+      view->AppendFolderEntry(QString::fromStdString((f.Home() / name).string() + "/"));
+    }
+    f.Frame().UpdateCommandUi();
+    f.Frame().Action(gui::kIdFolderCheckBoxes)->trigger();
+    // A click on item 2's check box clears comparison folder B.
+    gui::CFolderLstView* list = view->FolderList();
+    const QRect item = list->visualRect(list->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(item.left() + 8, item.center().y()));
+    QVERIFY(!view->Set().doc.folders[2].check);
+    Compare(f, view);
+    QCOMPARE(view->Results()->rowCount(), 4);
+    for (int row = 0; row < view->Results()->rowCount(); ++row) {
+      QCOMPARE(view->Results()->RowAt(row)->folder_letter, 'A');
+    }
+    // Turning the check boxes off keeps B unchecked.
+    f.Frame().UpdateCommandUi();
+    f.Frame().Action(gui::kIdFolderCheckBoxes)->trigger();
+    QVERIFY(!view->Set().doc.folders[2].check);
+    QVERIFY(view->Set().doc.folders[1].check);
+  }
+
+  void gripAndWidthShowTheColumnBox() {
+    GuiFixture f;
+    gui::CKovaltView* view = f.Frame().NewDocument();
+    auto* grip = Control<gui::SplitterGrip>(view, 1086);
+    const int height = view->FolderList()->height();
+    grip->SetOffset(500);  // held within its range
+    QCOMPARE(grip->Offset(), gui::SplitterGrip::kMaxOffset);
+    QCOMPARE(view->FolderList()->height(), height + gui::SplitterGrip::kMaxOffset);
+    grip->SetOffset(-500);
+    QCOMPARE(view->FolderList()->height(), height + gui::SplitterGrip::kMinOffset);
+
+    // The column box and "Fit" appear only on a wide enough form.
+    QWidget* column_box = Control<QWidget>(view, 1081);
+    QWidget* fit = Control<QWidget>(view, 1098);
+    view->resize(700, 600);
+    QVERIFY(column_box->isHidden());
+    view->resize(860, 600);  // 830 scaled: above the design width + 65, below + 120
+    QVERIFY(!column_box->isHidden());
+    QVERIFY(fit->isHidden());
+    view->resize(1000, 600);
+    QVERIFY(!fit->isHidden());
   }
 
   void sizeColumnsShowRightAlignedSizes() {
