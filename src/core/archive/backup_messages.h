@@ -1,5 +1,5 @@
-// Texts of the backup driver: the two messages of the design, quoted exactly, and the
-// technical lines Kovalt adds to the run log.
+// Texts of the backup driver: its two messages, exactly as the program shows them, and the
+// technical lines it adds to the run log.
 #pragma once
 
 #include <string_view>

@@ -30,6 +30,7 @@ class RunArchives {
   // reasons go to the run log. The log file written before this call is in the backup.
   bool Release(CSyncParam& param);
 
+  // The run's archive targets, backup driver and transfer.
   ZipTargets& Targets() { return targets_; }
   ZipBackup& Backup() { return backup_; }
   ZipTransfer& Transfer() { return transfer_; }

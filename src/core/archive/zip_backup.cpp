@@ -137,7 +137,7 @@ std::string ZipBackup::ArchiveFolder(std::string_view folder_of_file,
       return IsArchiveKind(base->target_kind) ? FolderOf(base_path) : base_path;
     }
     case 2:
-      // An empty fixed folder leaves the archive in the root, as designed.
+      // An empty fixed folder leaves the archive in the root folder.
       return param.fixed_archive_folder;
     default:
       return std::string(folder_of_file);
@@ -248,7 +248,8 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
       staged.Add(copy);
     }
   }
-  AddToArchive(ArchivePath(ArchiveFolder(home, param), base_folder, param), source, entry_name, time, param);
+  const std::string archive = ArchivePath(ArchiveFolder(home, param), base_folder, param);
+  AddToArchive(archive, source, entry_name, time, param);
 }
 
 void ZipBackup::BackupLogFile(CSyncParam& param, const std::filesystem::path& log_file) {

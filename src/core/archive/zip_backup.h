@@ -31,13 +31,14 @@ class ZipBackup : public CompressBackup {
 
   // BackupToCompressFile: saves relative_name of the comparison folder comparison_folder
   // (whose kind is taken from the run's folder entry of that address; comparison_index only
-  // has to lie within the run's folder list) into the backup archive chosen by the run's archive location and name
-  // settings: the base folder's stem plus ".zip" (or the fixed name), in the comparison folder
-  // (the folder that holds a comparison archive), the base folder or the fixed folder. Backup
-  // method 0 stores the file under its name (its relative name when it comes out of an
-  // archive), method 1 under the date group and its relative name, after a copy into the group
-  // folder. The entry's time is the file's modification time. Method -1 switches backups off
-  // for the rest of the run with a message; FTP folders are never backed up.
+  // has to lie within the run's folder list) into the backup archive chosen by the run's
+  // archive location and name settings: the base folder's stem plus ".zip" (or the fixed
+  // name), in the comparison folder (the folder that holds a comparison archive), the base
+  // folder or the fixed folder; a name that is an archive target of the run gets a number.
+  // Backup method 0 stores the file under its name (its relative name when it comes out of an
+  // archive), method 1 under the date group and its relative name, after a copy into the
+  // group folder. The entry's time is the file's modification time. Method -1 switches
+  // backups off for the rest of the run with a message; FTP folders are never backed up.
   void BackupToCompressFile(std::string_view base_folder, int comparison_index,
                             std::string_view comparison_folder, std::string_view relative_name,
                             CSyncParam& param) override;
@@ -53,7 +54,7 @@ class ZipBackup : public CompressBackup {
   // reasons go to the run log.
   bool Release(CSyncParam& param);
 
-  // The number of date-group copies made (the caller's counter of the design).
+  // The number of date-group copies made (the backup counter of the run).
   int Counter() const { return counter_; }
 
  private:

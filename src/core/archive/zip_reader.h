@@ -59,7 +59,9 @@ class CZipReader {
   // Returns the open archive, opening it on first use; an empty handle when it cannot be.
   const UnzipHandle& Archive();
 
+  // Returns the archive path given to Open.
   const std::string& Path() const { return path_; }
+  // Returns why the last Extract or FindFile did not succeed (kOk after a success).
   ZipStatus LastStatus() const { return status_; }
 
   // Close: releases the archive; the next call opens it again.

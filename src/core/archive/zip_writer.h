@@ -85,10 +85,15 @@ class CZipWriter {
   // (or nothing was to be merged); on false both files stay as they are.
   bool Finish();
 
+  // True while a temporary archive is being written.
   bool IsOpen() const { return static_cast<bool>(zip_); }
+  // Returns the archive path given to Open.
   const std::string& Path() const { return path_; }
+  // Returns the archive target a "-new" archive stands in for (empty for any other).
   const std::string& MergeTarget() const { return merge_target_; }
+  // Returns the number of entries this writer added (copied ones of AddEntriesOf included).
   int AddedCount() const { return added_; }
+  // Returns why the last call failed (kOk after a success).
   ZipStatus LastStatus() const { return status_; }
   // A note for the run log about what the writer did besides writing (a damaged archive set
   // aside, entries that could not be kept); empty when there is none.

@@ -89,7 +89,8 @@ TEST_F(ZipListerTest, RefusedNamesAreLoggedAndLeftOut) {
        {"PoolFname cannot read: ../x.txt (Invalid argument)",
         "PoolFname cannot read: /etc/passwd (Invalid argument)",
         "PoolFname cannot read: a/../../y.txt (Invalid argument)",
-        "PoolFname cannot read: bad\xef\xbf\xbd (Invalid or incomplete multibyte or wide character)"}) {
+        "PoolFname cannot read: bad\xef\xbf\xbd (Invalid or incomplete multibyte or wide "
+        "character)"}) {
     EXPECT_NE(param_.log_text.find(line), std::string::npos) << line << "\n" << param_.log_text;
   }
 }
