@@ -15,6 +15,7 @@
 
 #include "core/remote/match_extension.h"
 #include "gui/child_frame.h"
+#include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"
 #include "gui/kovalt_view.h"
 #include "gui/qt_text.h"
@@ -99,6 +100,12 @@ void CMainFrame::UpdateCommandUi() {
       action->setEnabled(false);
     }
   }
+  for (const int id : {kIdFileSave, kIdFileSaveAs}) {
+    if (QAction* action = Action(id)) action->setEnabled(view && !view->RunActive());
+  }
+  const QString title = view ? Q(text::kDocumentName) + QStringLiteral(" - ") + view->Title()
+                             : Q(text::kDocumentName);
+  if (windowTitle() != title) setWindowTitle(title);
   if (view) {
     // Panes 1, 2 and 4 follow the active view; pane 4 only when its text changed, so that
     // a coloured status text stays until the view has something new to say.

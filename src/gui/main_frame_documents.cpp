@@ -93,7 +93,8 @@ CKovaltView* CMainFrame::OpenDocument(const QString& path) {
 bool CMainFrame::SaveActive(bool ask_name) { return SaveView(ActiveView(), ask_name); }
 
 bool CMainFrame::SaveView(CKovaltView* view, bool ask_name) {
-  if (!view) return false;
+  // While a run works its worker owns the rows: the file is written after its end.
+  if (!view || view->RunActive()) return false;
   QString path = view->Path();
   if (ask_name || path.isEmpty()) {
     QString suggested = path.isEmpty() ? view->Title() : path;
