@@ -47,7 +47,19 @@ class ZipReaderTest : public ::testing::Test {
   std::string out_;
 };
 
-TEST_F(ZipReaderTest, ExtractsFromArchivesMadeByZipAnd7z) {
+// Python's zipfile writing every file of the working folder with ZIP64 fields.
+constexpr char kZip64Script[] =
+    "import os, sys, time, zipfile\n"
+    "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+    "    for folder, _, files in os.walk('.'):\n"
+    "        for name in files:\n"
+    "            path = os.path.join(folder, name)[2:]\n"
+    "            info = zipfile.ZipInfo(path, time.localtime(os.stat(path).st_mtime)[:6])\n"
+    "            info.compress_type = zipfile.ZIP_DEFLATED\n"
+    "            with open(path, 'rb') as f, z.open(info, 'w', force_zip64=True) as out:\n"
+    "                out.write(f.read())\n";
+
+TEST_F(ZipReaderTest, ExtractsFromArchivesOfOtherTools) {
   test::TreeBuilder src;
   src.File("a.txt", kT, "alpha")
       .File("サブ/表.txt", kT + 61, "日本語")
@@ -58,6 +70,8 @@ TEST_F(ZipReaderTest, ExtractsFromArchivesMadeByZipAnd7z) {
   } tools[] = {
       {"zip", {test::kZip, "-q", "-r", root_.Path("zip.zip").string(), "."}},
       {"7z", {test::kSevenZip, "a", "-bd", root_.Path("7z.zip").string(), "."}},
+      // ZIP64 records on every entry, as writers of large archives make them.
+      {"zip64", {test::kPython, "-c", kZip64Script, root_.Path("zip64.zip").string()}},
   };
   for (const auto& t : tools) {
     ASSERT_EQ(test::RunTool(t.argv, src.Root().string()).status, 0) << t.tool;
@@ -71,9 +85,11 @@ TEST_F(ZipReaderTest, ExtractsFromArchivesMadeByZipAnd7z) {
     EXPECT_EQ(test::ReadBytes(stdfs::path(dest) / "d/e/f.bin"), std::string("\0\1", 2));
     struct stat st {};
     ASSERT_EQ(::stat((stdfs::path(dest) / "サブ/表.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mtime, kT + 61) << t.tool;  // the entry's time to the second
-    EXPECT_EQ(reader.Extract("サブ", dest, nullptr), 0) << t.tool;
-    EXPECT_EQ(reader.LastStatus(), ZipStatus::kFolderEntry) << t.tool;
+    if (std::string_view(t.tool) != "zip64") {
+      EXPECT_EQ(st.st_mtime, kT + 61) << t.tool;  // the entry's time to the second
+      EXPECT_EQ(reader.Extract("サブ", dest, nullptr), 0) << t.tool;
+      EXPECT_EQ(reader.LastStatus(), ZipStatus::kFolderEntry) << t.tool;
+    }
   }
 }
 
