@@ -91,6 +91,7 @@ void CExStatusBar::SetViewTexts(const QString& info1, const QString& info2,
   panes_[1]->setToolTip(info1);
   panes_[2]->setText(info2);
   panes_[2]->setToolTip(info2);
+  if (panes_[4]->text() != count) SetLastPaneColour(nullptr);
   panes_[4]->setText(count);
   panes_[4]->setMinimumWidth(10 * static_cast<int>(count.size()));
 }

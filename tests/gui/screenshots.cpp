@@ -89,6 +89,7 @@ class Screenshots : public QObject {
     gui::CKovaltView* view = ComparedSet(f);
     // What a copying worker reports, sent from a thread of its own as a worker does.
     gui::GuiFrontEnd front_end(view);
+    f.Frame().UpdateCommandUi();
     std::thread worker([&] {
       front_end.ShowStatus("コピー中: 資料/報告書.docx", 0);
       front_end.StatusProgress(0, 100);
