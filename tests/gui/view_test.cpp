@@ -379,6 +379,17 @@ class ViewTest : public QObject {
     QVERIFY(!view->DisplayFilterRadio(2)->isEnabled());
     QVERIFY(!view->DisplayFilterRadio(3)->isEnabled());
     QVERIFY(std::filesystem::exists(comp / "d.txt"));  // a check deletes nothing
+
+    // The incremental delete asks first: Cancel keeps the file, OK removes it.
+    f.Questions().answers = {kovalt::Answer::kCancel};
+    Compare(f, view, gui::kIdIncrementalDelete);
+    QVERIFY(std::filesystem::exists(comp / "d.txt"));
+    Compare(f, view, gui::kIdIncrementalDelete);
+    QCOMPARE(f.Questions().asked.back().text,
+             std::string("比較先フォルダ側のみ存在し、基準フォルダに存在しないファイルは削除されます。"
+                         "よろしいですか？"));
+    QVERIFY(!std::filesystem::exists(comp / "d.txt"));
+    QVERIFY(std::filesystem::exists(comp / "a.txt"));
   }
 
   void synchroniseAsksAndCopies() {
