@@ -96,13 +96,29 @@ TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
   int kills = 0;
   for (int i = 0; i < kKills; ++i) {
     version(round++);
-    std::uniform_int_distribution<long> moment(0, whole.count() * 12 / 10);
+    // Killed at a random moment of a run's length, unless it ends before: a run that ends
+    // gives the length for the next draw.
+    std::uniform_int_distribution<long> moment(0, whole.count());
     start = Clock::now();
+    const Clock::time_point deadline = start + std::chrono::microseconds(moment(random));
     const pid_t child = Start(args);
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-    ::kill(child, SIGKILL);
-    const int status = Wait(child);
+    int status = 0;
+    bool exited = false;
+    while (Clock::now() < deadline) {
+      if (::waitpid(child, &status, WNOHANG) == child) {
+        exited = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const auto length =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    if (!exited) {
+      ::kill(child, SIGKILL);
+      status = Wait(child);
+    }
     const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ASSERT_TRUE(finished || WIFSIGNALED(status)) << "seed " << seed << ": a run failed";
     if (!finished) ++kills;
 
     if (stdfs::exists(archive)) {
@@ -114,7 +130,7 @@ TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
         << "seed " << seed << " kill " << i << ": a completed backup was lost";
     if (finished) {
       completed = now;
-      whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+      whole = length;
     }
   }
   EXPECT_GE(kills, kKills / 3) << "seed " << seed << ": too few runs were really killed";
