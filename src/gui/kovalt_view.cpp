@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/archive/run_archives.h"
 #include "core/syncset/settings_writer.h"
 #include "gui/app_context.h"
 #include "gui/command_ids.h"
@@ -277,8 +278,6 @@ void CKovaltView::PullIntoForm(bool show_saved_rows) {
   subfolder_op_->setChecked(form.subfolder_operation != 0);
   attribute_op_->setChecked(form.attribute_operation != 0);
   compressed_backup_->setChecked(form.compressed_backup != 0);
-  // The backup archive is not written by this version: the check can be cleared, not set.
-  compressed_backup_->setEnabled(form.compressed_backup != 0);
   size_shown_->setChecked(form.size_column != 0);
   result_list_->RestoreWidths(form.result_column_widths);
   if (display_radios_[form.display_filter & 3]) {

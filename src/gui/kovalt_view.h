@@ -15,6 +15,10 @@
 #include "gui/gui_front_end.h"
 #include "gui/row_images.h"
 
+namespace kovalt {
+class RunArchives;
+}
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -169,6 +173,7 @@ class CKovaltView : public QWidget {
   PendingRows pending_;
   GuiFrontEnd front_end_{this};
   RunWorker worker_;
+  std::unique_ptr<RunArchives> archives_;  // the run's ZIP targets and backup archive
   bool run_active_ = false;
   bool run_executing_ = false;
   bool close_after_run_ = false;

@@ -119,9 +119,6 @@ inline constexpr std::string_view kRowsRemove = "選択行をリストから削�
 // Commands whose work comes with a later part of the program.
 inline constexpr std::string_view kNotBuiltYet = "「%1」はまだ作成されていません。";
 inline constexpr std::string_view kNotBuiltCaption = "Kovalt";
-inline constexpr std::string_view kBackupNotAvailable =
-    "圧縮バックアップはまだ作成されていないため、この処理は開始されませんでした。"
-    "「圧縮バックアップ」のチェックを外してください。";
 inline constexpr std::string_view kSystemError = "system error occurred.";
 
 // About box 100.

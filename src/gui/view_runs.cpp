@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/archive/run_archives.h"
 #include "core/log/event_file.h"
 #include "core/run/run_flags.h"
 #include "core/run/run_start.h"
@@ -23,19 +24,22 @@ namespace kovalt::gui {
 bool CKovaltView::StartRun(int kind) {
   if (run_active_ || g_bIdle.load() == 0) return false;
   const bool executing = kind == kRunSynchronise || kind == kRunIncrementalDelete;
-  if (executing && set_.form.compressed_backup != 0) {
-    app_.Ask(Q(text::kBackupNotAvailable), Q(text::kDocumentName), QuestionButtons::kOk,
-             QuestionIcon::kExclamation);
-    return false;
-  }
   // From here the worker owns the rows: the list shows what it took before.
   results_->BeginRun(executing);
   param_.sort_second_direction = app_.sort_second_direction;
+  archives_ = std::make_unique<RunArchives>();
+  archives_->Attach(param_);
   const RunStartResult result = StartInteractiveRun(
       kind, set_, param_, app_.settings, app_.Data(), worker_, std::time(nullptr), [this] {
+        // Only the release puts the archives the run wrote (backups, ZIP targets) in place.
+        archives_->Release(param_);
         QMetaObject::invokeMethod(this, [this] { OnWorkerFinished(); }, Qt::QueuedConnection);
       });
   if (result != RunStartResult::kStarted) {
+    archives_.reset();
+    param_.transfer = nullptr;
+    param_.backup = nullptr;
+    param_.log_to_backup = nullptr;
     results_->EndRun();
     results_->Refresh();
     if (result == RunStartResult::kNotStarted) ShowStatus(Q(text::kSystemError), 0);
@@ -97,6 +101,10 @@ void CKovaltView::ShowVisibleCount() {
 
 void CKovaltView::OnWorkerFinished() {
   worker_.Join();
+  archives_.reset();
+  param_.transfer = nullptr;
+  param_.backup = nullptr;
+  param_.log_to_backup = nullptr;
   run_active_ = false;
   if (results_->InRun()) {
     // No end message: a synchronise over listed rows changed them in place; a run that could

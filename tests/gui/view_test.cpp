@@ -1,5 +1,6 @@
 // The main form driven as a user would: typing folders, the filter panel, runs, the display
 // filter, sorting by column clicks, row edits, saving with the list and opening it again.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -418,6 +419,25 @@ class ViewTest : public QObject {
         QCOMPARE(view->Results()->RowAt(row)->action_code, 5u | 16u);
       }
     }
+  }
+
+  void synchroniseWithCompressedBackupKeepsTheOverwrittenFile() {
+    GuiFixture f;
+    const auto base = f.Home() / "base";
+    const auto comp = f.Home() / "comp";
+    kovalt::test::MakeComparedPair(base, comp);
+    gui::CKovaltView* view = f.Frame().NewDocument();
+    AddFolderTyped(view, QString::fromStdString(base.string()));
+    AddFolderTyped(view, QString::fromStdString(comp.string()));
+    QTest::mouseClick(Control<QCheckBox>(view, 1020), Qt::LeftButton);
+    QCOMPARE(view->Set().form.compressed_backup, 1);
+    Compare(f, view, gui::kIdSynchronise);
+    QCOMPARE(std::filesystem::file_size(comp / "a.txt"), std::uintmax_t{3000});
+    int archives = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(f.Home())) {
+      if (entry.path().extension() == ".zip") ++archives;
+    }
+    QCOMPARE(archives, 1);  // the old a.txt went into the backup archive first
   }
 
   void savedEditedListOpensAgain() {
