@@ -5,6 +5,7 @@
 namespace kovalt::gui {
 
 CsvSaveDialog::CsvSaveDialog(QWidget* parent) : QFileDialog(parent) {
+  setWindowTitle(QStringLiteral("CSVファイルの出力"));
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);
   setNameFilters({QtText(kCsvFilter), QtText(kAllFilesFilter)});

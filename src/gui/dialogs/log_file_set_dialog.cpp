@@ -21,6 +21,7 @@ CLogFileSet::CLogFileSet(SyncSet& set, GlobalSettings& settings, SettingsStores&
     : QDialog(parent), set_(set), settings_(settings), stores_(stores) {
   setObjectName(QStringLiteral("141"));
   setWindowTitle(QStringLiteral("ログファイルの設定"));
+  setMinimumWidth(440);
   auto* layout = new QVBoxLayout(this);
 
   auto* name_grid = new QGridLayout;

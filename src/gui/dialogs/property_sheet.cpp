@@ -11,6 +11,7 @@ namespace kovalt::gui {
 
 PropertySheet::PropertySheet(std::string_view title, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QtText(title));
+  setMinimumWidth(560);  // wide enough for every tab caption
   auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);
   layout->addWidget(tabs_);
