@@ -11,8 +11,10 @@
 namespace kovalt::gui {
 
 QUrl LaunchFileUrl(const std::string& file) {
-  if (file.starts_with('/')) return QUrl::fromLocalFile(QtText(file));
-  return QUrl(QtText(file));
+  for (const std::string_view scheme : {"smb://", "ftp://", "ftps://"}) {
+    if (file.starts_with(scheme)) return QUrl(QtText(file));
+  }
+  return QUrl::fromLocalFile(QtText(file));
 }
 
 RowLauncher::RowLauncher(const GlobalSettings& settings, Questioner& questioner)

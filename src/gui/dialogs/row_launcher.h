@@ -74,8 +74,8 @@ class RowLauncher {
   std::vector<std::filesystem::path> temp_files_;
 };
 
-// Returns the URL the desktop opens for a launch file: a URL as it is (smb:, ftp:), a path as
-// a file URL.
+// Returns the URL the desktop opens for a launch file: an smb, ftp or ftps URL as it is,
+// anything else as a file URL (a "C:/..." address of a Windows settings file included).
 QUrl LaunchFileUrl(const std::string& file);
 
 }  // namespace kovalt::gui

@@ -171,6 +171,8 @@ class LaunchTest : public QObject {
     QVERIFY(launcher.Launch(gui::kRowAssociated, 0, {row}, folders));
     QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/基準/a b.txt")),
                                   QUrl(QStringLiteral("smb://nas/share/dir/a b.txt"))}));
+    QCOMPARE(gui::LaunchFileUrl("C:/data/a.txt"),  // a Windows address is no URL scheme
+             QUrl::fromLocalFile(QStringLiteral("C:/data/a.txt")));
   }
 
   void missingToolsAndUnreachableRowsAreToldAndLaunchNothing() {

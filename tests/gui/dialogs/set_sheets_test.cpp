@@ -203,6 +203,16 @@ class SetSheetsTest : public QObject {
     f.Stores().User().WriteString("synchro", "kickAppName2", "/usr/bin/kdiff3");
     f.Stores().User().WriteInt("synchro", "doubleclickevnt", 1);
     f.Reload();
+    {
+      gui::CToolSet cancelled(f.Settings(), f.Stores(), nullptr);
+      cancelled.show();
+      Control<QLineEdit>(&cancelled, 1023)->setText(QStringLiteral("/usr/bin/xxdiff"));
+      Press(cancelled, QDialogButtonBox::Cancel);
+    }
+    QCOMPARE(StoredKeys(f.Stores().User().Path()),
+             (std::set<std::string>{"synchro/kickAppName", "synchro/kickAppName2",
+                                    "synchro/doubleclickevnt"}));
+    QVERIFY(f.Settings().kickAppName3.empty());
     gui::CToolSet dialog(f.Settings(), f.Stores(), nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("起動ツールの設定"));
     QCOMPARE(Control<QLineEdit>(&dialog, 1019)->text(), QStringLiteral("/usr/bin/meld"));
