@@ -12,8 +12,8 @@ CAttrOption::CAttrOption(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("176"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(NewNote(this,
-                            "画面上の「同期オプション」グループ内の「属性操作」にチェックがついている"
-                            "とき、以下のルールが適用されます。\n"
+                            "画面上の「同期オプション」グループ内の「属性操作」にチェックがついて"
+                            "いるとき、以下のルールが適用されます。\n"
                             "* 読取り専用属性、隠し属性、システム属性も機能します。"));
   attribute_ = new QButtonGroup(this);
   const struct {
@@ -25,8 +25,8 @@ CAttrOption::CAttrOption(QWidget* parent) : QWidget(parent) {
       {1037, 1,
        "コピー先ファイルが読取り専用属性を持っている場合は、確認ダイアログで処理を選択する。"},
       {1039, 2,
-       "コピー先にファイルが無い時は、読取り専用属性をなくしてコピーする。存在した場合は通常の処理を"
-       "行う。"},
+       "コピー先にファイルが無い時は、読取り専用属性をなくしてコピーする。"
+       "存在した場合は通常の処理を行う。"},
   };
   for (const auto& r : radios) {
     QRadioButton* radio = NewRadio(this, attribute_, r.id, r.value, r.text);

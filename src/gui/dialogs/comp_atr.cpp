@@ -21,9 +21,10 @@ CCompAtr::CCompAtr(QWidget* parent) : QWidget(parent) {
   auto* grid = new QGridLayout(method);
   method_ = new QButtonGroup(this);
   grid->addWidget(NewRadio(method, method_, 1036, 0, "デフォルトの方法"), 0, 0);
-  grid->addWidget(
-      NewNote(method, "すでに圧縮ファイル中にバックアップファイル名が存在したときは入れ換える。"), 0,
-      1);
+  grid->addWidget(NewNote(method,
+                          "すでに圧縮ファイル中にバックアップファイル名が存在したときは"
+                          "入れ換える。"),
+                  0, 1);
   grid->addWidget(
       NewRadio(method, method_, 1037, 1, "バックアップの日付グループでまとめてから追加する"), 1, 0);
   grid->addWidget(NewNote(method, "同期実行を行った日付でまとめる。過去のバックアップは残される。"),

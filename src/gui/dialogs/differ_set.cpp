@@ -11,8 +11,8 @@ namespace kovalt::gui {
 CDifferSet::CDifferSet(bool can_embed, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("143"));
   auto* layout = new QVBoxLayout(this);
-  method_ = new CompareMethodBox("ファイルサイズでSHAチェックしない例外を設ける。", kLocalLimitTexts,
-                                 this);
+  method_ = new CompareMethodBox("ファイルサイズでSHAチェックしない例外を設ける。",
+                                 kLocalLimitTexts, this);
   layout->addWidget(method_);
   embedded_ = NewCheck(this, 1061, "上記設定をkvtセットファイルに埋めこむ。");
   embedded_->setEnabled(can_embed);

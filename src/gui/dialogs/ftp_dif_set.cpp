@@ -11,8 +11,8 @@ namespace kovalt::gui {
 CFtpDifSet::CFtpDifSet(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("147"));
   auto* layout = new QVBoxLayout(this);
-  method_ = new CompareMethodBox("ファイルサイズでHashチェックしない例外を設ける。", kFtpLimitTexts,
-                                 this);
+  method_ = new CompareMethodBox("ファイルサイズでHashチェックしない例外を設ける。",
+                                 kFtpLimitTexts, this);
   layout->addWidget(method_);
   case_sensitive_ = NewCheck(this, 1061, "ファイル名の大文字と小文字を区別して比較する。");
   lower_case_ = NewCheck(this, 1062, "転送先がＦＴＰの場合はファイル名を小文字に変換する。");

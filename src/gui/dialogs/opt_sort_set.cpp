@@ -28,7 +28,8 @@ COptSortSet::COptSortSet(QWidget* parent) : QWidget(parent) {
   auto* name_layout = new QVBoxLayout(name_column);
   file_name_ = new QButtonGroup(this);
   name_layout->addWidget(NewRadio(name_column, file_name_, 1036, 0, "フルパスでソートする。"));
-  name_layout->addWidget(NewRadio(name_column, file_name_, 1037, 1, "ファイル名のみでソートする。"));
+  name_layout->addWidget(
+      NewRadio(name_column, file_name_, 1037, 1, "ファイル名のみでソートする。"));
   groups->addWidget(name_column);
   QGroupBox* size_display = NewGroup(this, "ファイルサイズ表示");
   auto* size_layout = new QVBoxLayout(size_display);

@@ -63,8 +63,10 @@ CTransMode::CTransMode(QWidget* parent) : QWidget(parent) {
   resume_ = new QButtonGroup(this);
   resume_layout->addWidget(NewRadio(resume, resume_, 1041, 0, "行わない\n（常に先頭から）"));
   resume_layout->addWidget(NewRadio(resume, resume_, 1042, 1, "確認する"));
-  resume_layout->addWidget(NewRadio(resume, resume_, 1043, 2, "存在すれば自動的にレジュームで行う"));
-  resume_layout->addWidget(NewNote(resume, "↑FTPログ出力先は環境設定の設定ファイルの置き場所と同じ"));
+  resume_layout->addWidget(
+      NewRadio(resume, resume_, 1043, 2, "存在すれば自動的にレジュームで行う"));
+  resume_layout->addWidget(
+      NewNote(resume, "↑FTPログ出力先は環境設定の設定ファイルの置き場所と同じ"));
   layout->addWidget(resume, 3, 1);
 }
 

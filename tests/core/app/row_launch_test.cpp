@@ -98,7 +98,8 @@ TEST_F(RowLaunchTest, EmptyPathsAndAddressesLaunchNothingOrStopTheList) {
   EXPECT_EQ(Collect(Row("", 'A', 1), Folders({"/b/", "/c/"})).status, RowLaunchStatus::kNothing);
   EXPECT_EQ(Collect(Row("x", 'A', 1), {}).status, RowLaunchStatus::kNothing);
   EXPECT_EQ(Collect(Row("x", 'A', 1), Folders({"", "/c/"})).status, RowLaunchStatus::kNothing);
-  EXPECT_EQ(Collect(Row("x", 'A', 1), Folders({"/b/", ""})).files, std::vector<std::string>{"/b/x"});
+  EXPECT_EQ(Collect(Row("x", 'A', 1), Folders({"/b/", ""})).files,
+            std::vector<std::string>{"/b/x"});
 }
 
 TEST_F(RowLaunchTest, ArchiveSidesAreExtractedIntoAFolderPerSide) {
@@ -136,7 +137,8 @@ TEST_F(RowLaunchTest, UnreachableSidesAreNamedAndExtractionsMadeSoFarAreHandedBa
 TEST_F(RowLaunchTest, SharesAreOpenedByTheirSmbUrl) {
   const RowLaunchFiles got = Collect(Row("/d/f.txt", 'A', 1, kKindLocal, kKindShare),
                                      Folders({"/base/", "//server/share/dir/"}));
-  EXPECT_EQ(got.files, (std::vector<std::string>{"/base/d/f.txt", "smb://server/share/dir/d/f.txt"}));
+  EXPECT_EQ(got.files,
+            (std::vector<std::string>{"/base/d/f.txt", "smb://server/share/dir/d/f.txt"}));
 }
 
 TEST_F(RowLaunchTest, ZipReaderExtractsTheEntryUnderItsFileName) {

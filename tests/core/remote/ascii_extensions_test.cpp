@@ -35,7 +35,9 @@ TEST(AsciiExtensionsTest, AdditionsAreRefusedWhenEmptyWithACommaOrFull) {
   EXPECT_EQ(AddAsciiExtension(list, "a,b"), AddAsciiResult::kComma);
   EXPECT_EQ(AddAsciiExtension(list, "markdown"), AddAsciiResult::kAdded);
   EXPECT_EQ(list, List{"markdo"});
-  while (list.size() < kMaxAsciiExtensions) ASSERT_EQ(AddAsciiExtension(list, "x"), AddAsciiResult::kAdded);
+  while (list.size() < kMaxAsciiExtensions) {
+    ASSERT_EQ(AddAsciiExtension(list, "x"), AddAsciiResult::kAdded);
+  }
   EXPECT_EQ(AddAsciiExtension(list, "y"), AddAsciiResult::kFull);
   EXPECT_EQ(list.size(), kMaxAsciiExtensions);
 }

@@ -46,7 +46,8 @@ void SaveEachPage(gui::PropertySheet& sheet, const QString& prefix) {
 
 kovalt::SyncSet SampleSet() {
   kovalt::SyncSet set;
-  set.doc.folders = {{true, 0, "/home/user/ドキュメント/"}, {true, 0, "/media/backup/ドキュメント/"}};
+  set.doc.folders = {{true, 0, "/home/user/ドキュメント/"},
+                     {true, 0, "/media/backup/ドキュメント/"}};
   set.doc.archive_location_mode = 2;
   set.doc.fixed_archive_folder = "/media/backup/圧縮/";
   set.doc.folder_name_except = {".svn", ".git"};

@@ -147,8 +147,7 @@ class EnvironmentSheetTest : public QObject {
     QVERIFY(sheet.isVisible());
     QCOMPARE(f.Questions().asked.size(), std::size_t{2});
     for (const auto& asked : f.Questions().asked) {
-      QCOMPARE(QString::fromStdString(asked.text),
-               QStringLiteral("200Kバイト以上を設定してください。正常に処理できない場合があります。"));
+      QCOMPARE(asked.text, std::string(kovalt::kMediaSizeErrorText));
       QCOMPARE(QString::fromStdString(asked.caption), QStringLiteral("CABサイズエラー"));
     }
     QVERIFY(StoredKeys(f.Stores().Data().KovaltIni()).empty());
