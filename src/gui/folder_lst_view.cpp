@@ -12,6 +12,7 @@
 
 #include "core/syncset/chk_string.h"
 #include "gui/command_ids.h"
+#include "gui/dialogs/folder_menu_actions.h"
 #include "gui/folder_list_model.h"
 #include "gui/qt_text.h"
 #include "gui/row_colours.h"
@@ -176,6 +177,7 @@ void CFolderLstView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* drive = menu.addMenu(Q(text::kFolderMenuDrive));
   add(drive, kIdDriveUp, text::kFolderMenuUp);
   add(drive, kIdDriveDown, text::kFolderMenuDown);
+  EnableDriveLetterActions(menu, U8(address));
   menu.exec(event->globalPos());
 }
 

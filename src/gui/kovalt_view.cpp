@@ -19,6 +19,7 @@
 #include "core/syncset/settings_writer.h"
 #include "gui/app_context.h"
 #include "gui/command_ids.h"
+#include "gui/dialogs/row_launcher.h"
 #include "gui/filter_panel.h"
 #include "gui/flist_ctrl.h"
 #include "gui/folder_list_model.h"
@@ -47,6 +48,7 @@ QCheckBox* Check(std::string_view label, int id, std::string_view tip, QWidget* 
 CKovaltView::CKovaltView(AppContext& app, SyncSet set, bool show_saved_rows, QWidget* parent)
     : QWidget(parent), app_(app), set_(std::move(set)), title_(Q(text::kDocumentName)) {
   setObjectName(QStringLiteral("101"));
+  launcher_ = std::make_unique<RowLauncher>(app_.settings, *app_.questioner);
   BuildForm();
   // The run context is prepared once; each run refills it.
   param_.front_end = &front_end_;
@@ -91,11 +93,8 @@ void CKovaltView::BuildForm() {
   layout->addWidget(result_list_, 1);
   connect(result_list_, &CFlistCtrl::ColumnClicked, this, &CKovaltView::OnColumnClicked);
   connect(result_list_, &CFlistCtrl::RowCommand, this, &CKovaltView::OnCommand);
-  connect(result_list_, &CFlistCtrl::RowsDoubleClicked, this, [this] {
-    // WM_ROW_ACTION with doubleclickevnt: tool 1, 2, 3 or the associated application.
-    const int actions[4] = {kIdTool1, kIdTool2, kIdTool3, kIdOpenAssociated};
-    NotBuiltYet(actions[std::clamp(app_.settings.doubleclickevnt, 0, 3)]);
-  });
+  connect(result_list_, &CFlistCtrl::RowsDoubleClicked, this,
+          &CKovaltView::LaunchDoubleClicked);
 
   connect(filter_, &FilterPanel::Modified, this, &CKovaltView::MarkModified);
   connect(filter_, &FilterPanel::AddPressed, this, &CKovaltView::OnAddPressed);
@@ -314,6 +313,10 @@ void CKovaltView::UpdateBackupSummary() {
       std::string(mode) + " Log:" + (set_.doc.create_log != 0 ? "On" : "Off");
   set_.form.backup_summary = summary;
   backup_summary_->setText(Q(summary));
+}
+
+void CKovaltView::ApplyGlobalSettings() {
+  results_->SetSizeMode(app_.settings.SIZE_MODE);
 }
 
 void CKovaltView::SetPath(const QString& path) {

@@ -31,6 +31,7 @@ namespace kovalt::gui {
 
 class AppContext;
 class CFlistCtrl;
+class RowLauncher;
 class CFolderLstView;
 class FilterPanel;
 class FolderListModel;
@@ -83,6 +84,9 @@ class CKovaltView : public QWidget {
 
   // --- message 0x47A: appends an address as a new checked folder entry.
   void AppendFolderEntry(const QString& address);
+
+  // Shows what the environment sheet changed in the global settings (the size mode).
+  void ApplyGlobalSettings();
 
   // Texts of the status bar's panes 1, 2 and 4.
   QString PaneText(int pane) const;
@@ -160,6 +164,12 @@ class CKovaltView : public QWidget {
   void EditRows(int command);
   void NotBuiltYet(int command);
   void OnAddPressed();
+  void OpenBackupSettings();
+  void OpenLogSettings();
+  void ExportCsv();
+  void LaunchSelectedRows(int action);
+  void LaunchDoubleClicked();
+  std::vector<std::size_t> ListedRows() const;
 
   AppContext& app_;
   SyncSet set_;
@@ -180,6 +190,7 @@ class CKovaltView : public QWidget {
   bool run_refreshed_ = false;  // the run's end message rebuilt the list
   int visible_count_ = -1;  // -1 until the list was first refreshed
   ResultSortState sort_;
+  std::unique_ptr<RowLauncher> launcher_;  // keeps the last launch's extracted files
 
   // Controls.
   Focus last_focus_ = Focus::kNone;

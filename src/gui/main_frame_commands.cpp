@@ -14,6 +14,10 @@
 
 #include "gui/about_box.h"
 #include "gui/command_ids.h"
+#include "gui/dialogs/diff_sheet.h"
+#include "gui/dialogs/environment_sheet.h"
+#include "gui/dialogs/extension_set_editor.h"
+#include "gui/filter_panel.h"
 #include "gui/kovalt_view.h"
 #include "gui/main_frame.h"
 #include "gui/qt_text.h"
@@ -247,6 +251,33 @@ void CMainFrame::HandleCommand(int id) {
     case kIdBatchSettings:
       OpenBatchPlaceholder({});
       return;
+    case kIdEnvironment: {
+      EnvironmentSheet sheet(app_.settings, app_.stores, *app_.questioner, this);
+      if (sheet.exec() == QDialog::Accepted) {
+        for (CKovaltView* open : Views()) open->ApplyGlobalSettings();
+      }
+      return;
+    }
+    case kIdCompareMethod: {
+      CDiffSheet sheet(app_.settings, app_.stores, view ? &view->Set() : nullptr, this);
+      sheet.exec();
+      if (view && sheet.DocumentModified()) view->SetModified(true);
+      return;
+    }
+    case kIdExtensionSets: {
+      // "現設定追加" takes its list from the first open form, as the drop-downs are shared.
+      const QList<CKovaltView*> open = Views();
+      CKovaltView* first = open.isEmpty() ? nullptr : open.front();
+      ExtensionSetEditor editor(app_.extension_sets, app_.Data().ExtSetsFile(),
+                                first ? &first->Set() : nullptr,
+                                first ? first->Filter()->ShownKind() : FilterKind::kExtension,
+                                *app_.questioner, this);
+      connect(&editor, &ExtensionSetEditor::Recorded, this, [this] {
+        for (CKovaltView* each : Views()) each->Filter()->RefillSets();
+      });
+      editor.exec();
+      return;
+    }
     default:
       if (QAction* action = Action(id)) NotBuiltYet(action->text());
       return;

@@ -8,6 +8,11 @@
 #include "core/run/sync_param.h"
 #include "gui/app_context.h"
 #include "gui/command_ids.h"
+#include "gui/dialogs/comp_sheet.h"
+#include "gui/dialogs/csv_save_dialog.h"
+#include "gui/dialogs/log_file_set_dialog.h"
+#include "gui/dialogs/row_launcher.h"
+#include "gui/dialogs/tool_set_dialog.h"
 #include "gui/filter_panel.h"
 #include "gui/flist_ctrl.h"
 #include "gui/folder_list_model.h"
@@ -30,16 +35,7 @@ const char* PendingCommandName(int id) {
     case kIdArchiveAllWithFolders: return "リストビュー内すべて(フォルダ属性)";
     case kIdArchiveAllNoFolders: return "リストビュー内すべて(フォルダ属性なし)";
     case kIdArchiveSelected: return "リストビュー選択行（フォルダ属性なし）";
-    case kIdCsvExport: return "CSVファイルの出力";
-    case kIdToolSettings: return "起動ツールの設定";
-    case kIdBackupSettings: return "バックアップの設定";
-    case kIdLogSettings: return "ログファイルの設定";
-    case kIdTool1: return "登録ツール１を起動する。";
-    case kIdTool2: return "登録ツール２を起動する。";
-    case kIdTool3: return "登録ツール３を起動する。";
-    case kIdOpenAssociated: return "ファイルタイプ関連づけアプリを起動する。";
     case kIdRunSelectedRows: return "選択行の処理内容を実行する。";
-    case kIdFolderFtpTool: return "FTPツール１の起動";
     case kIdDisconnect: return "切断";
     default: return "";
   }
@@ -57,7 +53,8 @@ bool CKovaltView::HandlesCommand(int id) const {
     case kIdAllExtensions: case kIdExtensionsOnly: case kIdExtensionsExcept:
     case kIdFileNamesOnly: case kIdFileNamesExcept: case kIdFolderNamesOnly:
     case kIdFolderNamesExcept: case kIdAllTargets: case kIdWithdrawAction: case kIdAllowAction:
-    case kIdRemoveRows:
+    case kIdRemoveRows: case kIdCsvExport: case kIdToolSettings: case kIdBackupSettings:
+    case kIdLogSettings: case kIdTool1: case kIdTool2: case kIdTool3: case kIdOpenAssociated:
       return true;
     default:
       return id != kIdDisconnect && IsPendingCommand(id);
@@ -145,6 +142,18 @@ void CKovaltView::OnCommand(int id) {
     case kIdFolderNamesExcept: filter_->SelectMode(FilterKind::kFolderName, 2); return;
     case kIdAllTargets: filter_->AllTargets(); return;
     case kIdWithdrawAction: case kIdAllowAction: case kIdRemoveRows: EditRows(id); return;
+    case kIdToolSettings: {
+      CToolSet tools(app_.settings, app_.stores, this);
+      tools.exec();
+      return;
+    }
+    case kIdBackupSettings: OpenBackupSettings(); return;
+    case kIdLogSettings: OpenLogSettings(); return;
+    case kIdCsvExport: ExportCsv(); return;
+    case kIdTool1: LaunchSelectedRows(kRowTool1); return;
+    case kIdTool2: LaunchSelectedRows(kRowTool2); return;
+    case kIdTool3: LaunchSelectedRows(kRowTool3); return;
+    case kIdOpenAssociated: LaunchSelectedRows(kRowAssociated); return;
     default:
       if (IsPendingCommand(id)) NotBuiltYet(id);
       return;
@@ -154,6 +163,59 @@ void CKovaltView::OnCommand(int id) {
 void CKovaltView::NotBuiltYet(int command) {
   app_.Ask(Q(text::kNotBuiltYet).arg(QString::fromUtf8(PendingCommandName(command))),
            Q(text::kNotBuiltCaption), QuestionButtons::kOk, QuestionIcon::kInformation);
+}
+
+void CKovaltView::OpenBackupSettings() {
+  CCompSheet sheet(set_, app_.settings, app_.stores, this);
+  if (sheet.exec() != QDialog::Accepted) return;
+  // OK switches compressed backup on in the set.
+  compressed_backup_->setChecked(set_.form.compressed_backup != 0);
+  UpdateBackupSummary();
+  MarkModified();
+}
+
+void CKovaltView::OpenLogSettings() {
+  CLogFileSet dialog(set_, app_.settings, app_.stores, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  UpdateBackupSummary();
+  MarkModified();
+}
+
+std::vector<std::size_t> CKovaltView::ListedRows() const {
+  std::vector<std::size_t> rows;
+  const ResultListModel& list = results_->List();
+  for (std::size_t item = 0; item < list.ItemCount(); ++item) {
+    if (const auto row = list.RowOf(item)) rows.push_back(*row);
+  }
+  return rows;
+}
+
+void CKovaltView::ExportCsv() {
+  // A run rewrites the rows under the worker; the list is only read between runs.
+  if (run_active_) return;
+  const std::vector<std::size_t> listed = ListedRows();
+  const CsvExportView view{set_.doc.folders, set_.doc.rows, listed, &front_end_, &g_bStop};
+  ExportShownRowsAsCsv(this, view, app_.stores.Ini(), *app_.questioner);
+}
+
+void CKovaltView::LaunchSelectedRows(int action) {
+  if (run_active_) return;
+  const auto& folders = RowLauncher::LaunchFolders(param_, set_);
+  for (const std::size_t item : result_list_->SelectedItems()) {
+    if (const auto row = results_->List().RowOf(item)) {
+      launcher_->Launch(action, *row, set_.doc.rows, folders);
+    }
+  }
+}
+
+void CKovaltView::LaunchDoubleClicked() {
+  if (run_active_) return;
+  const auto& folders = RowLauncher::LaunchFolders(param_, set_);
+  for (const std::size_t item : result_list_->SelectedItems()) {
+    if (const auto row = results_->List().RowOf(item)) {
+      launcher_->LaunchDoubleClick(*row, set_.doc.rows, folders);
+    }
+  }
 }
 
 void CKovaltView::SetDisplayFilter(int filter) {

@@ -1,15 +1,14 @@
 // The form's folder list: adding, modifying, deleting and rotating entries, the choosers,
 // in-place edits, the input history and the folder list's context menu.
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 
 #include "core/syncset/record_name.h"
 #include "gui/app_context.h"
 #include "gui/command_ids.h"
+#include "gui/dialogs/folder_menu_actions.h"
 #include "gui/folder_input.h"
 #include "gui/folder_list_model.h"
 #include "gui/folder_lst_view.h"
@@ -139,10 +138,15 @@ void CKovaltView::OnFolderCommand(int command, int item) {
       DeleteFolder();
       break;
     case kIdFolderExplorer:
-      QDesktopServices::openUrl(QUrl::fromLocalFile(Q(entry.address)));
+      FolderMenuActions(app_.settings, *app_.questioner).OpenInFileManager(entry.address);
+      break;
+    case kIdFolderFtpTool:
+      // No FTP site profiles exist yet, so a profile address launches nothing.
+      FolderMenuActions(app_.settings, *app_.questioner).LaunchFtpTool(entry.address);
       break;
     case kIdDriveUp:
     case kIdDriveDown:
+      if (!IsDriveLetterAddress(entry.address)) break;
       if (const auto shifted = ShiftDriveLetter(entry.address, command == kIdDriveUp ? 1 : -1)) {
         entry.address = *shifted;
         folder_model_->Reload();
