@@ -4,6 +4,7 @@
 
 #include "core/archive/zip_reader.h"
 #include "core/compare/gather.h"
+#include "core/scan/scan_address.h"
 
 namespace kovalt {
 namespace {
@@ -17,7 +18,8 @@ std::string_view FileNameOf(std::string_view relative_path) {
 
 std::string JoinAddress(std::string_view address, std::string_view relative_path) {
   while (relative_path.starts_with('/')) relative_path.remove_prefix(1);
-  std::string path(address);
+  // A run leaves its working copy of the list connected: "/data/*.*" names "/data".
+  std::string path(FolderOfSearchAddress(address));
   if (!path.ends_with('/')) path += '/';
   path += relative_path;
   return path;

@@ -134,6 +134,15 @@ TEST_F(RowLaunchTest, UnreachableSidesAreNamedAndExtractionsMadeSoFarAreHandedBa
             RowLaunchStatus::kExtractFailed);
 }
 
+TEST_F(RowLaunchTest, SearchAddressesOfARunsFolderListNameTheirFolders) {
+  const RowLaunchFiles got = Collect(Row("d/f.txt", 'A', 1, kKindLocal, kKindShare),
+                                     Folders({"/base/*.*", "//server/share/dir/*.*"}));
+  EXPECT_EQ(got.files,
+            (std::vector<std::string>{"/base/d/f.txt", "smb://server/share/dir/d/f.txt"}));
+  EXPECT_EQ(Collect(Row("f.txt", 'A', 4), Folders({"/*.*", "/c/"})).files,
+            std::vector<std::string>{"/f.txt"});
+}
+
 TEST_F(RowLaunchTest, SharesAreOpenedByTheirSmbUrl) {
   const RowLaunchFiles got = Collect(Row("/d/f.txt", 'A', 1, kKindLocal, kKindShare),
                                      Folders({"/base/", "//server/share/dir/"}));
