@@ -60,7 +60,7 @@ class Deleter {
     if (p_.compressed_backup != 0 && p_.backup != nullptr && entry.folder == 0) {
       std::string_view relative = entry.relative_path;
       if (!relative.empty() && relative.front() == kPathSeparator) relative.remove_prefix(1);
-      p_.backup->BackupToCompressFile(base_folder, m - 1, comp_folder, relative, p_);
+      p_.backup->BackupToCompressFile(base_folder, m, comp_folder, relative, p_);
     }
     int outcome;
     if (entry.folder != 0 && pass == 0) return -1;
@@ -158,7 +158,10 @@ int DeleteThread(CSyncParam& p) {
       if (p.pending_rows && fe) fe->PostRunResult(index, p.pending_rows->Append(index));
     }
   }
-  FinishListingRun(p, visited, {.log_nothing_processed = false, .show_file_count = false});
+  FinishListingRun(p, visited,
+                   {.log_nothing_processed = false,
+                    .show_file_count = false,
+                    .date_group_needs_create_log = true});
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/archive/zip_backup.h"
 #include "core/compare/result_sort.h"
 #include "core/log/log_file.h"
 #include "core/log/log_texts.h"
@@ -49,9 +50,15 @@ void FinishListingRun(CSyncParam& p, std::int64_t processed, ListingEnd end) {
   if (fe) fe->SetProgress(100);
   if (end.log_nothing_processed && processed == 0) LogLine(p.log_text, kNothingProcessedLine);
 
-  // The date-group backup of method 1 is finished by the backup driver, which writes its own
-  // log; otherwise the log file is written as usual.
-  WriteLogFileIfWanted(p);
+  // Backups grouped by run date keep the run's log inside the group; otherwise the log file
+  // is written as usual.
+  const bool date_group = p.backup_method == 1 && p.execute != 0 &&
+                          (!end.date_group_needs_create_log || p.create_log != 0);
+  if (date_group) {
+    FinishDateGroupBackup(p);
+  } else {
+    WriteLogFileIfWanted(p);
+  }
 
   p.idle->store(1);
   if (p.execute == 0 || !p.rows_existed) {

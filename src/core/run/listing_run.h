@@ -23,6 +23,8 @@ bool BeginListingRun(CSyncParam& param, int scan_share, std::vector<ScanMap>& ma
 struct ListingEnd {
   bool log_nothing_processed = true;  // "Even one file was not processed." when processed is 0
   bool show_file_count = true;        // "%d File(s)" in the status bar
+  // The delete worker finishes a date-group backup only when its log is wanted.
+  bool date_group_needs_create_log = false;
 };
 
 // The common end: progress 100, the log file, the idle flag, the sort after a checking run (or

@@ -188,16 +188,16 @@ TEST_F(ZipBackupTest, DateGroupLogIsAddedFromItsGroupFolder) {
   param_.idle = &idle_;
   RunArchives archives;
   archives.Attach(param_);
+  // The run's end writes its log into the date group and hands it to the backup.
   ASSERT_EQ(CompareThread(param_), 0);
   const std::string group = DateGroupName('3', start_);
-  param_.log_text = "the date-group log\r\n";
-  ASSERT_TRUE(FinishDateGroupBackup(param_).written);
   ASSERT_TRUE(archives.Release(param_));
   // Into the run's archive, from the group folder of the log folder, with no second copy.
   const auto entries = Entries(comp_ / "Projects.zip");
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries.back().first.substr(0, group.size() + 1), group + "/");
-  EXPECT_EQ(entries.back().second, "the date-group log\r\n");
+  EXPECT_EQ(entries.back().second, param_.log_text);
+  EXPECT_TRUE(entries.back().second.starts_with("-------同期処理開始"));
   EXPECT_EQ(test::Names(param_.log_folder / group).size(), 1u);
 }
 
