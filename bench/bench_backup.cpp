@@ -23,21 +23,14 @@
 
 #include "core/archive/run_archives.h"
 #include "core/run/sync_param.h"
+#include "bench_timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using kovalt::bench::Median;
+using kovalt::bench::Seconds;
 
 // Runs a program with an argument vector (no shell) in cwd, its output dropped; returns its
 // exit status.

@@ -24,6 +24,7 @@
 #include "core/compare/compare_pair.h"
 #include "core/compare/file_content.h"
 #include "core/run/sync_param.h"
+#include "bench_timing.h"
 
 namespace {
 
@@ -34,16 +35,8 @@ constexpr int kFiles = 4;
 constexpr std::size_t kFileSize = std::size_t{512} << 20;
 constexpr std::int64_t kTime = 1700000000;
 
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using kovalt::bench::Median;
+using kovalt::bench::Seconds;
 
 // Writes the same pseudo-random file into both trees.
 void WritePair(const fs::path& a, const fs::path& b, std::uint64_t seed) {
