@@ -9,7 +9,7 @@
 #include "core/run/compare_thread.h"
 #include "core/run/fill_sync_param.h"
 #include "core/run/run_start.h"
-#include "support/recording_front_end.h"
+#include "support/run_fixture.h"
 #include "support/tree_builder.h"
 
 namespace kovalt {
@@ -18,7 +18,7 @@ namespace {
 constexpr std::int64_t kT = test::TreeBuilder::kDefaultTime;
 
 // A base folder and two comparison folders with a small difference each.
-class CompareThreadTest : public ::testing::Test {
+class CompareThreadTest : public test::RunFixture {
  protected:
   CompareThreadTest() {
     base_.File("a.txt", kT).File("sub/b.txt", kT).File("new.txt", kT);
@@ -28,19 +28,9 @@ class CompareThreadTest : public ::testing::Test {
                         {true, 0, comp_a_.Root().string()},
                         {true, 0, comp_b_.Root().string()}};
     set_.form.include_subfolders = 1;
-    data_.folder = log_home_.Root().string() + "/";
   }
 
-  // Fills the context as a command would and runs the worker on this thread.
-  int Run(int execute) {
-    FillSyncParam(param_, set_, settings_, data_, kT);
-    param_.execute = execute;
-    param_.front_end = &front_end_;
-    param_.pending_rows = &pending_;
-    param_.stop = &stop_;
-    param_.idle = &idle_;
-    return CompareThread(param_);
-  }
+  int Run(int execute) { return RunWorkerWith(CompareThread, execute, kT); }
 
   const CResultRow* Row(char letter, std::string_view path) const {
     for (const CResultRow& r : set_.doc.rows) {
@@ -49,15 +39,7 @@ class CompareThreadTest : public ::testing::Test {
     return nullptr;
   }
 
-  test::TreeBuilder base_, comp_a_, comp_b_, log_home_;
-  SyncSet set_;
-  GlobalSettings settings_;
-  DataPaths data_;
-  CSyncParam param_;
-  PendingRows pending_;
-  test::RecordingFrontEnd front_end_;
-  std::atomic<int> stop_{0};
-  std::atomic<int> idle_{1};
+  test::TreeBuilder base_, comp_a_, comp_b_;
 };
 
 TEST_F(CompareThreadTest, CompareClassifiesEveryPairOfEveryCheckedFolder) {

@@ -12,7 +12,7 @@
 #include "core/run/fill_sync_param.h"
 #include "core/run/pending_folders.h"
 #include "core/run/remove_target_entry.h"
-#include "support/recording_front_end.h"
+#include "support/run_fixture.h"
 #include "support/tree_builder.h"
 
 namespace kovalt {
@@ -21,7 +21,7 @@ namespace {
 namespace stdfs = std::filesystem;
 constexpr std::int64_t kT = test::TreeBuilder::kDefaultTime;
 
-class DeleteThreadTest : public ::testing::Test {
+class DeleteThreadTest : public test::RunFixture {
  protected:
   DeleteThreadTest() {
     base_.File("keep.txt", kT);
@@ -34,18 +34,9 @@ class DeleteThreadTest : public ::testing::Test {
     set_.doc.folders = {{true, 0, base_.Root().string()}, {true, 0, comp_.Root().string()}};
     set_.form.include_subfolders = 1;
     set_.form.subfolder_operation = 1;
-    data_.folder = log_home_.Root().string() + "/";
   }
 
-  int Run(int execute) {
-    FillSyncParam(param_, set_, settings_, data_, kT);
-    param_.execute = execute;
-    param_.front_end = &front_end_;
-    param_.pending_rows = &pending_;
-    param_.stop = &stop_;
-    param_.idle = &idle_;
-    return DeleteThread(param_);
-  }
+  int Run(int execute) { return RunWorkerWith(DeleteThread, execute, kT); }
 
   const CResultRow* Row(std::string_view path) const {
     for (const CResultRow& r : set_.doc.rows) {
@@ -54,15 +45,7 @@ class DeleteThreadTest : public ::testing::Test {
     return nullptr;
   }
 
-  test::TreeBuilder base_, comp_, log_home_;
-  SyncSet set_;
-  GlobalSettings settings_;
-  DataPaths data_;
-  CSyncParam param_;
-  PendingRows pending_;
-  test::RecordingFrontEnd front_end_;
-  std::atomic<int> stop_{0};
-  std::atomic<int> idle_{1};
+  test::TreeBuilder base_, comp_;
 };
 
 TEST_F(DeleteThreadTest, CheckListsEveryEntryTheBaseLacksAndTouchesNothing) {
