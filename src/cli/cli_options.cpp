@@ -52,33 +52,33 @@ constexpr FlagSpec kFlags[] = {
 };
 
 const CommandSpec* FindCommand(std::string_view name) {
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.name == name) return &spec;
+  for (const CommandSpec& def : kCommands) {
+    if (def.name == name) return &def;
   }
   return nullptr;
 }
 
 const FlagSpec* FindFlag(std::string_view name) {
-  for (const FlagSpec& spec : kFlags) {
-    if (spec.name == name) return &spec;
+  for (const FlagSpec& def : kFlags) {
+    if (def.name == name) return &def;
   }
   return nullptr;
 }
 
 // Checks what the positionals and folder options say together, once all are read.
-std::string CheckShape(const CommandSpec& spec, CliOptions& o,
+std::string CheckShape(const CommandSpec& def, CliOptions& o,
                        std::vector<std::string>& positionals) {
   const int count = static_cast<int>(positionals.size());
-  if (count < spec.min_positionals || count > spec.max_positionals) {
+  if (count < def.min_positionals || count > def.max_positionals) {
     switch (o.command) {
       case Command::kDemo:
         return "demo takes no arguments";
       case Command::kCsv:
         return "csv needs the output file: csv (SET.kvt | --base DIR --compare DIR) OUT.csv";
       default:
-        return count < spec.min_positionals
-                   ? std::string(spec.name) + " needs a settings file (SET.kvt)"
-                   : std::string(spec.name) + ": unexpected argument " + positionals.back();
+        return count < def.min_positionals
+                   ? std::string(def.name) + " needs a settings file (SET.kvt)"
+                   : std::string(def.name) + ": unexpected argument " + positionals.back();
     }
   }
   if (o.command == Command::kCsv) {
@@ -89,8 +89,8 @@ std::string CheckShape(const CommandSpec& spec, CliOptions& o,
 
   const bool inline_folders = o.base.has_value() || !o.compare.empty();
   if (o.command == Command::kNew || (IsRunCommand(o.command) && !o.set_file)) {
-    if (!o.base) return std::string(spec.name) + " needs --base DIR (or a settings file)";
-    if (o.compare.empty()) return std::string(spec.name) + " needs at least one --compare DIR";
+    if (!o.base) return std::string(def.name) + " needs --base DIR (or a settings file)";
+    if (o.compare.empty()) return std::string(def.name) + " needs at least one --compare DIR";
   } else if (IsRunCommand(o.command) && inline_folders) {
     return "give either a settings file or --base/--compare, not both";
   }
@@ -101,8 +101,8 @@ std::string CheckShape(const CommandSpec& spec, CliOptions& o,
 }  // namespace
 
 std::string_view CommandName(Command command) {
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.command == command) return spec.name;
+  for (const CommandSpec& def : kCommands) {
+    if (def.command == command) return def.name;
   }
   return {};
 }
@@ -124,12 +124,12 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
     o.command = Command::kVersion;
     return result;
   }
-  const CommandSpec* spec = FindCommand(args[0]);
-  if (spec == nullptr) {
+  const CommandSpec* def = FindCommand(args[0]);
+  if (def == nullptr) {
     result.error = "unknown command: " + std::string(args[0]);
     return result;
   }
-  o.command = spec->command;
+  o.command = def->command;
   const CommandMask here = Bit(o.command);
 
   std::vector<std::string> positionals;
@@ -160,7 +160,7 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
       return std::string(args[++i]);
     };
     auto refuse_here = [&] {
-      result.error = std::string(name) + " is not an option of " + std::string(spec->name);
+      result.error = std::string(name) + " is not an option of " + std::string(def->name);
     };
 
     if (const FlagSpec* flag = FindFlag(name)) {
@@ -208,7 +208,7 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
       return result;
     }
   }
-  result.error = CheckShape(*spec, o, positionals);
+  result.error = CheckShape(*def, o, positionals);
   return result;
 }
 

@@ -212,8 +212,8 @@ constexpr SetOptionSpec kSpecs[] = {
 std::span<const SetOptionSpec> SetOptionSpecs() { return kSpecs; }
 
 const SetOptionSpec* FindSetOption(std::string_view name) {
-  for (const SetOptionSpec& spec : kSpecs) {
-    if (spec.name == name) return &spec;
+  for (const SetOptionSpec& def : kSpecs) {
+    if (def.name == name) return &def;
   }
   return nullptr;
 }
@@ -221,11 +221,11 @@ const SetOptionSpec* FindSetOption(std::string_view name) {
 std::optional<std::string> ApplySetOptions(SyncSet& set, const GlobalSettings& settings,
                                            std::span<const SetOptionValue> options) {
   for (const SetOptionValue& option : options) {
-    const SetOptionSpec* spec = FindSetOption(option.name);
-    if (spec == nullptr) return option.name + ": not a set option";
-    if (auto error = spec->apply(set, settings, option.value)) {
+    const SetOptionSpec* def = FindSetOption(option.name);
+    if (def == nullptr) return option.name + ": not a set option";
+    if (auto error = def->apply(set, settings, option.value)) {
       std::string text = option.name;
-      if (!spec->value_name.empty()) text += " " + option.value;
+      if (!def->value_name.empty()) text += " " + option.value;
       return text + ": " + *error;
     }
   }

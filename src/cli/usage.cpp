@@ -41,12 +41,12 @@ Options:
 
 Set options (with SET.kvt they change this run only, unless --save writes the set back):
 )";
-  for (const SetOptionSpec& spec : SetOptionSpecs()) {
-    std::string head = "  " + std::string(spec.name);
-    if (!spec.value_name.empty()) head += " " + std::string(spec.value_name);
+  for (const SetOptionSpec& def : SetOptionSpecs()) {
+    std::string head = "  " + std::string(def.name);
+    if (!def.value_name.empty()) head += " " + std::string(def.value_name);
     if (head.size() < 26) head.resize(26, ' ');
     else head += "\n" + std::string(26, ' ');
-    out << head << spec.help << '\n';
+    out << head << def.help << '\n';
   }
   out << R"(
 Questions: asked on the terminal when standard input is one. Otherwise --yes answers them

@@ -64,8 +64,8 @@ TEST(CliUsageTest, WrongCommandLinesExitWith2AndSayWhatIsWrong) {
 TEST(CliUsageTest, HelpListsEverySetOptionAndVersionNamesTheProgram) {
   const test::CliResult help = RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const cli::SetOptionSpec& spec : cli::SetOptionSpecs()) {
-    EXPECT_NE(help.out.find(spec.name), std::string::npos) << spec.name;
+  for (const cli::SetOptionSpec& def : cli::SetOptionSpecs()) {
+    EXPECT_NE(help.out.find(def.name), std::string::npos) << def.name;
   }
   const test::CliResult version = RunCli({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -10,7 +10,7 @@
 namespace kovalt {
 namespace {
 
-struct Spec {
+struct RowShape {
   const char* path;
   const char* base_time;  // "YYYY/MM/DD,hh:mm"
   const char* comp_time;
@@ -28,9 +28,9 @@ RowStamp Stamp(std::string_view text) {
   return stamp;
 }
 
-std::vector<CResultRow> Rows(const std::vector<Spec>& specs) {
+std::vector<CResultRow> Rows(const std::vector<RowShape>& specs) {
   std::vector<CResultRow> rows;
-  for (const Spec& s : specs) {
+  for (const RowShape& s : specs) {
     CResultRow row;
     row.relative_path = s.path;
     row.base_stamp = Stamp(s.base_time);
