@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/run/copy_temp_name.h"
+#include "support/child_process.h"
 #include "support/tree_builder.h"
 #include "zip_test_support.h"
 
@@ -28,24 +29,8 @@ constexpr char kDriver[] = KOVALT_ZIP_SYNC_DRIVER;
 constexpr int kKills = 30;
 constexpr int kFiles = 24;
 
-pid_t Start(const std::vector<std::string>& args) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::freopen("/dev/null", "w", stderr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return child;
-}
-
-int Wait(pid_t child) {
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return status;
-}
+using test::StartChild;
+using test::WaitChild;
 
 // The entries of an archive as "name content" strings, sorted; empty when there is none.
 std::vector<std::string> Backups(const stdfs::path& zip) {
@@ -85,10 +70,10 @@ TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
   // Two completed runs: the comparison folder gets the files, then a first backup.
   int round = 0;
   version(round++);
-  ASSERT_EQ(Wait(Start(args)), 0);
+  ASSERT_EQ(WaitChild(StartChild(args)), 0);
   version(round++);
   Clock::time_point start = Clock::now();
-  ASSERT_EQ(Wait(Start(args)), 0);
+  ASSERT_EQ(WaitChild(StartChild(args)), 0);
   auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
   std::vector<std::string> completed = Backups(archive);
   ASSERT_EQ(completed.size(), static_cast<std::size_t>(kFiles));
@@ -101,7 +86,7 @@ TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
     std::uniform_int_distribution<long> moment(0, whole.count());
     start = Clock::now();
     const Clock::time_point deadline = start + std::chrono::microseconds(moment(random));
-    const pid_t child = Start(args);
+    const pid_t child = StartChild(args);
     int status = 0;
     bool exited = false;
     while (Clock::now() < deadline) {
@@ -115,7 +100,7 @@ TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
     if (!exited) {
       ::kill(child, SIGKILL);
-      status = Wait(child);
+      status = WaitChild(child);
     }
     const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     ASSERT_TRUE(finished || WIFSIGNALED(status)) << "seed " << seed << ": a run failed";
@@ -137,7 +122,7 @@ TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
 
   // One last run to the end leaves no temporary file behind.
   version(round++);
-  ASSERT_EQ(Wait(Start(args)), 0);
+  ASSERT_EQ(WaitChild(StartChild(args)), 0);
   for (const auto& entry : stdfs::directory_iterator(comp.Root())) {
     EXPECT_FALSE(IsCopyTempName(entry.path().filename().string())) << entry.path();
   }

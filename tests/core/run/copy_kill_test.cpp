@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "copy_fixture.h"
+#include "support/child_process.h"
 #include "core/run/copy_temp_name.h"
 
 namespace kovalt {
@@ -63,25 +64,8 @@ Version Build(test::TreeBuilder& tree, int v, int large_mib, int small_count) {
   return files;
 }
 
-// Starts argv as a child process with its error output dropped. Returns its id.
-pid_t Start(const std::vector<std::string>& args) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::freopen("/dev/null", "w", stderr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return child;
-}
-
-int Wait(pid_t child) {
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return status;
-}
+using test::StartChild;
+using test::WaitChild;
 
 bool Killed(int status) {
   return (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
@@ -118,14 +102,14 @@ class CopyKillTest : public testing::Test {
   void Prepare(int large_mib, int small_count) {
     versions_[0] = Build(trees_[0], 0, large_mib, small_count);
     versions_[1] = Build(trees_[1], 1, large_mib, small_count);
-    ASSERT_EQ(Wait(Start(Args(0))), 0);  // the comparison folder starts as version 0
+    ASSERT_EQ(WaitChild(StartChild(Args(0))), 0);  // the comparison folder starts as version 0
   }
   std::vector<std::string> Args(int v) const {
     return {kDriver, trees_[v].Root().string(), comp_.Root().string()};
   }
   // Runs one last copy to the end: everything is version v and no temporary file is left.
   void ExpectCleanFinish(int v) {
-    ASSERT_EQ(Wait(Start(Args(v))), 0);
+    ASSERT_EQ(WaitChild(StartChild(Args(v))), 0);
     EXPECT_TRUE(Check(comp_.Root(), versions_[v], versions_[v]).empty());
     EXPECT_TRUE(test::TempNamesBelow(comp_.Root()).empty());
   }
@@ -139,7 +123,7 @@ TEST_F(CopyKillTest, FiftyKillsAtRandomMomentsLoseOrTearNoFile) {
   Prepare(6, 60);
   // How long one whole copy takes, start of the process included.
   Clock::time_point start = Clock::now();
-  ASSERT_EQ(Wait(Start(Args(1))), 0);
+  ASSERT_EQ(WaitChild(StartChild(Args(1))), 0);
   const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
 
   const unsigned seed = std::random_device{}();
@@ -149,10 +133,10 @@ TEST_F(CopyKillTest, FiftyKillsAtRandomMomentsLoseOrTearNoFile) {
   int bad = 0;
   int v = 0;
   for (int attempt = 0; kills < 50 && attempt < 200; ++attempt, v ^= 1) {
-    const pid_t child = Start(Args(v));
+    const pid_t child = StartChild(Args(v));
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     ::kill(child, SIGKILL);
-    if (Killed(Wait(child))) ++kills;
+    if (Killed(WaitChild(child))) ++kills;
     for (const std::string& problem : Check(comp_.Root(), versions_[0], versions_[1])) {
       ADD_FAILURE() << problem << " (seed " << seed << ", attempt " << attempt << ")";
       ++bad;
@@ -169,7 +153,7 @@ TEST_F(CopyKillTest, FiftyKillsAtRandomMomentsLoseOrTearNoFile) {
 TEST_F(CopyKillTest, AKillAtEveryFileSystemCallInTurnLosesNothing) {
   if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is missing";
   Prepare(2, 4);
-  if (Wait(Start({kStrace, "-f", "-qq", "-o", "/dev/null", "/bin/true"})) != 0) {
+  if (WaitChild(StartChild({kStrace, "-f", "-qq", "-o", "/dev/null", "/bin/true"})) != 0) {
     GTEST_SKIP() << "strace cannot trace here";
   }
   const char* calls[] = {"openat",   "copy_file_range", "fchmod", "fchown",  "utimensat",
@@ -185,7 +169,7 @@ TEST_F(CopyKillTest, AKillAtEveryFileSystemCallInTurnLosesNothing) {
       const std::vector<std::string> args = {
           kStrace, "-f", "-qq", "-o", "/dev/null", "-e", std::string("trace=") + call, "-e",
           inject, kDriver, trees_[v].Root().string(), comp_.Root().string()};
-      const int status = Wait(Start(args));
+      const int status = WaitChild(StartChild(args));
       for (const std::string& problem : Check(comp_.Root(), versions_[0], versions_[1])) {
         ADD_FAILURE() << problem << " (" << call << " #" << n << ")";
         ++bad;
