@@ -99,16 +99,6 @@ kovalt() {
   timed "kovalt $name" "$KOVALT_CLI" "$@" || true
 }
 
-# kovalt_sync_delete NAME ARGS...: a synchronise and then an incremental delete with the same
-# arguments, timed as one command: rsync --delete does both in one pass.
-kovalt_sync_delete() {
-  [[ -n ${KOVALT_CLI:-} ]] || return 0
-  local name=$1
-  shift
-  # shellcheck disable=SC2016  # expanded by the inner shell
-  timed "kovalt $name" bash -c '"$0" sync "$@" && "$0" delete "$@"' "$KOVALT_CLI" "$@" || true
-}
-
 # Prints the median of each column for every command, in the order they first ran.
 report() {
   printf '\n%s: medians of %s runs, warm cache\n' "$1" "$runs"
@@ -146,8 +136,8 @@ case $scenario in
       kovalt "compare" compare --base src --compare dst --subfolders
       timed "rsync -a --delete src/ dst/" rsync -a --delete src/ dst/
       restore
-      kovalt_sync_delete "sync + delete" --base src --compare dst --subfolders --subfolder-ops \
-        --yes
+      kovalt "sync --delete" sync --base src --compare dst --subfolders --subfolder-ops \
+        --delete --yes
     done
     report "tree ($files files, $folders folders, mean $mean, change set 1%/0.5%/0.5%)"
     ;;

@@ -49,6 +49,7 @@ constexpr FlagSpec kFlags[] = {
     {"--quiet", &CliOptions::quiet, kRunCommands | kListCommands},
     {"--sizes", &CliOptions::sizes, kRunCommands | kListCommands | Bit(Command::kShow)},
     {"--force", &CliOptions::force, Bit(Command::kNew)},
+    {"--delete", &CliOptions::delete_after, Bit(Command::kSync)},
 };
 
 const CommandSpec* FindCommand(std::string_view name) {

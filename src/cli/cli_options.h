@@ -45,6 +45,7 @@ struct CliOptions {
   bool quiet = false;
   bool sizes = false;
   bool force = false;
+  bool delete_after = false;  // sync --delete: an incremental delete over the same listing
 };
 
 struct ParseResult {

@@ -72,6 +72,21 @@ int ExportList(const std::string& path, const SyncSet& set,
   return kExitDone;
 }
 
+// sync --delete: the incremental delete after a synchronise that went through, over the
+// synchronise's listing. Its rows follow the synchronise's; the report is the worse of the two.
+RunReport DeleteAfterSync(RunReport synced, SyncSet& set, const CliEnvironment& env,
+                          TerminalFrontEnd& front_end, std::ostream& err,
+                          FolderListing& listing) {
+  if (synced.end != RunEnd::kDone) return synced;
+  RunReport deleted = RunSet(kRunIncrementalDelete, set, env, front_end, err, &listing);
+  deleted.failed_rows += synced.failed_rows;
+  if (deleted.end != RunEnd::kDone) {
+    deleted.message = "the synchronise went through; the incremental delete did not: " +
+                      deleted.message;
+  }
+  return deleted;
+}
+
 }  // namespace
 
 int FolderRunCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -88,9 +103,14 @@ int FolderRunCommand(const CliOptions& o, std::ostream& out, std::ostream& err) 
   mode.assume_yes = o.yes;
   mode.progress = ::isatty(STDERR_FILENO) == 1 && !o.quiet;
   TerminalFrontEnd front_end(mode, err);
-  const RunReport report = RunSet(RunKindOf(o.command), set, env, front_end, err);
-  if (report.end == RunEnd::kRefused || report.end == RunEnd::kNotStarted ||
-      report.end == RunEnd::kConnectFailed) {
+  FolderListing listing;
+  RunReport report = RunSet(RunKindOf(o.command), set, env, front_end, err,
+                            o.delete_after ? &listing : nullptr);
+  const bool first_run_done = report.end == RunEnd::kDone;
+  if (o.delete_after) report = DeleteAfterSync(report, set, env, front_end, err, listing);
+  // A run that never started has no rows to show (a synchronise before a refused delete has).
+  if (!first_run_done && (report.end == RunEnd::kRefused || report.end == RunEnd::kNotStarted ||
+                  report.end == RunEnd::kConnectFailed)) {
     err << "kovalt-cli: " << report.message << '\n';
     return ExitStatusOf(report);
   }

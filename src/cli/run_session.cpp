@@ -29,7 +29,7 @@ RunReport Ended(RunEnd end, std::string message) {
 }  // namespace
 
 RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFrontEnd& front_end,
-                 std::ostream& err) {
+                 std::ostream& err, FolderListing* listing) {
   const bool executing = kind == kRunSynchronise || kind == kRunIncrementalDelete;
   const bool delete_kind = kind == kRunDeleteCheck || kind == kRunIncrementalDelete;
   InterruptGuard interrupts;  // before the confirmation: Ctrl+C there refuses the run
@@ -64,7 +64,7 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
   int worker_result = 1;
   RunWorker worker;
   const bool started = worker.Start([&] {
-    worker_result = delete_kind ? DeleteThread(param) : CompareThread(param);
+    worker_result = delete_kind ? DeleteThread(param, listing) : CompareThread(param, listing);
     done.Set();
   });
   if (!started) return Ended(RunEnd::kNotStarted, "system error occurred.");

@@ -8,6 +8,7 @@
 
 #include "cli/cli_environment.h"
 #include "cli/terminal_front_end.h"
+#include "core/run/listing_run.h"
 #include "core/syncset/sync_set.h"
 
 namespace kovalt::cli {
@@ -31,9 +32,11 @@ struct RunReport {
 // Runs a run of kind (compare, synchronise, delete check, incremental delete) over set and
 // waits for it. A second interrupt while it waits ends the process at once with status 3;
 // copies go through temporary files, so no destination is left half-written. Returns how the
-// run ended; the rows are in set.doc.rows.
+// run ended; the rows are in set.doc.rows. listing, when given, carries the folders' listing
+// from a synchronise (which leaves it there) to the incremental delete that follows (which
+// uses it instead of listing again).
 RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFrontEnd& front_end,
-                 std::ostream& err);
+                 std::ostream& err, FolderListing* listing = nullptr);
 
 // Returns the exit status of a run: 0 done, 1 some rows failed or were skipped, 3 the run
 // could not start, was refused or was stopped.

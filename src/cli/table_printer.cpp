@@ -30,11 +30,12 @@ class Table {
   void Fill(std::optional<std::size_t> row) {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       std::string& cell = cells_[c];
+      cell.clear();  // the buffers are reused from row to row
       if (!row) {
         cell = kHeaders[static_cast<std::size_t>(columns_[c])];
         continue;
       }
-      cell = CellText(rows_[*row], columns_[c], size_mode_);
+      AppendCellText(cell, rows_[*row], columns_[c], size_mode_);
       for (char& ch : cell) {
         if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
       }

@@ -11,7 +11,8 @@ void WriteUsage(std::ostream& out) {
   kovalt-cli new SET.kvt --base DIR --compare DIR [--compare DIR ...] [set options] [--force]
   kovalt-cli show SET.kvt [--json]
   kovalt-cli compare      (SET.kvt | --base DIR --compare DIR ...) [set options] [--json] [--save]
-  kovalt-cli sync         (SET.kvt | --base DIR --compare DIR ...) [set options] [--yes] [--json]
+  kovalt-cli sync         (SET.kvt | --base DIR --compare DIR ...) [set options] [--delete] [--yes]
+                          [--json]
   kovalt-cli delete-check (SET.kvt | --base DIR --compare DIR ...) [set options] [--json] [--save]
   kovalt-cli delete       (SET.kvt | --base DIR --compare DIR ...) [set options] [--yes] [--json]
   kovalt-cli list-compare SET.kvt [--json]
@@ -38,6 +39,8 @@ Options:
   --yes         answer every question with the choice that lets the run go on
   --quiet       no progress line and no notes on stderr
   --force       new: replace an existing settings file
+  --delete      sync: then remove what the base folder lacks (an incremental delete), over
+                the same listing of the folders, so the trees are read once
 
 Set options (with SET.kvt they change this run only, unless --save writes the set back):
 )";

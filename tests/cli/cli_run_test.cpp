@@ -172,6 +172,29 @@ TEST_F(CliRunTest, DeleteCheckListsAndDeleteRemovesWhatTheBaseLacks) {
   EXPECT_TRUE(stdfs::exists(comp_.Path("keep.txt")));
 }
 
+TEST_F(CliRunTest, SyncWithDeleteCopiesThenRemovesWhatTheBaseLacks) {
+  base_.File("a.txt", kT + 60, "new").File("sub/b.txt", kT, "b");
+  comp_.File("a.txt", kT, "old").File("old.txt", kT).File("gone/deep/x.txt", kT);
+  const Json both = RunJson("sync", {"--delete", "--yes", "--subfolder-ops"});
+  EXPECT_EQ((*Row(both, "a.txt"))["action"].text, "コピー完了。");
+  EXPECT_EQ((*Row(both, "old.txt"))["action"].text, "削除完了。");
+  std::ifstream copied(comp_.Path("a.txt"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "new");
+  EXPECT_TRUE(stdfs::exists(comp_.Path("sub/b.txt")));
+  EXPECT_FALSE(stdfs::exists(comp_.Path("old.txt")));
+  EXPECT_FALSE(stdfs::exists(comp_.Path("gone")));
+
+  // The empty-base guard holds for the delete half too, after a synchronise with nothing to do.
+  stdfs::remove_all(base_.Root());
+  stdfs::create_directory(base_.Root());
+  comp_.File("backup.txt", kT);
+  const CliResult guarded = Run("sync", {"--delete", "--yes"});
+  EXPECT_EQ(guarded.status, 3) << guarded.err;
+  EXPECT_NE(guarded.err.find("the synchronise went through"), std::string::npos) << guarded.err;
+  EXPECT_TRUE(stdfs::exists(comp_.Path("backup.txt")));
+  EXPECT_EQ(Run("compare", {"--delete"}).status, 2);  // a synchronise's option only
+}
+
 TEST_F(CliRunTest, RunsThatCannotGoOnEndWithStatus3AndChangeNothing) {
   comp_.File("backup.txt", kT);
   // An empty base would make every backup a delete target.

@@ -91,15 +91,16 @@ int CopyAndRecord(const CGather& base, CGather& comp, int overwrite, std::string
 
 // Classifies a pair found at both folders.
 int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRow& row,
-                   std::string& log_line, CSyncParam& param) {
+                   std::string& log_line, bool logged, CSyncParam& param) {
   const std::string& base_folder = FolderAddress(param, 0);
   const std::string& comp_folder = FolderAddress(param, comp_index);
-  row.comp_stamp = FormatRowStamp(comp.time);
+  row.comp_stamp = param.stamps.Format(comp.time);
   ComparisonResults results;
   const int verdict = CompareTimes(base, comp, base_folder, comp_folder, param, results);
   const std::string detail = DetailText(results);
 
   const auto same_named_file = [&](bool with_time) {
+    if (!logged) return;
     log_line.append(kMsgAnd).append(comp_folder).append(kMsgSameNamedFile);
     if (with_time) {
       log_line.append("[").append(row.comp_stamp.Text()).append("]").append(kMsgAt);
@@ -111,7 +112,10 @@ int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRo
 
   switch (verdict) {
     case kVerdictSame:
-      row.result_text = text::CutToUtf16Units(detail, kResultTextUnits);
+      // Every UTF-16 unit takes at least one byte: a short text needs no cut.
+      row.result_text = detail.size() <= kResultTextUnits
+                            ? detail
+                            : text::CutToUtf16Units(detail, kResultTextUnits);
       row.action_text = kActionNothing;
       row.action_code = kCodeSame;
       same_named_file(false);
@@ -119,12 +123,12 @@ int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRo
     case kVerdictHashError:
       row.result_text = kHashErrorText;
       row.action_code = 0;
-      log_line.append(kMsgHashErrorLog);
+      if (logged) log_line.append(kMsgHashErrorLog);
       break;
     case kVerdictFtpError:
       row.result_text = kFtpErrorText;
       row.action_code = 0;
-      log_line.append(kMsgFtpErrorLog);
+      if (logged) log_line.append(kMsgFtpErrorLog);
       break;
     case kVerdictUpdate:
       row.result_text = kUpdateTarget;
@@ -160,9 +164,9 @@ int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRo
 
 // Handles an entry missing at the comparison folder.
 int CompareMissing(int comp_index, const CGather& base, CGather& comp, CResultRow& row,
-                   std::string& log_line, CSyncParam& param) {
+                   std::string& log_line, bool logged, CSyncParam& param) {
   const std::string& comp_folder = FolderAddress(param, comp_index);
-  log_line.append(kMsgAtComparison).append(comp_folder).append(kMsgDoesNotExist);
+  if (logged) log_line.append(kMsgAtComparison).append(comp_folder).append(kMsgDoesNotExist);
   row.result_text = std::string(1, row.folder_letter) + kMsgMissingAt;
 
   const bool duplicate_copy = (param.option_flags & kOptDuplicateCopy) != 0;
@@ -195,7 +199,7 @@ int ComparePair(int comp_index, const CGather& base, CGather& comp, CResultRow& 
   row = CResultRow{};
   row.list_position = -1;
   row.base_time = base.time;
-  row.base_stamp = FormatRowStamp(base.time);
+  row.base_stamp = param.stamps.Format(base.time);
   row.folder_letter = FolderLetter(comp_index);
   row.base_kind = base.kind;
   row.comp_kind = comp.kind;
@@ -206,11 +210,18 @@ int ComparePair(int comp_index, const CGather& base, CGather& comp, CResultRow& 
   row.comp_size = comp.size;
   comp.folder_index = comp_index;
 
-  std::string log_line = JoinFolderPath(FolderAddress(param, 0), base.relative_path);
-  log_line.append("[").append(row.base_stamp.Text()).append("]");
-
-  if (comp.present != 0) return ComparePresent(comp_index, base, comp, row, log_line, param);
-  return CompareMissing(comp_index, base, comp, row, log_line, param);
+  // The pair's log line is made only when it will be written: by a copy, or by the log
+  // setting that records every compared file.
+  const bool logged = param.execute != 0 || LogEveryComparedFile(param.log_settings);
+  std::string log_line;
+  if (logged) {
+    log_line = JoinFolderPath(FolderAddress(param, 0), base.relative_path);
+    log_line.append("[").append(row.base_stamp.Text()).append("]");
+  }
+  if (comp.present != 0) {
+    return ComparePresent(comp_index, base, comp, row, log_line, logged, param);
+  }
+  return CompareMissing(comp_index, base, comp, row, log_line, logged, param);
 }
 
 }  // namespace kovalt

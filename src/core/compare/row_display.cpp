@@ -42,18 +42,25 @@ int RowImageIndex(std::uint32_t action_code) {
   return 8;
 }
 
-std::string CellText(const CResultRow& row, ResultColumn column, std::int32_t size_mode) {
+void AppendCellText(std::string& out, const CResultRow& row, ResultColumn column,
+                    std::int32_t size_mode) {
   switch (column) {
-    case ResultColumn::kName: return row.relative_path;
-    case ResultColumn::kResult: return row.result_text;
-    case ResultColumn::kBaseTime: return "基-" + std::string(row.base_stamp.Text());
-    case ResultColumn::kBaseSize: return FormatSizeText(row.base_size, size_mode);
+    case ResultColumn::kName: out += row.relative_path; return;
+    case ResultColumn::kResult: out += row.result_text; return;
+    case ResultColumn::kBaseTime: out.append("基-").append(row.base_stamp.Text()); return;
+    case ResultColumn::kBaseSize: out += FormatSizeText(row.base_size, size_mode); return;
     case ResultColumn::kCompTime:
-      return std::string(1, row.folder_letter) + "-" + std::string(row.comp_stamp.Text());
-    case ResultColumn::kCompSize: return FormatSizeText(row.comp_size, size_mode);
-    case ResultColumn::kAction: return row.action_text;
+      out.append(1, row.folder_letter).append("-").append(row.comp_stamp.Text());
+      return;
+    case ResultColumn::kCompSize: out += FormatSizeText(row.comp_size, size_mode); return;
+    case ResultColumn::kAction: out += row.action_text; return;
   }
-  return {};
+}
+
+std::string CellText(const CResultRow& row, ResultColumn column, std::int32_t size_mode) {
+  std::string text;
+  AppendCellText(text, row, column, size_mode);
+  return text;
 }
 
 }  // namespace kovalt

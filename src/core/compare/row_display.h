@@ -19,5 +19,8 @@ int RowImageIndex(std::uint32_t action_code);
 
 // Returns the text of a row's cell in a column.
 std::string CellText(const CResultRow& row, ResultColumn column, std::int32_t size_mode);
+// Appends that text to out: a caller that fills many cells reuses one buffer.
+void AppendCellText(std::string& out, const CResultRow& row, ResultColumn column,
+                    std::int32_t size_mode);
 
 }  // namespace kovalt

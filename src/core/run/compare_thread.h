@@ -2,6 +2,7 @@
 // end that every listing worker shares.
 #pragma once
 
+#include "core/run/listing_run.h"
 #include "core/run/sync_param.h"
 
 namespace kovalt {
@@ -9,7 +10,8 @@ namespace kovalt {
 // Runs a compare or synchronise on the calling thread (the run's worker): connects and scans
 // every folder entry, pairs the base folder's entries with each checked comparison folder,
 // registers a row per pair and ends with the common end. Returns 1 when the run could not
-// start or a folder could not be connected (no end message then), else 0.
-int CompareThread(CSyncParam& param);
+// start or a folder could not be connected (no end message then), else 0. With keep, a run
+// that went through leaves its listing there, handed over to the run that follows.
+int CompareThread(CSyncParam& param, FolderListing* keep = nullptr);
 
 }  // namespace kovalt

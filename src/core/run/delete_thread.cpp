@@ -40,8 +40,8 @@ class Deleter {
     const std::string comp_folder(FolderOfSearchAddress(p_.folders[m].address));
     const std::string base_folder(FolderOfSearchAddress(p_.folders[0].address));
     row.relative_path = entry.relative_path;
-    row.comp_stamp = FormatRowStamp(entry.time);
-    row.base_stamp = FormatRowStamp(0);
+    row.comp_stamp = p_.stamps.Format(entry.time);
+    row.base_stamp = p_.stamps.Format(0);
     row.comp_size = entry.size;
     row.folder_letter = FolderLetter(m);
     row.base_kind = 0;
@@ -84,7 +84,7 @@ class Deleter {
 
 }  // namespace
 
-int DeleteThread(CSyncParam& p) {
+int DeleteThread(CSyncParam& p, FolderListing* handed) {
   RunFrontEnd* fe = p.front_end;
   // Archives whose format cannot drop entries are named before they are listed.
   auto warn_archive = [&](std::size_t i, int kind) {
@@ -93,9 +93,10 @@ int DeleteThread(CSyncParam& p) {
               QuestionIcon::kInformation);
     }
   };
-  std::vector<ScanMap> maps;
-  std::vector<int> kinds;
-  if (!BeginListingRun(p, kScanShare, maps, kinds, warn_archive)) return 1;
+  FolderListing own_listing;
+  FolderListing& listing = handed != nullptr ? *handed : own_listing;
+  if (!BeginListingRun(p, kScanShare, listing, warn_archive)) return 1;
+  const std::vector<ScanMap>& maps = listing.maps;
   const std::size_t n = maps.size();
   CKovaltDoc& doc = *p.doc;
 

@@ -1,6 +1,7 @@
 // DeleteThread: the worker of the delete check (kind 2) and the incremental delete (kind 3).
 #pragma once
 
+#include "core/run/listing_run.h"
 #include "core/run/sync_param.h"
 
 namespace kovalt {
@@ -19,7 +20,9 @@ inline constexpr std::string_view kEmptyBaseRefusal =
 // entry, lists the entries of each checked comparison folder that the base folder lacks and,
 // in an executing run, removes them, files first and folders afterwards. An incremental delete
 // removes nothing from a comparison folder when the base folder listed no entry at all.
-// Returns 1 when the run could not start or a folder could not be connected, else 0.
-int DeleteThread(CSyncParam& param);
+// Returns 1 when the run could not start or a folder could not be connected, else 0. With a
+// handed-over listing (a synchronise of the same folders just made it), nothing is listed
+// again.
+int DeleteThread(CSyncParam& param, FolderListing* handed = nullptr);
 
 }  // namespace kovalt

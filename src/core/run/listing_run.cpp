@@ -13,11 +13,27 @@
 namespace kovalt {
 
 namespace {
+
 inline constexpr std::string_view kCollecting = "データ収集中";
+
+// Takes over a listing an earlier run of the same folders made.
+bool AdoptListing(CSyncParam& p, FolderListing& listing,
+                  const std::function<void(std::size_t, int)>& before_scan) {
+  const std::size_t n = p.folders.size();
+  if (listing.maps.size() != n || listing.kinds.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    p.folders[i].target_kind = listing.kinds[i];
+    if (listing.kinds[i] != 0 && before_scan) before_scan(i, listing.kinds[i]);
+  }
+  p.case_sensitive = listing.case_sensitive;
+  p.base_file_count = listing.base_file_count;
+  listing.handed_over = false;
+  return true;
+}
+
 }  // namespace
 
-bool BeginListingRun(CSyncParam& p, int scan_share, std::vector<ScanMap>& maps,
-                     std::vector<int>& kinds,
+bool BeginListingRun(CSyncParam& p, int scan_share, FolderListing& listing,
                      const std::function<void(std::size_t, int)>& before_scan) {
   p.idle->store(0);
   const std::size_t n = p.folders.size();
@@ -25,8 +41,6 @@ bool BeginListingRun(CSyncParam& p, int scan_share, std::vector<ScanMap>& maps,
     p.idle->store(1);
     return false;
   }
-  maps = std::vector<ScanMap>(n);
-  kinds.assign(n, 0);
   if (p.front_end) {
     p.front_end->ShowStatus(kCollecting);
     p.front_end->SetProgress(0);
@@ -34,7 +48,17 @@ bool BeginListingRun(CSyncParam& p, int scan_share, std::vector<ScanMap>& maps,
   p.progress_position = 0;
   p.progress_step_per_folder = static_cast<int>(scan_share / static_cast<int>(n));
   p.base_file_count = 0;
-  if (!ScanAllFolders(p, maps, kinds, before_scan)) {
+  bool listed = false;
+  if (listing.handed_over) {
+    listed = AdoptListing(p, listing, before_scan);
+  } else {
+    listing.maps = std::vector<ScanMap>(n);
+    listing.kinds.assign(n, 0);
+    listed = ScanAllFolders(p, listing.maps, listing.kinds, before_scan);
+    listing.case_sensitive = p.case_sensitive;
+    listing.base_file_count = p.base_file_count;
+  }
+  if (!listed) {
     p.idle->store(1);
     return false;
   }

@@ -11,13 +11,26 @@
 
 namespace kovalt {
 
+// The folders a listing run read: a scan map and a target kind per folder entry. A
+// synchronise hands them to the incremental delete that follows it over the same folders,
+// which then does not list the trees a second time: its targets are the comparison entries
+// the base lacks, and a synchronise only adds entries the base has.
+struct FolderListing {
+  std::vector<ScanMap> maps;
+  std::vector<int> kinds;
+  bool case_sensitive = false;       // the run-wide case flag as the listing left it
+  std::int64_t base_file_count = 0;
+  bool handed_over = false;          // set: the next run uses the listing as it stands
+};
+
 // Starts a listing run: marks the process busy, shows "データ収集中", gives the scan phase
-// scan_share points of the progress bar, connects and lists every folder (ScanAllFolders),
-// then empties the rows of a checking run and the row index and notes whether rows existed.
-// Returns false, with the process idle again, when there is nothing to run or a folder could
-// not be connected: the worker then ends with 1 and no end message.
-bool BeginListingRun(CSyncParam& param, int scan_share, std::vector<ScanMap>& maps,
-                     std::vector<int>& kinds,
+// scan_share points of the progress bar, connects and lists every folder (ScanAllFolders)
+// unless the listing was handed over, then empties the rows of a checking run and the row
+// index and notes whether rows existed. before_scan, when given, runs before each entry is
+// listed (for a handed-over listing, once per listed entry). Returns false, with the process
+// idle again, when there is nothing to run or a folder could not be connected: the worker
+// then ends with 1 and no end message.
+bool BeginListingRun(CSyncParam& param, int scan_share, FolderListing& listing,
                      const std::function<void(std::size_t, int)>& before_scan = {});
 
 struct ListingEnd {

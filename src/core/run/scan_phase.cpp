@@ -9,34 +9,12 @@
 
 #include "core/compare/gather.h"
 #include "core/remote/connect_target.h"
-#include "core/run/run_front_end.h"
+#include "core/run/helper_front_end.h"
 #include "core/scan/pool_fname.h"
 
 namespace kovalt {
 
 namespace {
-
-// What a listing on a helper thread reports: questions and status texts reach the user; the
-// progress bar stays with the base folder's listing, which alone can scale it.
-class HelperScanFrontEnd : public RunFrontEnd {
- public:
-  explicit HelperScanFrontEnd(RunFrontEnd* inner) : inner_(inner) {}
-  Answer Ask(std::string_view text, std::string_view caption, QuestionButtons buttons,
-             QuestionIcon icon) override {
-    return inner_ ? inner_->Ask(text, caption, buttons, icon) : Answer::kCancel;
-  }
-  void ShowStatus(std::string_view text, int colour) override {
-    if (inner_) inner_->ShowStatus(text, colour);
-  }
-  void StatusProgress(int, long long) override {}
-  void SetProgress(int) override {}
-  void SendRunResult(std::size_t, std::size_t) override {}
-  void PostRunResult(std::size_t, std::size_t) override {}
-  void PostRunEnd() override {}
-
- private:
-  RunFrontEnd* inner_;
-};
 
 struct HelperScan {
   HelperScan(std::size_t i, const CSyncParam& param)
@@ -46,7 +24,7 @@ struct HelperScan {
   }
   std::size_t index;
   CSyncParam context;
-  HelperScanFrontEnd front_end;
+  HelperFrontEnd front_end;
 };
 
 bool ListsConcurrently(int kind) { return (kind & 0x0F) != kKindFtp; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/compare/result_row.h"
+#include "core/compare/row_stamp_formatter.h"
 #include "core/run/completion_event.h"
 #include "core/run/run_flags.h"
 #include "core/scan/regex_cache.h"
@@ -139,6 +140,7 @@ struct CSyncParam {
   bool case_sensitive = false;   // the run-wide case flag, set per connected folder entry
   std::string recycle_prefix;    // "S-1-5-21" once set by the first scan
   RegexCache filter_regexes;     // compiled '^' file-name entries; cleared when a run starts
+  RowStampFormatter stamps;      // the rows' time texts
   std::filesystem::path data_folder;
   std::filesystem::path log_folder;
   // Comparison folders an incremental delete left alone because the base listed nothing.

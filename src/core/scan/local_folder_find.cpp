@@ -1,5 +1,6 @@
 #include "core/scan/local_folder_find.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +43,7 @@ std::unique_ptr<CFolderFind> LocalFolderFind::OpenSubfolder(std::string_view nam
     return sub;
   }
   const std::string name_z(name);
-  sub->Adopt(::openat(::dirfd(dir_.get()), name_z.c_str(),
+  sub->Adopt(::openat(dir_.Get(), name_z.c_str(),
                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   return sub;
 }
@@ -52,26 +53,31 @@ bool LocalFolderFind::Adopt(int fd) {
     error_ = errno;
     return false;
   }
-  dir_.reset(::fdopendir(fd));
-  if (!dir_) {
-    error_ = errno;
-    ::close(fd);
-    return false;
-  }
+  dir_.Reset(fd);
   error_ = 0;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir_.get())) {
-    const std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    // A copy in progress (or one a crash cut short) is not a data file of the tree.
-    if (IsCopyTempName(name)) continue;
-    items_.push_back({names_.size(), name.size()});
-    names_.append(name);
-    names_.push_back('\0');
+  // The records are read straight from the descriptor: a directory stream would spend a
+  // status and two descriptor-flag calls per folder, on trees of many small folders.
+  alignas(dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    if (got <= 0) {
+      // A listing cut short by a read error is still used for what it gave; the error stays
+      // visible through ErrorCode().
+      if (got < 0) error_ = errno;
+      break;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const std::string_view name(entry->d_name);
+      if (name == "." || name == "..") continue;
+      // A copy in progress (or one a crash cut short) is not a data file of the tree.
+      if (IsCopyTempName(name)) continue;
+      items_.push_back({names_.size(), name.size()});
+      names_.append(name);
+      names_.push_back('\0');
+    }
   }
-  // A listing cut short by a read error is still used for what it gave; the error stays
-  // visible through ErrorCode().
-  if (errno != 0) error_ = errno;
   const char* base = names_.data();
   std::sort(items_.begin(), items_.end(), [base](const Item& a, const Item& b) {
     return std::string_view(base + a.offset, a.length) <
@@ -85,7 +91,7 @@ bool LocalFolderFind::Next() {
     const Item& item = items_[next_++];
     name_ = std::string_view(names_.data() + item.offset, item.length);
     struct stat st {};
-    if (::fstatat(::dirfd(dir_.get()), name_.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(dir_.Get(), name_.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;  // removed since the listing was read
       type_ = EntryType::kUnreadable;
       error_ = errno;
@@ -103,7 +109,7 @@ bool LocalFolderFind::Next() {
 }
 
 void LocalFolderFind::Close() {
-  dir_.reset();
+  dir_.Reset();
   names_.clear();
   items_.clear();
   next_ = 0;

@@ -3,14 +3,13 @@
 // followed, not even when a folder is swapped for one while the walk runs.
 #pragma once
 
-#include <dirent.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/scan/folder_find.h"
+#include "platform/fs/unique_fd.h"
 
 namespace kovalt {
 
@@ -28,13 +27,10 @@ class LocalFolderFind final : public CFolderFind {
   std::uint64_t Size() const override { return size_; }
   std::uint16_t Kind() const override { return kind_; }
   int ErrorCode() const override { return error_; }
-  bool IsOpen() const override { return dir_ != nullptr; }
+  bool IsOpen() const override { return static_cast<bool>(dir_); }
   void Close() override;
 
  private:
-  struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-  };
   struct Item {
     std::size_t offset;  // into names_, where the name and its terminating NUL lie
     std::size_t length;
@@ -45,7 +41,7 @@ class LocalFolderFind final : public CFolderFind {
   bool Adopt(int fd);
 
   std::uint16_t kind_;
-  std::unique_ptr<DIR, DirCloser> dir_;  // kept open: its descriptor anchors the children
+  fs::UniqueFd dir_;                     // kept open: it anchors the children
   std::string names_;                    // every name of the listing, NUL-terminated
   std::vector<Item> items_;              // in bytewise name order
   std::size_t next_ = 0;

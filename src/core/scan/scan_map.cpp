@@ -89,6 +89,31 @@ std::string_view WithoutLeadingSeparator(std::string_view path) {
   return path;
 }
 
+// Writes the case-folded form of text into out when that is cheap to know: ASCII letters fold
+// to lower case, and the CJK block U+3000..U+9FFF (kana, ideographs, CJK punctuation) has no
+// case at all. Returns the folded length, or 0 when another character (or ill-formed UTF-8)
+// needs the full folding, or out is too small.
+std::size_t FoldKanaAndAscii(std::string_view text, char* out, std::size_t capacity) {
+  if (text.size() > capacity) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      out[i++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+    } else if (c >= 0xE3 && c <= 0xE9 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
+               (p[i + 2] & 0xC0) == 0x80) {
+      out[i] = static_cast<char>(c);
+      out[i + 1] = static_cast<char>(p[i + 1]);
+      out[i + 2] = static_cast<char>(p[i + 2]);
+      i += 3;
+    } else {
+      return 0;
+    }
+  }
+  return n;
+}
+
 // Returns the hash of a key: over the case-folded path and the folder flag, so that keys equal
 // without regard to case hash alike. *ascii receives whether the path is plain ASCII.
 std::uint32_t ScanKeyHash(std::string_view relative_path, bool folder, bool* ascii) {
@@ -96,7 +121,12 @@ std::uint32_t ScanKeyHash(std::string_view relative_path, bool folder, bool* asc
   const std::uint64_t seed = folder ? 0x6A09E667F3BCC909ULL : 0xBB67AE8584CAA73BULL;
   std::uint64_t h = seed;
   const bool is_ascii = HashAsciiFolded(relative_path, h);
-  if (!is_ascii) h = HashBytes(text::FoldCase(relative_path), seed);
+  if (!is_ascii) {
+    char folded[512];
+    const std::size_t length = FoldKanaAndAscii(relative_path, folded, sizeof folded);
+    h = length != 0 ? HashBytes(std::string_view(folded, length), seed)
+                    : HashBytes(text::FoldCase(relative_path), seed);
+  }
   *ascii = is_ascii;
   return Finish(h);
 }

@@ -30,7 +30,9 @@ class CompareThreadTest : public test::RunFixture {
     set_.form.include_subfolders = 1;
   }
 
-  int Run(int execute) { return RunWorkerWith(CompareThread, execute, kT); }
+  int Run(int execute) {
+    return RunWorkerWith([](CSyncParam& p) { return CompareThread(p); }, execute, kT);
+  }
 
   const CResultRow* Row(char letter, std::string_view path) const {
     for (const CResultRow& r : set_.doc.rows) {

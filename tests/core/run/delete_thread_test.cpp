@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/app/global_settings.h"
+#include "core/run/compare_thread.h"
 #include "core/run/copy_temp_name.h"
 #include "core/run/delete_thread.h"
 #include "core/run/fill_sync_param.h"
@@ -36,7 +37,9 @@ class DeleteThreadTest : public test::RunFixture {
     set_.form.subfolder_operation = 1;
   }
 
-  int Run(int execute) { return RunWorkerWith(DeleteThread, execute, kT); }
+  int Run(int execute) {
+    return RunWorkerWith([](CSyncParam& p) { return DeleteThread(p); }, execute, kT);
+  }
 
   const CResultRow* Row(std::string_view path) const {
     for (const CResultRow& r : set_.doc.rows) {
@@ -63,6 +66,26 @@ TEST_F(DeleteThreadTest, CheckListsEveryEntryTheBaseLacksAndTouchesNothing) {
   EXPECT_TRUE(stdfs::exists(comp_.Path("old/x/y.txt")));
   EXPECT_EQ(front_end_.run_ends, 1);
   EXPECT_NE(param_.log_text.find("-------同期削除処理開始"), std::string::npos);
+}
+
+// A synchronise hands its listing to the incremental delete that follows: the delete works on
+// what the synchronise listed, and lists nothing again.
+TEST_F(DeleteThreadTest, DeleteAfterSynchroniseUsesItsListing) {
+  base_.File("new.txt", kT);
+  FolderListing listing;
+  ASSERT_EQ(RunWorkerWith([&](CSyncParam& p) { return CompareThread(p, &listing); }, 1, kT), 0);
+  EXPECT_TRUE(stdfs::exists(comp_.Path("new.txt")));
+  ASSERT_TRUE(listing.handed_over);
+  comp_.File("late.txt", kT);  // arrives after the listing: not this run's business
+
+  set_.doc.rows.clear();
+  ASSERT_EQ(RunWorkerWith([&](CSyncParam& p) { return DeleteThread(p, &listing); }, 1, kT), 0);
+  EXPECT_FALSE(listing.handed_over);
+  EXPECT_FALSE(stdfs::exists(comp_.Path("old")));
+  EXPECT_FALSE(stdfs::exists(comp_.Path("gone.txt")));
+  EXPECT_TRUE(stdfs::exists(comp_.Path("late.txt")));
+  EXPECT_TRUE(stdfs::exists(comp_.Path("new.txt")));
+  EXPECT_EQ(set_.doc.rows.size(), 5u);
 }
 
 TEST_F(DeleteThreadTest, DeleteRemovesFilesFirstThenFoldersDeepestFirst) {

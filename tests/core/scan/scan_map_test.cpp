@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+
+#include "platform/text/case_fold.h"
 
 namespace kovalt {
 namespace {
@@ -50,6 +53,10 @@ TEST(ScanMapTest, CaseFlagDecidesAtEachLookup) {
       {"/a/b.txt", "/a.b.txt", false},
       {"/ab/c", "/a/bc", false},
       {"x\xFF", "X\xFE", false},  // ill-formed bytes stay themselves
+      {"/報告書/データ ABC.txt", "/報告書/データ abc.TXT", true},
+      {"/報告書/Ａ.txt", "/報告書/ａ.txt", true},  // full-width letters fold too
+      {"/報告書/x", "/報告書/y", false},
+      {"/\xE3\x81" "A", "/\xE3\x81" "a", true},  // a cut sequence takes the full folding
   };
   for (const Case& c : cases) {
     ScanMap map;
@@ -58,6 +65,17 @@ TEST(ScanMapTest, CaseFlagDecidesAtEachLookup) {
     EXPECT_EQ(found_without_case, c.equal_without_case) << c.stored << " / " << c.looked_up;
     EXPECT_EQ(map.Find(c.looked_up, false, true), ScanMap::kNotFound) << c.looked_up;
     EXPECT_EQ(map.Find(c.stored, false, true), 0u) << c.stored;
+  }
+}
+
+// Keys of kana and ideographs are hashed without full case folding, on the ground that no
+// character from U+3000 to U+9FFF changes when folded.
+TEST(ScanMapTest, CjkBlockHasNoCaseFolding) {
+  for (char32_t c = 0x3000; c <= 0x9FFF; ++c) {
+    const std::string utf8{static_cast<char>(0xE0 | (c >> 12)),
+                           static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                           static_cast<char>(0x80 | (c & 0x3F))};
+    ASSERT_EQ(text::FoldCase(utf8), utf8) << std::hex << static_cast<std::uint32_t>(c);
   }
 }
 

@@ -1,0 +1,30 @@
+// The front end a run's helper thread reports to: questions and status texts reach the user;
+// the progress bar and the row messages stay with the worker thread, which alone knows the
+// whole run's progress and the rows' final places.
+#pragma once
+
+#include "core/run/run_front_end.h"
+
+namespace kovalt {
+
+class HelperFrontEnd : public RunFrontEnd {
+ public:
+  explicit HelperFrontEnd(RunFrontEnd* inner) : inner_(inner) {}
+  Answer Ask(std::string_view text, std::string_view caption, QuestionButtons buttons,
+             QuestionIcon icon) override {
+    return inner_ ? inner_->Ask(text, caption, buttons, icon) : Answer::kCancel;
+  }
+  void ShowStatus(std::string_view text, int colour) override {
+    if (inner_) inner_->ShowStatus(text, colour);
+  }
+  void StatusProgress(int, long long) override {}
+  void SetProgress(int) override {}
+  void SendRunResult(std::size_t, std::size_t) override {}
+  void PostRunResult(std::size_t, std::size_t) override {}
+  void PostRunEnd() override {}
+
+ private:
+  RunFrontEnd* inner_;
+};
+
+}  // namespace kovalt
