@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "cli/display_width.h"
@@ -15,6 +17,23 @@ namespace {
 constexpr std::array<const char*, 7> kHeaders = {
     "ファイル名", "比較結果", "基準ﾀｲﾑｽﾀﾝﾌﾟ", "サイズ", "比較ﾀｲﾑｽﾀﾝﾌﾟ", "サイズ", "処理内容"};
 constexpr std::size_t kFlushBytes = 1 << 16;
+
+// The width a cell's text is shown with: control characters count as the '?' shown for them.
+std::size_t ShownWidth(std::string_view text) {
+  std::size_t controls = 0;
+  for (const char ch : text) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ++controls;
+  }
+  return DisplayWidth(text) + controls;
+}
+
+// Hashes and compares std::string keys by their text, so a lookup makes no string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
 
 class Table {
  public:
@@ -43,9 +62,9 @@ class Table {
   }
 
   void Measure(std::optional<std::size_t> row) {
-    Fill(row);
+    if (!row) Fill(row);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-      const std::size_t width = Width(c);
+      const std::size_t width = row ? CellWidth(rows_[*row], c) : ShownWidth(cells_[c]);
       if (c == 0) name_widths_.push_back(static_cast<std::uint32_t>(width));
       widths_[c] = std::max(widths_[c], width);
     }
@@ -57,7 +76,9 @@ class Table {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       const bool right = columns_[c] == ResultColumn::kBaseSize ||
                          columns_[c] == ResultColumn::kCompSize;
-      const std::size_t width = c == 0 ? name_widths_[next_name_++] : Width(c);
+      const std::size_t width = c == 0 ? name_widths_[next_name_++]
+                                : row ? CellWidth(rows_[*row], c)
+                                      : ShownWidth(cells_[c]);
       const std::size_t gap = widths_[c] - std::min(widths_[c], width);
       if (right) out.append(gap, ' ');
       out += cells_[c];
@@ -69,24 +90,36 @@ class Table {
   }
 
  private:
-  // Returns the width of cell c. Names are measured once and kept; the result and action
-  // texts come from a few dozen sentences, so their widths are looked up.
-  std::size_t Width(std::size_t c) {
-    const std::string& cell = cells_[c];
-    const ResultColumn column = columns_[c];
-    if (column != ResultColumn::kResult && column != ResultColumn::kAction) {
-      return DisplayWidth(cell);
+  // Returns the width of a row's cell in column c, from the row's fields without making the
+  // cell. Names are measured once and kept; the result and action texts come from a few dozen
+  // sentences, so their widths are looked up.
+  std::size_t CellWidth(const CResultRow& row, std::size_t c) {
+    switch (columns_[c]) {
+      case ResultColumn::kName: return ShownWidth(row.relative_path);
+      case ResultColumn::kResult: return SentenceWidth(row.result_text);
+      case ResultColumn::kAction: return SentenceWidth(row.action_text);
+      case ResultColumn::kBaseTime: return 3 + ShownWidth(row.base_stamp.Text());  // "基-"
+      case ResultColumn::kCompTime:
+        return ShownWidth(std::string_view(&row.folder_letter, 1)) + 1 +
+               ShownWidth(row.comp_stamp.Text());
+      case ResultColumn::kBaseSize: return FormatSizeText(row.base_size, size_mode_).size();
+      case ResultColumn::kCompSize: return FormatSizeText(row.comp_size, size_mode_).size();
     }
-    auto [it, added] = text_widths_.try_emplace(cell, 0);
-    if (added) it->second = DisplayWidth(cell);
-    return it->second;
+    return 0;
+  }
+
+  std::size_t SentenceWidth(const std::string& text) {
+    if (const auto it = text_widths_.find(std::string_view(text)); it != text_widths_.end()) {
+      return it->second;
+    }
+    return text_widths_.emplace(text, ShownWidth(text)).first->second;
   }
 
   const std::vector<CResultRow>& rows_;
   std::int32_t size_mode_;
   std::vector<std::uint32_t> name_widths_;
   std::size_t next_name_ = 0;
-  std::unordered_map<std::string, std::size_t> text_widths_;
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> text_widths_;
   std::vector<ResultColumn> columns_;
   std::vector<std::size_t> widths_;
   std::array<std::string, 7> cells_;

@@ -13,16 +13,15 @@ std::size_t RegisterRow(CKovaltDoc& doc, CResultRow row, bool rows_existed) {
   if (rows_existed) {
     // A run empties the index as it starts; rows made by an earlier run are looked up here.
     if (doc.row_index.empty() && !doc.rows.empty()) RebuildRowIndex(doc);
-    auto [it, inserted] =
-        doc.row_index.try_emplace({row.folder_letter - 64, row.relative_path}, doc.rows.size());
-    if (!inserted && it->second < doc.rows.size()) {
-      CResultRow& existing = doc.rows[it->second];
+    const auto [found, inserted] = doc.row_index.TryEmplace(
+        doc.rows, row.folder_letter - 64, row.relative_path, doc.rows.size());
+    if (!inserted) {
+      CResultRow& existing = doc.rows[found];
       row.list_position = existing.list_position;
       row.array_index = existing.array_index;
       existing = std::move(row);
-      return it->second;
+      return found;
     }
-    it->second = doc.rows.size();
   }
   row.array_index = static_cast<std::int32_t>(doc.rows.size());
   doc.rows.push_back(std::move(row));

@@ -69,25 +69,47 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
   }
 }
 
-// A run that only compares, into an empty list, classifies the second half of the base records
-// on a helper thread. Each half writes its rows into its own stretch of the list (a base record
-// gives at most one row per checked folder), and the stretches are closed up afterwards, so the
-// rows and their order are those of one thread.
-bool PairInTwoHalves(CSyncParam& p, const PairingInput& in, std::size_t checked,
-                     std::atomic<std::int64_t>& processed, const std::function<void()>& progress) {
-  const std::size_t total = in.maps[0].Size();
-  if (p.execute != 0 || p.rows_existed || total < kSplitMinimum || checked == 0 ||
+bool IsLocalKind(int kind) { return kind == kKindLocal || kind == kKindShare; }
+
+// Whether the pairing may run on two threads: into an empty list, with enough records to be
+// worth a thread. A synchronise copies on both threads, so it qualifies only between local
+// folders (each thread has its own copier) and without a backup archive (it has one writer).
+bool MayPairInTwoHalves(const CSyncParam& p, const PairingInput& in, std::size_t checked) {
+  if (p.rows_existed || in.maps[0].Size() < kSplitMinimum || checked == 0 ||
       std::thread::hardware_concurrency() < 2) {
     return false;
   }
+  if (p.execute == 0) return true;
+  if (p.compressed_backup != 0 || !IsLocalKind(in.kinds[0])) return false;
+  for (std::size_t b = 1; b < in.kinds.size(); ++b) {
+    if (p.folders[b].check && !IsLocalKind(in.kinds[b])) return false;
+  }
+  return true;
+}
+
+// Classifies the second half of the base records on a helper thread. Each half writes its rows
+// into its own stretch of the list (a base record gives at most one row per checked folder),
+// and the stretches are closed up afterwards, so the rows, their order and the log are those
+// of one thread. The first half's rows are announced as they come, the second half's once
+// they have their places.
+bool PairInTwoHalves(CSyncParam& p, const PairingInput& in, std::size_t checked,
+                     std::atomic<std::int64_t>& processed, const std::function<void()>& progress) {
+  if (!MayPairInTwoHalves(p, in, checked)) return false;
+  const std::size_t total = in.maps[0].Size();
   std::vector<CResultRow>& rows = p.doc->rows;
   const auto middle = static_cast<ScanMap::Position>(total / 2);
   const std::size_t second_start = middle * checked;
   rows.resize(total * checked);
+  std::vector<std::uint8_t> second_found(rows.size() - second_start);
+  RunFrontEnd* fe = p.front_end;
+  const bool announce = p.execute != 0 && p.pending_rows != nullptr && fe != nullptr;
 
   CSyncParam helper_param = p;
-  HelperFrontEnd helper_front_end(p.front_end);
+  HelperFrontEnd helper_front_end(fe);
+  LocalTransfer helper_transfer;
   helper_param.front_end = &helper_front_end;
+  helper_param.transfer = &helper_transfer;
+  helper_param.backup = nullptr;
   helper_param.log_text.clear();
   std::size_t second_count = 0;
   std::thread helper;
@@ -95,7 +117,10 @@ bool PairInTwoHalves(CSyncParam& p, const PairingInput& in, std::size_t checked,
     helper = std::thread([&] {
       PairRange(
           helper_param, in, middle, static_cast<ScanMap::Position>(total),
-          [&](CResultRow&& row, bool) { rows[second_start + second_count++] = std::move(row); },
+          [&](CResultRow&& row, bool found) {
+            second_found[second_count] = found ? 1 : 0;
+            rows[second_start + second_count++] = std::move(row);
+          },
           [&] { processed.fetch_add(1, std::memory_order_relaxed); });
     });
   } catch (const std::system_error&) {
@@ -103,9 +128,22 @@ bool PairInTwoHalves(CSyncParam& p, const PairingInput& in, std::size_t checked,
     return false;
   }
   std::size_t first_count = 0;
+  const auto announce_row = [&](std::size_t index, bool found) {
+    rows[index].array_index = static_cast<std::int32_t>(index);
+    if (!announce) return;
+    const std::size_t pending = p.pending_rows->Append(index);
+    if (found) {
+      fe->SendRunResult(index, pending);
+    } else {
+      fe->PostRunResult(index, pending);
+    }
+  };
   PairRange(
       p, in, 0, middle,
-      [&](CResultRow&& row, bool) { rows[first_count++] = std::move(row); },
+      [&](CResultRow&& row, bool found) {
+        rows[first_count] = std::move(row);
+        announce_row(first_count++, found);
+      },
       [&] {
         processed.fetch_add(1, std::memory_order_relaxed);
         progress();
@@ -116,7 +154,9 @@ bool PairInTwoHalves(CSyncParam& p, const PairingInput& in, std::size_t checked,
             rows.begin() + static_cast<std::ptrdiff_t>(second_start + second_count),
             rows.begin() + static_cast<std::ptrdiff_t>(first_count));
   rows.resize(first_count + second_count);
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].array_index = static_cast<std::int32_t>(i);
+  for (std::size_t k = 0; k < second_count; ++k) {
+    announce_row(first_count + k, second_found[k] != 0);
+  }
   p.log_text += helper_param.log_text;
   return true;
 }

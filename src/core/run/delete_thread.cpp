@@ -1,6 +1,9 @@
 #include "core/run/delete_thread.h"
 
+#include <atomic>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/compare/result_list.h"
@@ -9,6 +12,7 @@
 #include "core/log/log_header.h"
 #include "core/log/run_log.h"
 #include "core/run/file_transfer.h"
+#include "core/run/helper_front_end.h"
 #include "core/run/listing_run.h"
 #include "core/run/pending_folders.h"
 #include "core/run/remove_target_entry.h"
@@ -82,6 +86,49 @@ class Deleter {
   CSyncParam& p_;
 };
 
+// Below this many entries in a comparison folder a second thread costs more than it saves.
+inline constexpr std::size_t kSplitMinimum = 8192;
+
+// What the file pass found in a stretch of one comparison folder's entries: the rows of files
+// (and of folders in a check), and the folders an executing run removes afterwards.
+struct FilePassFinds {
+  std::vector<CResultRow> rows;
+  std::vector<PendingFolder> folders;
+};
+
+// The file pass over the entries [first, last) of comparison folder m: every entry the base
+// lacks is handed to the deleter; emit_row(row) receives the rows in order, emit_folder(folder)
+// the folders left for the folder pass. after_entry runs after every entry.
+template <typename EmitRow, typename EmitFolder, typename AfterEntry>
+void FilePass(CSyncParam& p, Deleter& deleter, const ScanMap& base_map, const ScanMap& comp_map,
+              int m, ScanMap::Position first, ScanMap::Position last, EmitRow&& emit_row,
+              EmitFolder&& emit_folder, AfterEntry&& after_entry) {
+  CGather entry;
+  for (ScanMap::Position pos = first; pos < last && !p.Stopped(); ++pos) {
+    comp_map.Load(pos, entry);
+    // What lies in a base folder the scan could not read is unknown, not absent.
+    if (base_map.Find(entry, p.case_sensitive) == ScanMap::kNotFound &&
+        !base_map.IsUnread(entry.relative_path, p.case_sensitive)) {
+      CResultRow row;
+      const int result = deleter.DeleteEntry(0, m, entry, row);
+      if (result == -1 && p.execute != 0 && entry.folder != 0) {
+        emit_folder(PendingFolder{m, entry});
+      } else {
+        emit_row(std::move(row));
+      }
+    }
+    after_entry();
+  }
+}
+
+// Whether the file pass over a comparison folder may run on two threads: enough entries, a
+// second core, and no backup archive (it has one writer).
+bool MaySplitFilePass(const CSyncParam& p, const ScanMap& comp_map, int kind) {
+  if (comp_map.Size() < kSplitMinimum || std::thread::hardware_concurrency() < 2) return false;
+  if (p.execute == 0) return true;
+  return p.compressed_backup == 0 && (kind == kKindLocal || kind == kKindShare);
+}
+
 }  // namespace
 
 int DeleteThread(CSyncParam& p, FolderListing* handed) {
@@ -111,7 +158,6 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
   const ScanMap& base_map = maps[0];
   std::int64_t visited = 0;
   int shown_progress = -1;
-  CGather entry;
   for (std::size_t m = 1; m < n && !p.Stopped(); ++m) {
     const ScanMap& comp_map = maps[m];
     // A base that lists nothing (an unmounted drive, an emptied or unreadable folder) would
@@ -125,28 +171,60 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
       visited += static_cast<std::int64_t>(comp_map.Size());
       continue;
     }
-    for (ScanMap::Position pos = 0; pos < comp_map.Size() && !p.Stopped(); ++pos) {
-      comp_map.Load(pos, entry);
-      // What lies in a base folder the scan could not read is unknown, not absent.
-      if (base_map.Find(entry, p.case_sensitive) == ScanMap::kNotFound &&
-          !base_map.IsUnread(entry.relative_path, p.case_sensitive)) {
-        CResultRow row;
-        const int result = deleter.DeleteEntry(0, static_cast<int>(m), entry, row);
-        if (result == -1 && p.execute != 0 && entry.folder != 0) {
-          InsertPendingFolder(pending_folders, {static_cast<int>(m), entry});
-        } else {
-          const std::size_t index = RegisterRow(doc, std::move(row), p.rows_existed);
-          if (p.execute != 0 && p.pending_rows && fe) {
-            fe->SendRunResult(index, p.pending_rows->Append(index));
-          }
-        }
+    const auto register_row = [&](CResultRow&& row) {
+      const std::size_t index = RegisterRow(doc, std::move(row), p.rows_existed);
+      if (p.execute != 0 && p.pending_rows && fe) {
+        fe->SendRunResult(index, p.pending_rows->Append(index));
       }
+    };
+    const auto keep_folder = [&](PendingFolder&& folder) {
+      InsertPendingFolder(pending_folders, std::move(folder));
+    };
+    std::atomic<std::int64_t> helper_visited{0};
+    const auto count_entry = [&] {
       ++visited;
-      const int position = static_cast<int>(visited * span / total) + kScanShare;
+      const std::int64_t done = visited + helper_visited.load(std::memory_order_relaxed);
+      const int position = static_cast<int>(done * span / total) + kScanShare;
       if (fe && position != shown_progress) {
         fe->SetProgress(position);
         shown_progress = position;
       }
+    };
+    const auto size = static_cast<ScanMap::Position>(comp_map.Size());
+    ScanMap::Position middle = size;
+    // The second half of a large folder's entries goes to a helper thread with its own
+    // context; its rows, folders and log lines follow the first half's, in order.
+    CSyncParam helper_param;
+    HelperFrontEnd helper_front_end(fe);
+    FilePassFinds helper_finds;
+    std::thread helper;
+    if (MaySplitFilePass(p, comp_map, listing.kinds[m])) {
+      helper_param = p;
+      helper_param.front_end = &helper_front_end;
+      helper_param.backup = nullptr;
+      helper_param.log_text.clear();
+      try {
+        helper = std::thread([&, m] {
+          Deleter helper_deleter(helper_param);
+          FilePass(
+              helper_param, helper_deleter, base_map, comp_map, static_cast<int>(m), size / 2,
+              size, [&](CResultRow&& row) { helper_finds.rows.push_back(std::move(row)); },
+              [&](PendingFolder&& folder) { helper_finds.folders.push_back(std::move(folder)); },
+              [&] { helper_visited.fetch_add(1, std::memory_order_relaxed); });
+        });
+        middle = size / 2;
+      } catch (const std::system_error&) {
+        // One thread does it all.
+      }
+    }
+    FilePass(p, deleter, base_map, comp_map, static_cast<int>(m), 0, middle, register_row,
+             keep_folder, count_entry);
+    if (helper.joinable()) {
+      helper.join();
+      visited += helper_visited.load();
+      for (CResultRow& row : helper_finds.rows) register_row(std::move(row));
+      for (PendingFolder& folder : helper_finds.folders) keep_folder(std::move(folder));
+      p.log_text += helper_param.log_text;
     }
   }
 

@@ -14,17 +14,9 @@
 #include "core/compare/compare_block.h"
 #include "core/compare/result_row.h"
 #include "core/syncset/chk_string.h"
+#include "core/syncset/row_index.h"
 
 namespace kovalt {
-
-// Row lookup by folder number and relative name, over CKovaltDoc::rows. A hash map: a run
-// that updates a million existing rows looks each one up.
-struct RowKeyHash {
-  std::size_t operator()(const std::pair<int, std::string>& key) const {
-    return std::hash<std::string>{}(key.second) * 31 + static_cast<std::size_t>(key.first);
-  }
-};
-using RowIndex = std::unordered_map<std::pair<int, std::string>, std::size_t, RowKeyHash>;
 
 // The document half.
 struct CKovaltDoc {

@@ -126,7 +126,7 @@ TEST(ResultListModelTest, RemoveRowsChecksNamesAndRenumbers) {
   EXPECT_EQ(list.RemoveRows(doc, selected), 1u);  // /e followed the last removed item
   EXPECT_EQ(Paths(doc.rows), (std::vector<std::string>{"/b", "/c", "/e"}));
   for (std::size_t i = 0; i < doc.rows.size(); ++i) EXPECT_EQ(doc.rows[i].array_index, int(i));
-  EXPECT_EQ(doc.row_index.at({1, "/e"}), 2u);
+  EXPECT_EQ(doc.row_index.Find(doc.rows, 1, "/e"), 2u);
   EXPECT_EQ(list.ItemCount(), 2u);
   EXPECT_TRUE(list.edited());
 

@@ -127,7 +127,7 @@ TEST(ResultSortTest, SortAfterRunFollowsExecSort) {
   EXPECT_TRUE(second);
   EXPECT_EQ(doc.rows[0].relative_path, "/a");
   EXPECT_EQ(doc.rows[1].relative_path, "/c");
-  EXPECT_EQ(doc.row_index.at({0 - 64, "/c"}), 1u);  // the index follows the rows
+  EXPECT_EQ(doc.row_index.Find(doc.rows, 0 - 64, "/c"), 1u);  // the index follows the rows
 }
 
 TEST(ResultSortTest, ColumnClicksChooseModeAndDirection) {

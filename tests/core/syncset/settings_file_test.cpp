@@ -341,7 +341,7 @@ TEST(SettingsReaderTest, SavedListOfTwoRowsIsNumberedAndIndexed) {
   EXPECT_EQ(loaded.doc.rows[1].list_position, 1);
   EXPECT_EQ(loaded.doc.rows[1].array_index, 5);
   EXPECT_EQ(loaded.doc.rows[0].relative_path, "/sub/a.txt");
-  EXPECT_EQ(loaded.doc.row_index.at({1, "b.txt"}), 1u);
+  EXPECT_EQ(loaded.doc.row_index.Find(loaded.doc.rows, 1, "b.txt"), 1u);
   EXPECT_EQ(loaded.form.list_edited, 1);
   EXPECT_EQ(loaded.form.list_kind, kListUpdate);
 }

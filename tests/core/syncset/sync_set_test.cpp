@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "core/syncset/filter_lists.h"
 
 namespace kovalt {
@@ -64,8 +67,25 @@ TEST(SyncSetTest, RowIndexKeysByFolderNumberAndPath) {
   doc.rows[2].relative_path = "/sub/b.txt";
   RebuildRowIndex(doc);
   ASSERT_EQ(doc.row_index.size(), 3u);
-  EXPECT_EQ(doc.row_index.at({2, "a.txt"}), 1u);
-  EXPECT_EQ(doc.row_index.at({1, "/sub/b.txt"}), 2u);
+  EXPECT_EQ(doc.row_index.Find(doc.rows, 2, "a.txt"), 1u);
+  EXPECT_EQ(doc.row_index.Find(doc.rows, 1, "/sub/b.txt"), 2u);
+  EXPECT_EQ(doc.row_index.Find(doc.rows, 1, "/sub/B.txt"), std::nullopt);
+  EXPECT_EQ(doc.row_index.Find(doc.rows, 3, "a.txt"), std::nullopt);
+
+  // Many keys, the first row of a duplicate key winning; numbers past the rows match nothing.
+  doc.rows.resize(20000);
+  for (std::size_t i = 3; i < doc.rows.size(); ++i) {
+    doc.rows[i].folder_letter = 'A';
+    doc.rows[i].relative_path = "/d" + std::to_string(i % 9000);
+  }
+  RebuildRowIndex(doc);
+  EXPECT_EQ(doc.row_index.size(), 3u + 9000u);
+  EXPECT_EQ(doc.row_index.Find(doc.rows, 1, "/d8999"), 8999u);
+  EXPECT_EQ(doc.row_index.Find(doc.rows, 1, "/d3"), 3u);
+  EXPECT_EQ(doc.row_index.Find(doc.rows, 1, "/d0"), 9000u);
+  doc.rows.resize(5000);
+  EXPECT_EQ(doc.row_index.Find(doc.rows, 1, "/d8999"), std::nullopt);
+  EXPECT_EQ(doc.row_index.Find(doc.rows, 1, "/d4999"), 4999u);
 }
 
 TEST(FilterListsTest, AddingInModeAllSwitchesToOnly) {

@@ -1,0 +1,137 @@
+// Runs over folders large enough to be worked on two threads: the rows, their order, the
+// announcements and the log must be those of one thread going through the entries in order.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/app/global_settings.h"
+#include "core/compare/result_row.h"
+#include "core/run/compare_thread.h"
+#include "core/run/delete_thread.h"
+#include "support/run_fixture.h"
+#include "support/tree_builder.h"
+
+namespace kovalt {
+namespace {
+
+namespace stdfs = std::filesystem;
+constexpr std::int64_t kT = test::TreeBuilder::kDefaultTime;
+constexpr int kFolders = 50;
+constexpr int kFilesPerFolder = 200;  // 10,000 files: past the point where runs split
+
+std::string Name(int folder, int file) {
+  char name[32];
+  std::snprintf(name, sizeof name, "d%03d/f%04d", folder, file);
+  return name;
+}
+
+class LargeRunTest : public test::RunFixture {
+ protected:
+  LargeRunTest() {
+    set_.doc.folders = {{true, 0, base_.Root().string()}, {true, 0, comp_.Root().string()}};
+    set_.form.include_subfolders = 1;
+    set_.form.subfolder_operation = 1;
+    set_.form.log_settings = "00010";  // every compared file logged, no log file
+  }
+
+  // Every file of the tree, in scan order: folders and names in byte order.
+  static std::vector<std::string> Paths() {
+    std::vector<std::string> paths;
+    for (int d = 0; d < kFolders; ++d) {
+      for (int f = 0; f < kFilesPerFolder; ++f) paths.push_back("/" + Name(d, f));
+    }
+    return paths;
+  }
+
+  std::vector<std::string> RowPaths() const {
+    std::vector<std::string> paths;
+    for (const CResultRow& row : set_.doc.rows) {
+      if (row.folder_flag == 0) paths.push_back(row.relative_path);
+    }
+    return paths;
+  }
+
+  // Checks the rows' own numbers and that each was announced once, in order.
+  void ExpectAnnouncedInOrder() const {
+    for (std::size_t i = 0; i < set_.doc.rows.size(); ++i) {
+      ASSERT_EQ(set_.doc.rows[i].array_index, static_cast<std::int32_t>(i));
+    }
+    ASSERT_EQ(front_end_.run_results.size(), set_.doc.rows.size());
+    for (std::size_t i = 0; i < front_end_.run_results.size(); ++i) {
+      EXPECT_EQ(front_end_.run_results[i].row_index, i);
+      EXPECT_EQ(front_end_.run_results[i].pending_count, i + 1);
+    }
+  }
+
+  test::TreeBuilder base_, comp_;
+};
+
+TEST_F(LargeRunTest, CompareAndSynchroniseKeepTheOrderOfOneThread) {
+  // Every third file differs, every seventh is missing from the comparison folder.
+  for (int d = 0; d < kFolders; ++d) {
+    for (int f = 0; f < kFilesPerFolder; ++f) {
+      const int n = d * kFilesPerFolder + f;
+      base_.File(Name(d, f), kT + 60, "base");
+      if (n % 7 == 0) continue;
+      comp_.File(Name(d, f), n % 3 == 0 ? kT : kT + 60, n % 3 == 0 ? "old" : "base");
+    }
+  }
+  ASSERT_EQ(RunWorkerWith([](CSyncParam& p) { return CompareThread(p); }, 0, kT), 0);
+  const std::vector<std::string> expected = Paths();
+  ASSERT_EQ(RowPaths(), expected);
+  std::vector<std::string> logged;
+  for (std::size_t i = 0; i < set_.doc.rows.size(); ++i) {
+    const CResultRow& row = set_.doc.rows[i];
+    if (row.folder_flag != 0) continue;
+    const int n = static_cast<int>(logged.size());
+    const std::uint32_t code = n % 7 == 0 ? kCodeMissing | kActionBit
+                               : n % 3 == 0 ? kActionBit
+                                            : kCodeSame;
+    ASSERT_EQ(row.action_code, code) << row.relative_path;
+    logged.push_back(row.relative_path);
+  }
+  // The log holds a line per compared file, in the rows' order.
+  std::size_t at = 0;
+  for (const std::string& path : expected) {
+    at = param_.log_text.find(path + "[", at);
+    ASSERT_NE(at, std::string::npos) << path;
+  }
+
+  set_.doc.rows.clear();
+  ASSERT_EQ(RunWorkerWith([](CSyncParam& p) { return CompareThread(p); }, 1, kT), 0);
+  ASSERT_EQ(RowPaths(), expected);
+  ExpectAnnouncedInOrder();
+  for (int d = 0; d < kFolders; ++d) {
+    for (int f = 0; f < kFilesPerFolder; f += 37) {
+      ASSERT_EQ(stdfs::file_size(comp_.Path(Name(d, f))), 4u) << Name(d, f);
+    }
+  }
+  std::size_t done = 0;
+  std::size_t to_copy = 0;
+  for (const CResultRow& row : set_.doc.rows) done += (row.action_code & kOutcomeDone) != 0;
+  for (int n = 0; n < kFolders * kFilesPerFolder; ++n) to_copy += n % 7 == 0 || n % 3 == 0;
+  EXPECT_EQ(done, to_copy);
+}
+
+TEST_F(LargeRunTest, IncrementalDeleteKeepsTheOrderOfOneThread) {
+  base_.File("keep.txt", kT);
+  for (int d = 0; d < kFolders; ++d) {
+    for (int f = 0; f < kFilesPerFolder; ++f) comp_.File(Name(d, f), kT);
+  }
+  ASSERT_EQ(RunWorkerWith([](CSyncParam& p) { return DeleteThread(p); }, 1, kT), 0);
+  std::vector<std::string> files = RowPaths();
+  ASSERT_EQ(files, Paths());
+  ExpectAnnouncedInOrder();
+  // The folders come after every file, each removed.
+  ASSERT_EQ(set_.doc.rows.size(), files.size() + kFolders);
+  for (std::size_t i = files.size(); i < set_.doc.rows.size(); ++i) {
+    EXPECT_EQ(set_.doc.rows[i].action_text, "削除完了。") << set_.doc.rows[i].relative_path;
+  }
+  EXPECT_TRUE(stdfs::is_empty(comp_.Root()));
+}
+
+}  // namespace
+}  // namespace kovalt
