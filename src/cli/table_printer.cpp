@@ -18,8 +18,13 @@ constexpr std::array<const char*, 7> kHeaders = {
     "ファイル名", "比較結果", "基準ﾀｲﾑｽﾀﾝﾌﾟ", "サイズ", "比較ﾀｲﾑｽﾀﾝﾌﾟ", "サイズ", "処理内容"};
 constexpr std::size_t kFlushBytes = 1 << 16;
 
-// The width a cell's text is shown with: control characters count as the '?' shown for them.
+// The width a cell's text is shown with: control characters count as the '?' shown for them,
+// so every ASCII byte is one column.
 std::size_t ShownWidth(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(),
+                  [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+    return text.size();
+  }
   std::size_t controls = 0;
   for (const char ch : text) {
     if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ++controls;
@@ -96,8 +101,8 @@ class Table {
   std::size_t CellWidth(const CResultRow& row, std::size_t c) {
     switch (columns_[c]) {
       case ResultColumn::kName: return ShownWidth(row.relative_path);
-      case ResultColumn::kResult: return SentenceWidth(row.result_text);
-      case ResultColumn::kAction: return SentenceWidth(row.action_text);
+      case ResultColumn::kResult: return SentenceWidth(row.result_text, last_result_);
+      case ResultColumn::kAction: return SentenceWidth(row.action_text, last_action_);
       case ResultColumn::kBaseTime: return 3 + ShownWidth(row.base_stamp.Text());  // "基-"
       case ResultColumn::kCompTime:
         return ShownWidth(std::string_view(&row.folder_letter, 1)) + 1 +
@@ -108,7 +113,20 @@ class Table {
     return 0;
   }
 
-  std::size_t SentenceWidth(const std::string& text) {
+  // Neighbouring rows mostly carry the same sentences: each column keeps its last one.
+  struct LastSentence {
+    std::string text;
+    std::size_t width = 0;
+  };
+  std::size_t SentenceWidth(const std::string& text, LastSentence& last) {
+    if (text != last.text) {
+      last.text = text;
+      last.width = LookUpSentenceWidth(text);
+    }
+    return last.width;
+  }
+
+  std::size_t LookUpSentenceWidth(const std::string& text) {
     if (const auto it = text_widths_.find(std::string_view(text)); it != text_widths_.end()) {
       return it->second;
     }
@@ -120,6 +138,8 @@ class Table {
   std::vector<std::uint32_t> name_widths_;
   std::size_t next_name_ = 0;
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> text_widths_;
+  LastSentence last_result_;
+  LastSentence last_action_;
   std::vector<ResultColumn> columns_;
   std::vector<std::size_t> widths_;
   std::array<std::string, 7> cells_;

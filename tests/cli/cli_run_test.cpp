@@ -65,19 +65,23 @@ class CliRunTest : public ::testing::Test {
 };
 
 TEST_F(CliRunTest, CompareTableHasTheListColumnsAlignedAndTheStatusTexts) {
-  base_.File("a.txt", kT).File("報告書.txt", kT).File("sub/b.txt", kT);
+  base_.File("a.txt", kT).File("報告書.txt", kT).File("tab\tname.txt", kT).File("sub/b.txt", kT);
   comp_.File("a.txt", kT - 3600);
   const CliResult result = Run("compare");
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> lines = Lines(result.out);
-  ASSERT_EQ(lines.size(), 6u) << result.out;
+  ASSERT_EQ(lines.size(), 7u) << result.out;
   EXPECT_NE(lines[0].find("ファイル名"), std::string::npos);
-  EXPECT_EQ(lines[4], "3 File(s)");
-  EXPECT_EQ(lines[5], "Process end");
-  // The time column starts in the same terminal column on every line, wide names or not.
+  EXPECT_EQ(lines[5], "4 File(s)");
+  EXPECT_EQ(lines[6], "Process end");
+  EXPECT_NE(result.out.find("tab?name.txt"), std::string::npos);  // a control shown as '?'
+  // The time columns start in the same terminal column on every line, wide names or not.
   const std::size_t column = cli::DisplayWidth(lines[0].substr(0, lines[0].find("基準")));
-  for (std::size_t i = 1; i <= 3; ++i) {
+  const std::size_t comp_column = cli::DisplayWidth(lines[0].substr(0, lines[0].find("比較ﾀ")));
+  for (std::size_t i = 1; i <= 4; ++i) {
     EXPECT_EQ(cli::DisplayWidth(lines[i].substr(0, lines[i].find("基-"))), column) << lines[i];
+    EXPECT_EQ(cli::DisplayWidth(lines[i].substr(0, lines[i].find("A-"))), comp_column)
+        << lines[i];
   }
   EXPECT_NE(result.out.find("更新対象です。"), std::string::npos);
   EXPECT_NE(result.out.find("A-"), std::string::npos);
