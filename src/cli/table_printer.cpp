@@ -118,7 +118,7 @@ class Table {
     std::string text;
     std::size_t width = 0;
   };
-  std::size_t SentenceWidth(const std::string& text, LastSentence& last) {
+  std::size_t SentenceWidth(std::string_view text, LastSentence& last) {
     if (text != last.text) {
       last.text = text;
       last.width = LookUpSentenceWidth(text);
@@ -126,11 +126,9 @@ class Table {
     return last.width;
   }
 
-  std::size_t LookUpSentenceWidth(const std::string& text) {
-    if (const auto it = text_widths_.find(std::string_view(text)); it != text_widths_.end()) {
-      return it->second;
-    }
-    return text_widths_.emplace(text, ShownWidth(text)).first->second;
+  std::size_t LookUpSentenceWidth(std::string_view text) {
+    if (const auto it = text_widths_.find(text); it != text_widths_.end()) return it->second;
+    return text_widths_.emplace(std::string(text), ShownWidth(text)).first->second;
   }
 
   const std::vector<CResultRow>& rows_;

@@ -46,6 +46,20 @@ void AppendCut(std::string& target, std::string_view text, std::size_t capacity)
   target.append(text::CutToUtf16Units(text, capacity - used));
 }
 
+// The result text of a pair to update or of a newer comparison file: the verdict, then the
+// size verdict and the hash verdict as far as they fit.
+std::string VerdictText(std::string_view verdict, std::string_view size_text, bool hash_differs) {
+  std::string text(verdict);
+  AppendCut(text, size_text, kResultTextUnits);
+  if (hash_differs) AppendCut(text, kHashDiffer, kResultTextUnits);
+  return text;
+}
+
+std::string CutResult(const std::string& text) {
+  // Every UTF-16 unit takes at least one byte: a short text needs no cut.
+  return text.size() <= kResultTextUnits ? text : text::CutToUtf16Units(text, kResultTextUnits);
+}
+
 std::string SizeVerdictText(int size_result) {
   if (size_result == 0) return kSizeEqual;
   if (size_result != kSizeNotCompared) return kSizeDiffer;
@@ -112,10 +126,7 @@ int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRo
 
   switch (verdict) {
     case kVerdictSame:
-      // Every UTF-16 unit takes at least one byte: a short text needs no cut.
-      row.result_text = detail.size() <= kResultTextUnits
-                            ? detail
-                            : text::CutToUtf16Units(detail, kResultTextUnits);
+      row.result_text = CutResult(detail);
       row.action_text = kActionNothing;
       row.action_code = kCodeSame;
       same_named_file(false);
@@ -131,16 +142,15 @@ int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRo
       if (logged) log_line.append(kMsgFtpErrorLog);
       break;
     case kVerdictUpdate:
-      row.result_text = kUpdateTarget;
-      AppendCut(row.result_text, SizeVerdictText(results.size_result), kResultTextUnits);
-      if (results.hash_result == 1) AppendCut(row.result_text, kHashDiffer, kResultTextUnits);
+      row.result_text = VerdictText(kUpdateTarget, SizeVerdictText(results.size_result),
+                                    results.hash_result == 1);
       row.action_text = kActionOverwrite;
       row.action_code = kActionBit;
       same_named_file(true);
       break;
     default:  // the comparison file is newer
-      row.result_text = kCompIsNewer;
-      AppendCut(row.result_text, SizeVerdictText(results.size_result), kResultTextUnits);
+      row.result_text =
+          VerdictText(kCompIsNewer, SizeVerdictText(results.size_result), false);
       row.action_text = kActionNothing;
       row.action_code = kCodeCompNewer;
       same_named_file(true);
@@ -193,6 +203,22 @@ int CompareMissing(int comp_index, const CGather& base, CGather& comp, CResultRo
 }
 
 }  // namespace
+
+std::vector<std::string> ResultTextsOfPairs() {
+  std::vector<std::string> texts = {kHashErrorText, kFtpErrorText, kHashEqual, kHashDiffer};
+  for (const char* size_text : {"", kSizeEqual, kSizeDiffer}) {
+    for (const char* detail : {kCompareFailed, kSameStamp, kCompNewerDetail, kCompOlderDetail}) {
+      texts.push_back(CutResult(std::string(detail) + size_text));
+    }
+    texts.push_back(VerdictText(kUpdateTarget, size_text, false));
+    texts.push_back(VerdictText(kUpdateTarget, size_text, true));
+    texts.push_back(VerdictText(kCompIsNewer, size_text, false));
+  }
+  for (int letter = 'A'; letter < 0x7F; ++letter) {
+    texts.push_back(std::string(1, static_cast<char>(letter)) + kMsgMissingAt);
+  }
+  return texts;
+}
 
 int ComparePair(int comp_index, const CGather& base, CGather& comp, CResultRow& row,
                 CSyncParam& param) {

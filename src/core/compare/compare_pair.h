@@ -2,6 +2,9 @@
 // runs that change files, has the copy carried out.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/compare/gather.h"
 #include "core/compare/result_row.h"
 
@@ -16,6 +19,9 @@ struct CSyncParam;
 // Returns, in a checking run, the verdict (0 for a missing entry); in a run that executes, the
 // copy outcome (1 done, 0 failed, -1 skipped, -2 cancelled, -3 no permission), 0 when nothing
 // was copied.
+// Every result text ComparePair can write, for the rows' shared sentences.
+std::vector<std::string> ResultTextsOfPairs();
+
 int ComparePair(int comp_index, const CGather& base, CGather& comp, CResultRow& row,
                 CSyncParam& param);
 

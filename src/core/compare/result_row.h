@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/compare/row_text.h"
+
 namespace kovalt {
 
 // Capacities of the stored form, in UTF-16 code units without the terminator.
@@ -54,7 +56,7 @@ RowStamp FormatRowStamp(std::int64_t seconds);
 struct CResultRow {
   std::int32_t list_position = -1;  // item in the list control, -1 when not shown
   std::int32_t array_index = 0;     // index in the document's rows when the row was added
-  std::string result_text;          // 比較結果 (UTF-8)
+  RowText result_text;              // 比較結果 (UTF-8)
   std::string relative_path;        // "name" at the root, "/sub/name" deeper
   RowStamp base_stamp;
   std::uint8_t folder_flag = 0;     // 1 for a folder row
@@ -63,7 +65,7 @@ struct CResultRow {
   std::uint16_t base_kind = 0;
   std::uint16_t comp_kind = 0;
   RowStamp comp_stamp;
-  std::string action_text;          // 処理内容 (UTF-8)
+  RowText action_text;              // 処理内容 (UTF-8)
   std::uint32_t action_code = 0;
   std::uint64_t comp_size = 0;
   std::int64_t base_time = 0;       // seconds since 1970; not part of the stored form

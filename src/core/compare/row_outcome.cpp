@@ -31,12 +31,12 @@ std::uint32_t OutcomeBit(int outcome) {
 }
 
 void ApplyCopyOutcome(CResultRow& row, int outcome) {
-  row.action_text = std::string(CopyOutcomeText(outcome));
+  row.action_text = CopyOutcomeText(outcome);
   row.action_code |= OutcomeBit(outcome);
 }
 
 void ApplyDeleteOutcome(CResultRow& row, int outcome) {
-  row.action_text = std::string(DeleteOutcomeText(outcome));
+  row.action_text = DeleteOutcomeText(outcome);
   row.action_code |= OutcomeBit(outcome);
 }
 

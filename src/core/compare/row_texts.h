@@ -9,5 +9,6 @@ inline constexpr char kActionCopy[] = "コピーします。";
 inline constexpr char kActionCopyNeedsFolder[] = "コピーします。(要ﾌｫﾙﾀﾞ)";
 inline constexpr char kActionCreateFolder[] = "フォルダ作成します。";
 inline constexpr char kActionDelete[] = "削除します。";
+inline constexpr char kResultNotInBase[] = "基準フォルダには存在していません。";
 
 }  // namespace kovalt

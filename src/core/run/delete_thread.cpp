@@ -25,7 +25,6 @@ namespace kovalt {
 namespace {
 
 inline constexpr int kScanShare = 50;
-inline constexpr std::string_view kNotInBase = "基準フォルダには存在していません。";
 
 std::string Format(std::string_view pattern, std::string_view value) {
   std::string text(pattern);
@@ -51,7 +50,7 @@ class Deleter {
     row.base_kind = 0;
     row.comp_kind = entry.kind;
     row.folder_flag = entry.folder;
-    row.result_text = kNotInBase;
+    row.result_text = kResultNotInBase;
     row.action_text = kActionDelete;
     row.action_code = kActionBit;
     std::string line = comp_folder + entry.relative_path + "[" +

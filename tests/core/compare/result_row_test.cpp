@@ -67,25 +67,36 @@ TEST(StoredRowTest, LayoutMatchesTheTableBothWays) {
 
 TEST(StoredRowTest, TextsAreCutToTheirFieldsWithoutSplittingPairs) {
   const std::string emoji = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
+  enum class Field { kResult, kPath, kAction };
   struct Case {
     std::string text;
     std::size_t max_units;
-    std::string CResultRow::*field;
+    Field field;
     std::string expected;
   };
   const Case cases[] = {
-      {std::string(50, 'r'), 47, &CResultRow::result_text, std::string(47, 'r')},
-      {std::string(46, 'r') + emoji, 47, &CResultRow::result_text, std::string(46, 'r')},
-      {std::string(45, 'r') + emoji, 47, &CResultRow::result_text, std::string(45, 'r') + emoji},
-      {std::string(400, 'p'), 325, &CResultRow::relative_path, std::string(325, 'p')},
-      {std::string(324, 'p') + emoji, 325, &CResultRow::relative_path, std::string(324, 'p')},
-      {std::string(30, 'a'), 23, &CResultRow::action_text, std::string(23, 'a')},
+      {std::string(50, 'r'), 47, Field::kResult, std::string(47, 'r')},
+      {std::string(46, 'r') + emoji, 47, Field::kResult, std::string(46, 'r')},
+      {std::string(45, 'r') + emoji, 47, Field::kResult, std::string(45, 'r') + emoji},
+      {std::string(400, 'p'), 325, Field::kPath, std::string(325, 'p')},
+      {std::string(324, 'p') + emoji, 325, Field::kPath, std::string(324, 'p')},
+      {std::string(30, 'a'), 23, Field::kAction, std::string(23, 'a')},
+  };
+  const auto text_of = [](const CResultRow& row, Field field) -> std::string {
+    switch (field) {
+      case Field::kResult: return row.result_text.String();
+      case Field::kPath: return row.relative_path;
+      case Field::kAction: return row.action_text.String();
+    }
+    return {};
   };
   for (const Case& c : cases) {
     CResultRow row;
-    row.*c.field = c.text;
+    if (c.field == Field::kResult) row.result_text = c.text;
+    if (c.field == Field::kPath) row.relative_path = c.text;
+    if (c.field == Field::kAction) row.action_text = c.text;
     const StoredRow stored = StoreRow(row);
-    EXPECT_EQ(LoadStoredRow({stored.data(), stored.size()}).*c.field, c.expected)
+    EXPECT_EQ(text_of(LoadStoredRow({stored.data(), stored.size()}), c.field), c.expected)
         << c.text.size() << " bytes, limit " << c.max_units;
   }
 }
@@ -178,6 +189,40 @@ TEST(SafeRelativePathTest, RefusesClimbingComponents) {
   };
   for (const auto& [path, safe] : cases) EXPECT_EQ(IsSafeRelativePath(path), safe) << path;
   EXPECT_FALSE(IsSafeRelativePath(std::string_view("a\0b", 3)));
+}
+
+}  // namespace
+}  // namespace kovalt
+
+namespace kovalt {
+namespace {
+
+// Row texts the system writes are shared, others are owned; either way a row reads, copies
+// and compares its text as a string.
+TEST(RowTextTest, SharesTheSystemsSentencesAndOwnsOtherTexts) {
+  RowText a;
+  RowText b;
+  a = "何もしません。";
+  b = std::string("何もしません。");
+  EXPECT_EQ(a.View().data(), b.View().data());  // one shared copy
+  EXPECT_EQ(a, "何もしません。");
+  RowText missing;
+  missing = std::string("C") + "に存在していません。";
+  EXPECT_EQ(missing.View().data(), SharedRowSentence("Cに存在していません。").data());
+
+  RowText odd;
+  odd = "an older version's text";
+  RowText copy = odd;
+  EXPECT_NE(copy.View().data(), odd.View().data());
+  EXPECT_EQ(copy, odd);
+  odd = odd.View().substr(3);  // assigned from its own text
+  EXPECT_EQ(odd, "older version's text");
+  RowText moved = std::move(odd);
+  EXPECT_EQ(moved, "older version's text");
+  EXPECT_TRUE(odd.empty());  // NOLINT(bugprone-use-after-move): moved-from is empty
+  moved = "";
+  EXPECT_TRUE(moved.empty());
+  EXPECT_EQ(SharedRowSentence("not one of them").data(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// The result or action text of a row. Nearly every row carries one of the few hundred
+// sentences the system writes itself, so such a text is held as a reference to one shared,
+// never-changing copy: a list of a million rows does not hold a million copies of
+// "何もしません。". Any other text (one read from a settings file that another version wrote,
+// say) is owned by the row.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace kovalt {
+
+class RowText {
+ public:
+  RowText() = default;
+  explicit RowText(std::string_view text) { Assign(text); }
+  RowText(const RowText& other) { Assign(other.View()); }
+  RowText(RowText&& other) noexcept
+      : data_(other.data_), size_(other.size_), owned_(other.owned_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.owned_ = false;
+  }
+  RowText& operator=(const RowText& other) {
+    if (this != &other) Assign(other.View());
+    return *this;
+  }
+  RowText& operator=(RowText&& other) noexcept {
+    if (this != &other) {
+      Release();
+      data_ = other.data_;
+      size_ = other.size_;
+      owned_ = other.owned_;
+      other.data_ = nullptr;
+      other.size_ = 0;
+      other.owned_ = false;
+    }
+    return *this;
+  }
+  RowText& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+  ~RowText() { Release(); }
+
+  std::string_view View() const { return {data_ != nullptr ? data_ : "", size_}; }
+  operator std::string_view() const { return View(); }  // NOLINT: read as text everywhere
+  std::string String() const { return std::string(View()); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  friend bool operator==(const RowText& a, const RowText& b) { return a.View() == b.View(); }
+  friend bool operator==(const RowText& a, std::string_view b) { return a.View() == b; }
+
+ private:
+  void Assign(std::string_view text);
+  void Release() {
+    if (owned_) delete[] data_;
+    data_ = nullptr;
+    size_ = 0;
+    owned_ = false;
+  }
+
+  const char* data_ = nullptr;
+  std::uint32_t size_ = 0;
+  bool owned_ = false;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const RowText& text) {
+  return out << text.View();
+}
+
+// Returns the shared copy of text when it is one of the system's own row sentences, else an
+// empty view with a null data pointer.
+std::string_view SharedRowSentence(std::string_view text);
+
+}  // namespace kovalt
