@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -22,7 +23,7 @@ namespace kovalt {
 namespace {
 
 inline constexpr int kScanShare = 40;  // points of the progress bar the scan phase owns
-// Below this many base records a second pairing thread costs more than it saves.
+// Below this many base records more pairing threads cost more than they save.
 inline constexpr std::size_t kSplitMinimum = 8192;
 
 struct PairingInput {
@@ -71,10 +72,10 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
 
 bool IsLocalKind(int kind) { return kind == kKindLocal || kind == kKindShare; }
 
-// Whether the pairing may run on two threads: into an empty list, with enough records to be
-// worth a thread. A synchronise copies on both threads, so it qualifies only between local
+// Whether the pairing may run on several threads: into an empty list, with enough records to be
+// worth a thread. A synchronise copies on every thread, so it qualifies only between local
 // folders (each thread has its own copier) and without a backup archive (it has one writer).
-bool MayPairInTwoHalves(const CSyncParam& p, const PairingInput& in, std::size_t checked) {
+bool MayPairInParts(const CSyncParam& p, const PairingInput& in, std::size_t checked) {
   if (p.rows_existed || in.maps[0].Size() < kSplitMinimum || checked == 0 ||
       std::thread::hardware_concurrency() < 2) {
     return false;
@@ -87,47 +88,72 @@ bool MayPairInTwoHalves(const CSyncParam& p, const PairingInput& in, std::size_t
   return true;
 }
 
-// Classifies the second half of the base records on a helper thread. Each half writes its rows
-// into its own stretch of the list (a base record gives at most one row per checked folder),
-// and the stretches are closed up afterwards, so the rows, their order and the log are those
-// of one thread. The first half's rows are announced as they come, the second half's once
-// they have their places.
-bool PairInTwoHalves(CSyncParam& p, const PairingInput& in, std::size_t checked,
-                     std::atomic<std::int64_t>& processed, const std::function<void()>& progress) {
-  if (!MayPairInTwoHalves(p, in, checked)) return false;
+// The share of the base records one helper thread classifies, with its own context: its own
+// front end for questions and status texts, its own copier, its own log.
+struct PairingPart {
+  PairingPart(const CSyncParam& p, std::size_t first_record, std::size_t last_record,
+              std::size_t first_row)
+      : param(p), front_end(p.front_end), first(first_record), last(last_record),
+        row_start(first_row) {
+    param.front_end = &front_end;
+    param.transfer = &transfer;
+    param.backup = nullptr;
+    param.log_text.clear();
+  }
+  CSyncParam param;
+  HelperFrontEnd front_end;
+  LocalTransfer transfer;
+  std::size_t first;
+  std::size_t last;
+  std::size_t row_start;  // its stretch of the list
+  std::size_t count = 0;  // rows made
+  std::vector<std::uint8_t> found;
+  std::thread thread;
+};
+
+// Splits the base records into parts: the first is classified on the calling thread, the
+// others on helper threads. Each part writes its rows into its own stretch of the list (a base
+// record gives at most one row per checked folder), and the stretches are closed up
+// afterwards, so the rows, their order and the log are those of one thread. The first part's
+// rows are announced as they come, the others' once they have their places. A synchronise
+// takes more parts than cores: its threads spend much of their time waiting on the file system.
+bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
+                 std::atomic<std::int64_t>& processed, const std::function<void()>& progress) {
+  if (!MayPairInParts(p, in, checked)) return false;
   const std::size_t total = in.maps[0].Size();
+  const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
+  const std::size_t part_count = p.execute != 0 ? 2 * cores : cores;
   std::vector<CResultRow>& rows = p.doc->rows;
-  const auto middle = static_cast<ScanMap::Position>(total / 2);
-  const std::size_t second_start = middle * checked;
   rows.resize(total * checked);
-  std::vector<std::uint8_t> second_found(rows.size() - second_start);
   RunFrontEnd* fe = p.front_end;
   const bool announce = p.execute != 0 && p.pending_rows != nullptr && fe != nullptr;
 
-  CSyncParam helper_param = p;
-  HelperFrontEnd helper_front_end(fe);
-  LocalTransfer helper_transfer;
-  helper_param.front_end = &helper_front_end;
-  helper_param.transfer = &helper_transfer;
-  helper_param.backup = nullptr;
-  helper_param.log_text.clear();
-  std::size_t second_count = 0;
-  std::thread helper;
-  try {
-    helper = std::thread([&] {
-      PairRange(
-          helper_param, in, middle, static_cast<ScanMap::Position>(total),
-          [&](CResultRow&& row, bool found) {
-            second_found[second_count] = found ? 1 : 0;
-            rows[second_start + second_count++] = std::move(row);
-          },
-          [&] { processed.fetch_add(1, std::memory_order_relaxed); });
-    });
-  } catch (const std::system_error&) {
-    rows.clear();
-    return false;
+  std::vector<std::unique_ptr<PairingPart>> parts;
+  for (std::size_t k = 1; k < part_count; ++k) {
+    const std::size_t first = total * k / part_count;
+    const std::size_t last = total * (k + 1) / part_count;
+    parts.push_back(std::make_unique<PairingPart>(p, first, last, first * checked));
   }
-  std::size_t first_count = 0;
+  for (auto& part : parts) {
+    PairingPart& pp = *part;
+    pp.found.resize((pp.last - pp.first) * checked);
+    try {
+      pp.thread = std::thread([&pp, &in, &rows, &processed] {
+        PairRange(
+            pp.param, in, static_cast<ScanMap::Position>(pp.first),
+            static_cast<ScanMap::Position>(pp.last),
+            [&](CResultRow&& row, bool found) {
+              pp.found[pp.count] = found ? 1 : 0;
+              rows[pp.row_start + pp.count++] = std::move(row);
+            },
+            [&] { processed.fetch_add(1, std::memory_order_relaxed); });
+      });
+    } catch (const std::system_error&) {
+      // Fewer threads than hoped: this part is classified after the first.
+    }
+  }
+
+  std::size_t placed = 0;
   const auto announce_row = [&](std::size_t index, bool found) {
     rows[index].array_index = static_cast<std::int32_t>(index);
     if (!announce) return;
@@ -139,25 +165,38 @@ bool PairInTwoHalves(CSyncParam& p, const PairingInput& in, std::size_t checked,
     }
   };
   PairRange(
-      p, in, 0, middle,
+      p, in, 0, static_cast<ScanMap::Position>(total / part_count),
       [&](CResultRow&& row, bool found) {
-        rows[first_count] = std::move(row);
-        announce_row(first_count++, found);
+        rows[placed] = std::move(row);
+        announce_row(placed++, found);
       },
       [&] {
         processed.fetch_add(1, std::memory_order_relaxed);
         progress();
       });
-  helper.join();
 
-  std::move(rows.begin() + static_cast<std::ptrdiff_t>(second_start),
-            rows.begin() + static_cast<std::ptrdiff_t>(second_start + second_count),
-            rows.begin() + static_cast<std::ptrdiff_t>(first_count));
-  rows.resize(first_count + second_count);
-  for (std::size_t k = 0; k < second_count; ++k) {
-    announce_row(first_count + k, second_found[k] != 0);
+  for (auto& part : parts) {
+    PairingPart& pp = *part;
+    if (pp.thread.joinable()) {
+      pp.thread.join();
+    } else {
+      PairRange(
+          pp.param, in, static_cast<ScanMap::Position>(pp.first),
+          static_cast<ScanMap::Position>(pp.last),
+          [&](CResultRow&& row, bool found) {
+            pp.found[pp.count] = found ? 1 : 0;
+            rows[pp.row_start + pp.count++] = std::move(row);
+          },
+          [&] { processed.fetch_add(1, std::memory_order_relaxed); });
+    }
+    std::move(rows.begin() + static_cast<std::ptrdiff_t>(pp.row_start),
+              rows.begin() + static_cast<std::ptrdiff_t>(pp.row_start + pp.count),
+              rows.begin() + static_cast<std::ptrdiff_t>(placed));
+    for (std::size_t k = 0; k < pp.count; ++k) announce_row(placed + k, pp.found[k] != 0);
+    placed += pp.count;
+    p.log_text += pp.param.log_text;
   }
-  p.log_text += helper_param.log_text;
+  rows.resize(placed);
   return true;
 }
 
@@ -198,7 +237,7 @@ int CompareThread(CSyncParam& p, FolderListing* keep) {
     }
   };
   const PairingInput in{maps, listing.kinds};
-  if (!PairInTwoHalves(p, in, checked, processed, progress)) {
+  if (!PairInParts(p, in, checked, processed, progress)) {
     PairRange(
         p, in, 0, static_cast<ScanMap::Position>(base_map.Size()),
         [&](CResultRow&& row, bool found) {

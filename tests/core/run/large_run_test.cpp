@@ -1,4 +1,4 @@
-// Runs over folders large enough to be worked on two threads: the rows, their order, the
+// Runs over folders large enough to be worked on several threads: the rows, their order, the
 // announcements and the log must be those of one thread going through the entries in order.
 #include <gtest/gtest.h>
 
