@@ -170,7 +170,7 @@ case $scenario in
       timed "cat src/f > out/f (floor)" \
         bash -c 'for f in src/*; do cat "$f" >"out/${f##*/}"; done'
       timed "sha256sum src/*" sha256sum src/*
-      kovalt "compare by content" compare --base src --compare dst --method 3
+      kovalt "compare by content" compare --base src --compare dst --method 3 --hash-limit off
       if [[ -n ${KOVALT_CLI:-} ]]; then
         rm -rf out && mkdir out && sync
         kovalt "sync into empty" sync --base src --compare out --yes

@@ -176,6 +176,18 @@ TEST_F(CliRunTest, DeleteCheckListsAndDeleteRemovesWhatTheBaseLacks) {
   EXPECT_TRUE(stdfs::exists(comp_.Path("keep.txt")));
 }
 
+// Content comparison in a real run: the connected folders' addresses are search addresses,
+// and the files are read from the folders they name.
+TEST_F(CliRunTest, ContentMethodReadsTheFilesOfBothFolders) {
+  const std::string big(300 * 1024, 'x');  // past every size exception
+  base_.File("same.bin", kT, big).File("sub/other.bin", kT, big);
+  comp_.File("same.bin", kT, big).File("sub/other.bin", kT, big.substr(1) + "y");
+  const Json listed = RunJson("compare", {"--method", "3", "--hash-limit", "off"});
+  EXPECT_EQ((*Row(listed, "same.bin"))["result"].text, "SHA256CSが一致しました。");
+  EXPECT_EQ((*Row(listed, "/sub/other.bin"))["result"].text,
+            "更新対象です。SIZEが一致しました。SHA256CSが異なりました。");
+}
+
 TEST_F(CliRunTest, SyncWithDeleteCopiesThenRemovesWhatTheBaseLacks) {
   base_.File("a.txt", kT + 60, "new").File("sub/b.txt", kT, "b");
   comp_.File("a.txt", kT, "old").File("old.txt", kT).File("gone/deep/x.txt", kT);

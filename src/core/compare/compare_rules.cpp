@@ -5,6 +5,7 @@
 #include "core/compare/file_content.h"
 #include "core/run/run_front_end.h"
 #include "core/run/sync_param.h"
+#include "core/scan/scan_address.h"
 
 namespace kovalt {
 namespace {
@@ -99,9 +100,11 @@ int CompareHashes(const CGather& base, const CGather& comp, std::string_view bas
   RunFrontEnd* front_end = param.front_end;
   if (front_end) front_end->ShowStatus(std::string(kStatusHashing) + base.relative_path);
   const HashProgress progress(front_end, base.size);
+  // A connected entry's address is its search address ("/data/*.*"): the files lie in the
+  // folder it names.
   const ContentMatch match = CompareFileBytes(
-      JoinFolderPath(base_folder, base.relative_path),
-      JoinFolderPath(comp_folder, comp.relative_path), *param.stop,
+      JoinFolderPath(FolderOfSearchAddress(base_folder), base.relative_path),
+      JoinFolderPath(FolderOfSearchAddress(comp_folder), comp.relative_path), *param.stop,
       [&progress](std::uint64_t done) { progress.Done(done); });
   if (front_end) front_end->ShowStatus(kStatusHashEnd);
 
