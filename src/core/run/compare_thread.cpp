@@ -261,6 +261,7 @@ int CompareThread(CSyncParam& p, FolderListing* keep) {
   if (keep != nullptr && !p.Stopped()) {
     *keep = std::move(listing);
     keep->handed_over = true;
+    keep->list_holds_its_rows_only = !p.rows_existed;
   }
   FinishListingRun(p, processed.load());
   return 0;

@@ -94,16 +94,19 @@ bool IsStaleCopyTemp(std::string_view name, const struct stat& st, std::string_v
 }
 
 int RemoveStaleCopyTemps(int folder_fd, std::string_view host, long own_pid) {
-  fs::UniqueFd list_fd(::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // The folder is listed through a descriptor of its own: folder_fd's position stays as it is.
+  // The records are read straight from it, as the scan reads them.
+  const fs::UniqueFd list_fd(::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!list_fd) return 0;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(list_fd.Get()), &::closedir);
-  if (!dir) return 0;
-  list_fd.Release();  // the listing owns it now
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (IsCopyTempName(entry->d_name)) names.emplace_back(entry->d_name);
+  alignas(dirent64) char buffer[8192];
+  for (ssize_t got; (got = ::getdents64(list_fd.Get(), buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      if (IsCopyTempName(entry->d_name)) names.emplace_back(entry->d_name);
+    }
   }
-  dir.reset();
 
   int removed = 0;
   for (const std::string& name : names) {

@@ -145,6 +145,11 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
   const std::vector<ScanMap>& maps = listing.maps;
   const std::size_t n = maps.size();
   CKovaltDoc& doc = *p.doc;
+  // After a synchronise that began with an empty list, every row names a base entry, and this
+  // run's rows name entries the base lacks: no key can meet, so rows are added without looking
+  // them up among the existing ones.
+  const bool rows_may_meet =
+      p.rows_existed && !(handed != nullptr && listing.list_holds_its_rows_only);
 
   std::int64_t total = 0;
   for (std::size_t m = 1; m < n && !p.Stopped(); ++m) total += static_cast<std::int64_t>(maps[m].Size());
@@ -171,7 +176,7 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
       continue;
     }
     const auto register_row = [&](CResultRow&& row) {
-      const std::size_t index = RegisterRow(doc, std::move(row), p.rows_existed);
+      const std::size_t index = RegisterRow(doc, std::move(row), rows_may_meet);
       if (p.execute != 0 && p.pending_rows && fe) {
         fe->SendRunResult(index, p.pending_rows->Append(index));
       }
@@ -232,7 +237,7 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
       if (p.Stopped()) break;
       CResultRow row;
       deleter.DeleteEntry(1, folder.folder_number, folder.entry, row);
-      const std::size_t index = RegisterRow(doc, std::move(row), p.rows_existed);
+      const std::size_t index = RegisterRow(doc, std::move(row), rows_may_meet);
       if (p.pending_rows && fe) fe->PostRunResult(index, p.pending_rows->Append(index));
     }
   }

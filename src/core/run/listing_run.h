@@ -21,6 +21,8 @@ struct FolderListing {
   bool case_sensitive = false;       // the run-wide case flag as the listing left it
   std::int64_t base_file_count = 0;
   bool handed_over = false;          // set: the next run uses the listing as it stands
+  // The run that made the listing began with an empty list: the list holds its rows only.
+  bool list_holds_its_rows_only = false;
 };
 
 // Starts a listing run: marks the process busy, shows "データ収集中", gives the scan phase
