@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "cli/display_width.h"
@@ -16,7 +18,9 @@ namespace {
 
 constexpr std::array<const char*, 7> kHeaders = {
     "ファイル名", "比較結果", "基準ﾀｲﾑｽﾀﾝﾌﾟ", "サイズ", "比較ﾀｲﾑｽﾀﾝﾌﾟ", "サイズ", "処理内容"};
-constexpr std::size_t kFlushBytes = 1 << 16;
+// Rows are measured and written in blocks, two at a time on two threads; the text of a block
+// is written as soon as it and the blocks before it are made.
+constexpr std::size_t kBlockRows = 8192;
 
 // The width a cell's text is shown with: control characters count as the '?' shown for them,
 // so every ASCII byte is one column.
@@ -40,6 +44,7 @@ struct TextHash {
   }
 };
 
+// Makes and measures the cells of rows. Each thread that writes part of the table has its own.
 class Table {
  public:
   Table(const std::vector<CResultRow>& rows, bool sizes, std::int32_t size_mode)
@@ -50,6 +55,44 @@ class Table {
     widths_.assign(columns_.size(), 0);
   }
 
+  // Widens the columns to the header's cells.
+  void MeasureHeader() {
+    Fill(std::nullopt);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      widths_[c] = std::max(widths_[c], ShownWidth(cells_[c]));
+    }
+  }
+
+  // Widens the columns to a row's cells; returns the width of its name.
+  std::uint32_t MeasureRow(std::size_t row) {
+    std::size_t name_width = 0;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      const std::size_t width = CellWidth(rows_[row], c);
+      if (c == 0) name_width = width;
+      widths_[c] = std::max(widths_[c], width);
+    }
+    return static_cast<std::uint32_t>(name_width);
+  }
+
+  // Takes the wider of each column of this table and of other.
+  void Widen(const Table& other) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      widths_[c] = std::max(widths_[c], other.widths_[c]);
+    }
+  }
+
+  void AppendHeader(std::string& out) {
+    Fill(std::nullopt);
+    Append(std::nullopt, ShownWidth(cells_[0]), out);
+  }
+
+  // Appends the line of a row whose name is name_width wide.
+  void AppendRow(std::size_t row, std::size_t name_width, std::string& out) {
+    Fill(row);
+    Append(row, name_width, out);
+  }
+
+ private:
   // Makes the cells of a row (nullopt: the header) into cells_.
   void Fill(std::optional<std::size_t> row) {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -66,22 +109,12 @@ class Table {
     }
   }
 
-  void Measure(std::optional<std::size_t> row) {
-    if (!row) Fill(row);
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-      const std::size_t width = row ? CellWidth(rows_[*row], c) : ShownWidth(cells_[c]);
-      if (c == 0) name_widths_.push_back(static_cast<std::uint32_t>(width));
-      widths_[c] = std::max(widths_[c], width);
-    }
-  }
-
-  // Appends the line of the next row measured (nullopt: the header, measured first).
-  void Append(std::optional<std::size_t> row, std::string& out) {
-    Fill(row);
+  // Appends the filled cells as one line.
+  void Append(std::optional<std::size_t> row, std::size_t name_width, std::string& out) {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
       const bool right = columns_[c] == ResultColumn::kBaseSize ||
                          columns_[c] == ResultColumn::kCompSize;
-      const std::size_t width = c == 0 ? name_widths_[next_name_++]
+      const std::size_t width = c == 0 ? name_width
                                 : row ? CellWidth(rows_[*row], c)
                                       : ShownWidth(cells_[c]);
       const std::size_t gap = widths_[c] - std::min(widths_[c], width);
@@ -94,10 +127,9 @@ class Table {
     out += '\n';
   }
 
- private:
   // Returns the width of a row's cell in column c, from the row's fields without making the
-  // cell. Names are measured once and kept; the result and action texts come from a few dozen
-  // sentences, so their widths are looked up.
+  // cell. The result and action texts come from a few dozen sentences, so their widths are
+  // looked up.
   std::size_t CellWidth(const CResultRow& row, std::size_t c) {
     switch (columns_[c]) {
       case ResultColumn::kName: return ShownWidth(row.relative_path);
@@ -133,8 +165,6 @@ class Table {
 
   const std::vector<CResultRow>& rows_;
   std::int32_t size_mode_;
-  std::vector<std::uint32_t> name_widths_;
-  std::size_t next_name_ = 0;
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> text_widths_;
   LastSentence last_result_;
   LastSentence last_action_;
@@ -143,26 +173,79 @@ class Table {
   std::array<std::string, 7> cells_;
 };
 
+// Runs work(0) on the calling thread and work(1) on another at once (both here when no thread
+// can be had).
+template <typename Work>
+void OnTwoThreads(Work&& work) {
+  std::thread helper;
+  try {
+    helper = std::thread([&work] { work(1); });
+  } catch (const std::system_error&) {
+    work(0);
+    work(1);
+    return;
+  }
+  work(0);
+  helper.join();
+}
+
 }  // namespace
 
 void WriteResultTable(std::ostream& out, const std::vector<CResultRow>& rows,
                       std::span<const std::size_t> shown, bool sizes, std::int32_t size_mode) {
-  Table table(rows, sizes, size_mode);
-  table.Measure(std::nullopt);
-  for (const std::size_t index : shown) {
-    if (index < rows.size()) table.Measure(index);
+  const std::size_t count = shown.size();
+  std::array<Table, 2> tables{Table(rows, sizes, size_mode), Table(rows, sizes, size_mode)};
+  const bool two_threads = count >= 2 * kBlockRows && std::thread::hardware_concurrency() > 1;
+
+  // Measure: the widest cell of every column, and each name's width for the second pass.
+  std::vector<std::uint32_t> name_widths(count);
+  const auto measure = [&](int half) {
+    Table& table = tables[static_cast<std::size_t>(half)];
+    const std::size_t first = half == 0 ? 0 : count / 2;
+    const std::size_t last = half == 0 ? count / 2 : count;
+    for (std::size_t i = first; i < last; ++i) {
+      if (shown[i] < rows.size()) name_widths[i] = table.MeasureRow(shown[i]);
+    }
+  };
+  tables[0].MeasureHeader();
+  if (two_threads) {
+    OnTwoThreads(measure);
+  } else {
+    measure(0);
+    measure(1);
   }
-  std::string buffer;
-  table.Append(std::nullopt, buffer);
-  for (const std::size_t index : shown) {
-    if (index >= rows.size()) continue;
-    table.Append(index, buffer);
-    if (buffer.size() >= kFlushBytes) {
-      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      buffer.clear();
+  tables[0].Widen(tables[1]);
+  tables[1].Widen(tables[0]);
+
+  // Write: blocks of rows made into text, two at a time on two threads, written in order.
+  const auto make_block = [&](std::size_t table, std::size_t block, std::string& text) {
+    text.clear();
+    const std::size_t first = block * kBlockRows;
+    const std::size_t last = std::min(count, first + kBlockRows);
+    for (std::size_t i = first; i < last; ++i) {
+      if (shown[i] < rows.size()) tables[table].AppendRow(shown[i], name_widths[i], text);
+    }
+  };
+  std::array<std::string, 2> texts;
+  tables[0].AppendHeader(texts[0]);
+  out.write(texts[0].data(), static_cast<std::streamsize>(texts[0].size()));
+  const std::size_t blocks = (count + kBlockRows - 1) / kBlockRows;
+  for (std::size_t block = 0; block < blocks; block += 2) {
+    const bool pair = block + 1 < blocks;
+    const auto make = [&](int k) {
+      const auto index = static_cast<std::size_t>(k);
+      if (k == 0 || pair) make_block(index, block + index, texts[index]);
+    };
+    if (pair && two_threads) {
+      OnTwoThreads(make);
+    } else {
+      make(0);
+      make(1);
+    }
+    for (std::size_t k = 0; k < (pair ? 2u : 1u); ++k) {
+      out.write(texts[k].data(), static_cast<std::streamsize>(texts[k].size()));
     }
   }
-  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
 
 std::string StatusLines(std::size_t shown_count) {
