@@ -134,20 +134,21 @@ bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
     const std::size_t last = total * (k + 1) / part_count;
     parts.push_back(std::make_unique<PairingPart>(p, first, last, first * checked));
   }
+  const auto classify = [&in, &rows, &processed](PairingPart& pp) {
+    PairRange(
+        pp.param, in, static_cast<ScanMap::Position>(pp.first),
+        static_cast<ScanMap::Position>(pp.last),
+        [&](CResultRow&& row, bool found) {
+          pp.found[pp.count] = found ? 1 : 0;
+          rows[pp.row_start + pp.count++] = std::move(row);
+        },
+        [&] { processed.fetch_add(1, std::memory_order_relaxed); });
+  };
   for (auto& part : parts) {
     PairingPart& pp = *part;
     pp.found.resize((pp.last - pp.first) * checked);
     try {
-      pp.thread = std::thread([&pp, &in, &rows, &processed] {
-        PairRange(
-            pp.param, in, static_cast<ScanMap::Position>(pp.first),
-            static_cast<ScanMap::Position>(pp.last),
-            [&](CResultRow&& row, bool found) {
-              pp.found[pp.count] = found ? 1 : 0;
-              rows[pp.row_start + pp.count++] = std::move(row);
-            },
-            [&] { processed.fetch_add(1, std::memory_order_relaxed); });
-      });
+      pp.thread = std::thread([&classify, &pp] { classify(pp); });
     } catch (const std::system_error&) {
       // Fewer threads than hoped: this part is classified after the first.
     }
@@ -180,14 +181,7 @@ bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
     if (pp.thread.joinable()) {
       pp.thread.join();
     } else {
-      PairRange(
-          pp.param, in, static_cast<ScanMap::Position>(pp.first),
-          static_cast<ScanMap::Position>(pp.last),
-          [&](CResultRow&& row, bool found) {
-            pp.found[pp.count] = found ? 1 : 0;
-            rows[pp.row_start + pp.count++] = std::move(row);
-          },
-          [&] { processed.fetch_add(1, std::memory_order_relaxed); });
+      classify(pp);
     }
     std::move(rows.begin() + static_cast<std::ptrdiff_t>(pp.row_start),
               rows.begin() + static_cast<std::ptrdiff_t>(pp.row_start + pp.count),

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/compare/hash_slots.h"
 #include "platform/text/case_fold.h"
 
 namespace kovalt {
@@ -254,18 +255,7 @@ ScanMap::Position ScanMap::Probe(std::string_view path, std::uint32_t hash, bool
   return kNotFound;
 }
 
-void ScanMap::Grow() {
-  const std::size_t size = slots_.empty() ? kFirstTableSize : slots_.size() * 2;
-  std::vector<std::uint64_t> grown(size, 0);
-  const std::size_t mask = size - 1;
-  for (const std::uint64_t slot : slots_) {
-    if (slot == 0) continue;
-    std::size_t i = static_cast<std::uint32_t>(slot >> 32) & mask;
-    while (grown[i] != 0) i = (i + 1) & mask;
-    grown[i] = slot;
-  }
-  slots_ = std::move(grown);
-}
+void ScanMap::Grow() { slots_ = GrownHashSlots(slots_, kFirstTableSize); }
 
 bool ScanMap::Add(const ScanEntry& entry, bool case_sensitive) {
   bool ascii = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/compare/hash_slots.h"
+
 namespace kovalt {
 namespace {
 
@@ -76,17 +78,6 @@ bool RowIndex::operator==(const RowIndex& other) const {
   return noted(slots_) == noted(other.slots_);
 }
 
-void RowIndex::Grow() {
-  const std::size_t size = slots_.empty() ? kFirstSize : slots_.size() * 2;
-  std::vector<std::uint64_t> grown(size, 0);
-  const std::size_t mask = size - 1;
-  for (const std::uint64_t slot : slots_) {
-    if (slot == 0) continue;
-    std::size_t i = static_cast<std::uint32_t>(slot >> 32) & mask;
-    while (grown[i] != 0) i = (i + 1) & mask;
-    grown[i] = slot;
-  }
-  slots_ = std::move(grown);
-}
+void RowIndex::Grow() { slots_ = GrownHashSlots(slots_, kFirstSize); }
 
 }  // namespace kovalt
