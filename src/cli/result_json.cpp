@@ -1,5 +1,6 @@
 #include "cli/result_json.h"
 
+#include <array>
 #include <ctime>
 #include <string>
 
@@ -33,8 +34,9 @@ void OptionalSeconds(JsonWriter& json, std::optional<std::int64_t> seconds) {
 
 std::optional<std::int64_t> StampSeconds(const RowStamp& stamp) {
   // "YY/MM/DD,hh:mm" after the two century digits.
-  const std::string_view text = stamp.Text();
-  const std::string_view century(stamp.century.data(), stamp.century.size());
+  const std::string text = stamp.Text();
+  const std::array<char, RowStamp::kCenturyBytes> century_bytes = stamp.Century();
+  const std::string_view century(century_bytes.data(), century_bytes.size());
   const int cc = TwoDigits(century, 0);
   const int yy = TwoDigits(text, 0);
   const int month = TwoDigits(text, 3);
@@ -56,7 +58,7 @@ std::optional<std::int64_t> StampSeconds(const RowStamp& stamp) {
 
 void WriteRowJson(JsonWriter& json, const CResultRow& row) {
   json.BeginObject();
-  json.Key("path").String(row.relative_path);
+  json.Key("path").String(row.relative_path.String());
   json.Key("folder").String(row.folder_letter > 64 ? std::string(1, row.folder_letter) : "");
   json.Key("is_folder").Bool(row.folder_flag != 0);
   json.Key("result").String(row.result_text);

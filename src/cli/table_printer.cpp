@@ -132,7 +132,10 @@ class Table {
   // looked up.
   std::size_t CellWidth(const CResultRow& row, std::size_t c) {
     switch (columns_[c]) {
-      case ResultColumn::kName: return ShownWidth(row.relative_path);
+      case ResultColumn::kName:
+        path_.clear();
+        row.relative_path.AppendTo(path_);
+        return ShownWidth(path_);
       case ResultColumn::kResult: return SentenceWidth(row.result_text, last_result_);
       case ResultColumn::kAction: return SentenceWidth(row.action_text, last_action_);
       case ResultColumn::kBaseTime: return 3 + ShownWidth(row.base_stamp.Text());  // "基-"
@@ -171,6 +174,7 @@ class Table {
   std::vector<ResultColumn> columns_;
   std::vector<std::size_t> widths_;
   std::array<std::string, 7> cells_;
+  std::string path_;  // a row's path while its width is measured
 };
 
 // Runs work(0) on the calling thread and work(1) on another at once (both here when no thread

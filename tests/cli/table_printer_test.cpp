@@ -41,7 +41,7 @@ TEST(TablePrinterTest, LongListsKeepOrderAndColumns) {
   std::size_t n = 0;
   while (std::getline(in, line)) {
     ASSERT_LT(n, shown.size());
-    const std::string& name = rows[shown[n]].relative_path;
+    const std::string name = rows[shown[n]].relative_path.String();
     std::string shown_name = name;
     for (char& ch : shown_name) {
       if (ch == '\t') ch = '?';

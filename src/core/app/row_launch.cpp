@@ -64,14 +64,14 @@ RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkStri
       const std::filesystem::path folder = temp_folder / side.subfolder;
       std::error_code ec;
       std::filesystem::create_directories(folder, ec);
-      switch (extractor.Extract(archive_bits, address, row.relative_path, folder)) {
+      switch (extractor.Extract(archive_bits, address, row.relative_path.String(), folder)) {
         case RowArchiveExtractor::Status::kDone: break;
         case RowArchiveExtractor::Status::kUnsupported:
           return {RowLaunchStatus::kNotAvailable, {}, std::move(out.temp_files), side.kind};
         case RowArchiveExtractor::Status::kFailed:
           return {RowLaunchStatus::kExtractFailed, {}, std::move(out.temp_files), 0};
       }
-      const std::filesystem::path file = folder / FileNameOf(row.relative_path);
+      const std::filesystem::path file = folder / FileNameOf(row.relative_path.String());
       out.temp_files.push_back(file);
       out.files.push_back(file.string());
     } else if (side.kind == kKindFtp || address.starts_with("LAN://")) {
@@ -79,9 +79,9 @@ RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkStri
               side.kind == kKindFtp ? kKindFtp : kKindShare};
     } else if (side.kind == kKindShare && address.starts_with("//")) {
       // Shares are not mounted: the desktop and most tools reach them by their smb URL.
-      out.files.push_back("smb:" + JoinAddress(address, row.relative_path));
+      out.files.push_back("smb:" + JoinAddress(address, row.relative_path.String()));
     } else {
-      out.files.push_back(JoinAddress(address, row.relative_path));
+      out.files.push_back(JoinAddress(address, row.relative_path.String()));
     }
   }
   out.status = out.files.empty() ? RowLaunchStatus::kNothing : RowLaunchStatus::kReady;

@@ -231,7 +231,7 @@ int ComparePair(int comp_index, const CGather& base, CGather& comp, CResultRow& 
   row.comp_kind = comp.kind;
   row.folder_flag = base.folder;
   // An FTP side shows the server's spelling of the name.
-  row.relative_path = comp.kind == kKindFtp ? comp.relative_path : base.relative_path;
+  row.relative_path = PathOfRecord(comp.kind == kKindFtp ? comp : base);
   row.base_size = base.size;
   row.comp_size = comp.size;
   comp.folder_index = comp_index;

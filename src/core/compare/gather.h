@@ -29,8 +29,15 @@ struct CGather {
   std::uint8_t present = 0;   // set by pairing: 1 found at the comparison folder
   std::uint8_t folder = 0;    // 1 for a folder record
   std::int32_t folder_index = 0;  // comparison folder the record was paired with
+  // The listing's own copy of relative_path (a path store entry) when the record was loaded
+  // from a scan map, else nullptr. Rows made from the record name it instead of copying.
+  const char* path_entry = nullptr;
 
-  bool operator==(const CGather&) const = default;
+  bool operator==(const CGather& other) const {
+    return relative_path == other.relative_path && time == other.time && size == other.size &&
+           kind == other.kind && present == other.present && folder == other.folder &&
+           folder_index == other.folder_index;
+  }
 };
 
 }  // namespace kovalt

@@ -14,7 +14,7 @@ std::size_t RegisterRow(CKovaltDoc& doc, CResultRow row, bool rows_existed) {
     // A run empties the index as it starts; rows made by an earlier run are looked up here.
     if (doc.row_index.empty() && !doc.rows.empty()) RebuildRowIndex(doc);
     const auto [found, inserted] = doc.row_index.TryEmplace(
-        doc.rows, row.folder_letter - 64, row.relative_path, doc.rows.size());
+        doc.rows, row.folder_letter - 64, row.relative_path.String(), doc.rows.size());
     if (!inserted) {
       CResultRow& existing = doc.rows[found];
       row.list_position = existing.list_position;
@@ -105,7 +105,7 @@ std::optional<std::size_t> ResultListModel::RemoveRows(CKovaltDoc& doc,
     const std::optional<std::size_t> index = RowOf(selected.item);
     if (!index || *index >= doc.rows.size()) continue;
     // An item whose name no longer begins with its row's path belongs to an older list.
-    if (!selected.displayed_name.starts_with(doc.rows[*index].relative_path)) continue;
+    if (!selected.displayed_name.starts_with(doc.rows[*index].relative_path.String())) continue;
     remove[*index] = true;
     last_removed_item = std::max(last_removed_item.value_or(0), selected.item);
   }

@@ -44,10 +44,10 @@ class KeyWriter {
   }
   // A stamp as the fixed-width byte string "YYYY/MM/DD,hh:mm", zero-padded.
   void Stamp(const RowStamp& stamp) {
-    std::array<char, 19> key{};
-    std::memcpy(key.data(), stamp.century.data(), stamp.century.size());
-    const std::string_view text = stamp.Text();
-    std::memcpy(key.data() + stamp.century.size(), text.data(), text.size());
+    // The text part's bytes after its terminator count as zeros.
+    RowStamp::Bytes key = stamp.AllBytes();
+    const auto end = std::find(key.begin() + RowStamp::kCenturyBytes, key.end(), '\0');
+    std::fill(end, key.end(), '\0');
     arena_.append(key.data(), key.size());
   }
   // A size, larger first.
@@ -65,7 +65,7 @@ class KeyWriter {
 void WriteKey(const CResultRow& row, int mode, KeyWriter& key) {
   switch (mode) {
     case kSortFileName: {
-      const std::string folded = text::FoldCase(row.relative_path);
+      const std::string folded = text::FoldCase(row.relative_path.String());
       // The name part follows the last separator of a path that begins with one; a path
       // without a leading separator is its own name.
       std::size_t name = 0;
@@ -78,7 +78,7 @@ void WriteKey(const CResultRow& row, int mode, KeyWriter& key) {
       return;
     }
     case kSortPath:
-      key.Text(text::FoldCase(row.relative_path));
+      key.Text(text::FoldCase(row.relative_path.String()));
       key.Stamp(row.base_stamp);
       return;
     case kSortBaseTime:
@@ -95,7 +95,7 @@ void WriteKey(const CResultRow& row, int mode, KeyWriter& key) {
     case kSortCompSize: key.SizeDescending(row.comp_size); break;
     default: break;
   }
-  key.Utf16Text(row.relative_path);
+  key.Utf16Text(row.relative_path.String());
 }
 
 struct SortEntry {

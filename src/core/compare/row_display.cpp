@@ -45,7 +45,7 @@ int RowImageIndex(std::uint32_t action_code) {
 void AppendCellText(std::string& out, const CResultRow& row, ResultColumn column,
                     std::int32_t size_mode) {
   switch (column) {
-    case ResultColumn::kName: out += row.relative_path; return;
+    case ResultColumn::kName: row.relative_path.AppendTo(out); return;
     case ResultColumn::kResult: out += row.result_text; return;
     case ResultColumn::kBaseTime: out.append("基-").append(row.base_stamp.Text()); return;
     case ResultColumn::kBaseSize: out += FormatSizeText(row.base_size, size_mode); return;

@@ -80,21 +80,21 @@ RowStamp RowStampFormatter::Format(std::int64_t seconds) {
   const std::int64_t second_of_day = local - local_day * kDaySeconds;
   const Civil date = CivilFromDays(local_day);
 
-  RowStamp stamp;
   const int century = static_cast<int>(((date.year / 100) % 100 + 100) % 100);
   const int short_year = static_cast<int>((date.year % 100 + 100) % 100);
-  stamp.century = {static_cast<char>('0' + century / 10), static_cast<char>('0' + century % 10)};
-  char* out = stamp.text.data();  // "YY/MM/DD,hh:mm"
-  PutTwo(out, short_year);
-  out[2] = '/';
-  PutTwo(out + 3, date.month);
-  out[5] = '/';
-  PutTwo(out + 6, date.day);
-  out[8] = ',';
-  PutTwo(out + 9, static_cast<int>(second_of_day / 3600));
-  out[11] = ':';
-  PutTwo(out + 12, static_cast<int>(second_of_day % 3600 / 60));
-  return stamp;
+  RowStamp::Bytes bytes{};  // century, then "YY/MM/DD,hh:mm"
+  char* out = bytes.data();
+  PutTwo(out, century);
+  PutTwo(out + 2, short_year);
+  out[4] = '/';
+  PutTwo(out + 5, date.month);
+  out[7] = '/';
+  PutTwo(out + 8, date.day);
+  out[10] = ',';
+  PutTwo(out + 11, static_cast<int>(second_of_day / 3600));
+  out[13] = ':';
+  PutTwo(out + 14, static_cast<int>(second_of_day % 3600 / 60));
+  return RowStamp(bytes);
 }
 
 }  // namespace kovalt

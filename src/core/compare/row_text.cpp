@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "core/compare/compare_pair.h"
@@ -12,6 +13,24 @@
 
 namespace kovalt {
 namespace {
+
+// A text block: its length in four bytes, then its bytes. Blocks come from new char[], so their
+// addresses are even and leave the low bit of a RowText free.
+constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
+
+char* NewBlock(std::string_view text) {
+  char* block = new char[kLengthBytes + text.size()];
+  const auto length = static_cast<std::uint32_t>(text.size());
+  std::memcpy(block, &length, kLengthBytes);
+  std::memcpy(block + kLengthBytes, text.data(), text.size());
+  return block;
+}
+
+std::string_view BlockText(const char* block) {
+  std::uint32_t length = 0;
+  std::memcpy(&length, block, kLengthBytes);
+  return {block + kLengthBytes, length};
+}
 
 // Every sentence the system writes into rows, made once. Immutable after it is built.
 class SharedSentences {
@@ -26,43 +45,55 @@ class SharedSentences {
       texts.emplace_back(CopyOutcomeText(outcome));
       texts.emplace_back(DeleteOutcomeText(outcome));
     }
-    storage_ = std::move(texts);
-    for (const std::string& text : storage_) index_.insert(text);
+    for (const std::string& text : texts) {
+      if (text.empty() || index_.contains(text)) continue;
+      blocks_.emplace_back(NewBlock(text));
+      index_.emplace(BlockText(blocks_.back().get()), blocks_.back().get());
+    }
   }
 
-  std::string_view Find(std::string_view text) const {
+  // Returns the block holding text, or nullptr.
+  const char* Find(std::string_view text) const {
     const auto it = index_.find(text);
-    return it != index_.end() ? *it : std::string_view();
+    return it != index_.end() ? it->second : nullptr;
   }
 
  private:
-  std::vector<std::string> storage_;
-  std::unordered_set<std::string_view> index_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::unordered_map<std::string_view, const char*> index_;
 };
+
+const SharedSentences& Sentences() {
+  static const SharedSentences sentences;  // built on first use, read-only afterwards
+  return sentences;
+}
 
 }  // namespace
 
 std::string_view SharedRowSentence(std::string_view text) {
-  static const SharedSentences sentences;  // built on first use, read-only afterwards
-  return sentences.Find(text);
+  const char* block = Sentences().Find(text);
+  return block != nullptr ? BlockText(block) : std::string_view();
+}
+
+std::string_view RowText::View() const {
+  if (word_ == 0) return {};
+  return BlockText(reinterpret_cast<const char*>(word_ & ~kOwnedBit));
 }
 
 void RowText::Assign(std::string_view text) {
-  if (owned_ && data_ != nullptr && View() == text) return;
-  const std::string_view shared = SharedRowSentence(text);
-  if (shared.data() != nullptr) {
+  if (text.empty()) {
     Release();
-    data_ = shared.data();
-    size_ = static_cast<std::uint32_t>(shared.size());
     return;
   }
-  // text may lie inside this row's own copy: copy before releasing.
-  char* copy = new char[std::max<std::size_t>(text.size(), 1)];
-  std::memcpy(copy, text.data(), text.size());
+  if (const char* shared = Sentences().Find(text); shared != nullptr) {
+    Release();
+    word_ = reinterpret_cast<std::uintptr_t>(shared);
+    return;
+  }
+  // text may lie inside this row's own block: copy before releasing.
+  char* block = NewBlock(text);
   Release();
-  data_ = copy;
-  size_ = static_cast<std::uint32_t>(text.size());
-  owned_ = true;
+  word_ = reinterpret_cast<std::uintptr_t>(block) | kOwnedBit;
 }
 
 }  // namespace kovalt

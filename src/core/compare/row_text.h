@@ -17,12 +17,7 @@ class RowText {
   RowText() = default;
   explicit RowText(std::string_view text) { Assign(text); }
   RowText(const RowText& other) { Assign(other.View()); }
-  RowText(RowText&& other) noexcept
-      : data_(other.data_), size_(other.size_), owned_(other.owned_) {
-    other.data_ = nullptr;
-    other.size_ = 0;
-    other.owned_ = false;
-  }
+  RowText(RowText&& other) noexcept : word_(other.word_) { other.word_ = 0; }
   RowText& operator=(const RowText& other) {
     if (this != &other) Assign(other.View());
     return *this;
@@ -30,12 +25,8 @@ class RowText {
   RowText& operator=(RowText&& other) noexcept {
     if (this != &other) {
       Release();
-      data_ = other.data_;
-      size_ = other.size_;
-      owned_ = other.owned_;
-      other.data_ = nullptr;
-      other.size_ = 0;
-      other.owned_ = false;
+      word_ = other.word_;
+      other.word_ = 0;
     }
     return *this;
   }
@@ -45,27 +36,27 @@ class RowText {
   }
   ~RowText() { Release(); }
 
-  std::string_view View() const { return {data_ != nullptr ? data_ : "", size_}; }
+  std::string_view View() const;
   operator std::string_view() const { return View(); }  // NOLINT: read as text everywhere
   std::string String() const { return std::string(View()); }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return View().size(); }
+  bool empty() const { return word_ == 0; }
 
   friend bool operator==(const RowText& a, const RowText& b) { return a.View() == b.View(); }
   friend bool operator==(const RowText& a, std::string_view b) { return a.View() == b; }
 
  private:
+  static constexpr std::uintptr_t kOwnedBit = 1;
+
   void Assign(std::string_view text);
   void Release() {
-    if (owned_) delete[] data_;
-    data_ = nullptr;
-    size_ = 0;
-    owned_ = false;
+    if ((word_ & kOwnedBit) != 0) delete[] reinterpret_cast<char*>(word_ & ~kOwnedBit);
+    word_ = 0;
   }
 
-  const char* data_ = nullptr;
-  std::uint32_t size_ = 0;
-  bool owned_ = false;
+  // 0 for an empty text, else the address of a block that holds the length (4 bytes) and the
+  // bytes; the low bit is set when the row owns the block.
+  std::uintptr_t word_ = 0;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const RowText& text) {

@@ -44,15 +44,14 @@ std::string GetText(std::string_view in, std::size_t at, std::size_t field_units
 }
 
 void PutStamp(StoredRow& out, std::size_t at, const RowStamp& stamp) {
-  std::memcpy(out.data() + at, stamp.century.data(), stamp.century.size());
-  std::memcpy(out.data() + at + 2, stamp.text.data(), stamp.text.size());
+  const RowStamp::Bytes bytes = stamp.AllBytes();
+  std::memcpy(out.data() + at, bytes.data(), bytes.size());
 }
 
 RowStamp GetStamp(std::string_view in, std::size_t at) {
-  RowStamp stamp;
-  std::memcpy(stamp.century.data(), in.data() + at, stamp.century.size());
-  std::memcpy(stamp.text.data(), in.data() + at + 2, stamp.text.size());
-  return stamp;
+  RowStamp::Bytes bytes{};
+  std::memcpy(bytes.data(), in.data() + at, bytes.size());
+  return RowStamp(bytes);
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ StoredRow StoreRow(const CResultRow& row) {
   PutLe(&out[kListPositionAt], row.list_position);
   PutLe(&out[kArrayIndexAt], row.array_index);
   PutText(out, kResultTextAt, row.result_text, kResultTextUnits);
-  PutText(out, kRelativePathAt, row.relative_path, kRelativePathUnits);
+  PutText(out, kRelativePathAt, row.relative_path.String(), kRelativePathUnits);
   PutStamp(out, kBaseCenturyAt, row.base_stamp);
   PutLe(&out[kFolderFlagAt], row.folder_flag);
   PutLe(&out[kBaseSizeAt], row.base_size);

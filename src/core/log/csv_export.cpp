@@ -65,7 +65,7 @@ Fields RowFields(const CResultRow& row, std::string_view separator, bool fixed_w
   auto size_text = [fixed_width](std::uint64_t size) {
     return fixed_width ? WithThousandsCommas(size) : std::to_string(size);
   };
-  return {CsvField(row.relative_path, separator), CsvField(row.result_text, separator),
+  return {CsvField(row.relative_path.String(), separator), CsvField(row.result_text, separator),
           CsvField(TimeText(row.base_stamp), separator),
           CsvField(size_text(row.base_size), separator),
           CsvField(TimeText(row.comp_stamp), separator),

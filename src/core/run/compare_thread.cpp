@@ -15,6 +15,7 @@
 #include "core/run/helper_front_end.h"
 #include "core/run/listing_run.h"
 #include "core/run/local_transfer.h"
+#include "core/run/part_rows.h"
 #include "core/run/run_front_end.h"
 #include "core/scan/scan_map.h"
 
@@ -29,7 +30,13 @@ inline constexpr std::size_t kSplitMinimum = 8192;
 struct PairingInput {
   const std::vector<ScanMap>& maps;
   const std::vector<int>& kinds;
+  // The base map when nothing reads it after the pairing: its records are freed as the
+  // pairing passes them, since a row keeps what it needs of them (the path store lives on).
+  ScanMap* consumed_base = nullptr;
 };
+
+// Base records are freed in runs of this many.
+inline constexpr ScanMap::Position kReleaseRun = 1 << 16;
 
 // Classifies the base records [first, last) against every checked comparison folder and hands
 // each row to emit(row, found) in the order of the sequential design. after_record runs after
@@ -41,7 +48,12 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
   const std::size_t n = in.maps.size();
   CGather base;
   CGather comp;
+  ScanMap::Position released = first;
   for (ScanMap::Position pos = first; pos < last && !p.Stopped(); ++pos) {
+    if (in.consumed_base != nullptr && pos - released >= kReleaseRun) {
+      in.consumed_base->ReleaseRecords(released, pos);
+      released = pos;
+    }
     base_map.Load(pos, base);
     for (std::size_t b = 1; b < n; ++b) {
       if (!p.folders[b].check) continue;
@@ -68,6 +80,7 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
     if (p.Stopped()) break;
     after_record();
   }
+  if (in.consumed_base != nullptr) in.consumed_base->ReleaseRecords(released, last);
 }
 
 bool IsLocalKind(int kind) { return kind == kKindLocal || kind == kKindShare; }
@@ -91,10 +104,8 @@ bool MayPairInParts(const CSyncParam& p, const PairingInput& in, std::size_t che
 // The share of the base records one helper thread classifies, with its own context: its own
 // front end for questions and status texts, its own copier, its own log.
 struct PairingPart {
-  PairingPart(const CSyncParam& p, std::size_t first_record, std::size_t last_record,
-              std::size_t first_row)
-      : param(p), front_end(p.front_end), first(first_record), last(last_record),
-        row_start(first_row) {
+  PairingPart(const CSyncParam& p, std::size_t first_record, std::size_t last_record)
+      : param(p), front_end(p.front_end), first(first_record), last(last_record) {
     param.front_end = &front_end;
     param.transfer = &transfer;
     param.backup = nullptr;
@@ -105,18 +116,15 @@ struct PairingPart {
   LocalTransfer transfer;
   std::size_t first;
   std::size_t last;
-  std::size_t row_start;  // its stretch of the list
-  std::size_t count = 0;  // rows made
-  std::vector<std::uint8_t> found;
+  PartRows rows;
   std::thread thread;
 };
 
 // Splits the base records into parts: the first is classified on the calling thread, the
-// others on helper threads. Each part writes its rows into its own stretch of the list (a base
-// record gives at most one row per checked folder), and the stretches are closed up
-// afterwards, so the rows, their order and the log are those of one thread. The first part's
-// rows are announced as they come, the others' once they have their places. A synchronise
-// takes more parts than cores: its threads spend much of their time waiting on the file system.
+// others on helper threads. The first part's rows go into the list (and are announced) as they
+// come; each other part keeps its rows until the parts before it are in, so the rows, their
+// order and the log are those of one thread. A synchronise takes more parts than cores: its
+// threads spend much of their time waiting on the file system.
 bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
                  std::atomic<std::int64_t>& processed, const std::function<void()>& progress) {
   if (!MayPairInParts(p, in, checked)) return false;
@@ -124,29 +132,23 @@ bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
   const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
   const std::size_t part_count = p.execute != 0 ? 2 * cores : cores;
   std::vector<CResultRow>& rows = p.doc->rows;
-  rows.resize(total * checked);
   RunFrontEnd* fe = p.front_end;
   const bool announce = p.execute != 0 && p.pending_rows != nullptr && fe != nullptr;
 
   std::vector<std::unique_ptr<PairingPart>> parts;
   for (std::size_t k = 1; k < part_count; ++k) {
-    const std::size_t first = total * k / part_count;
-    const std::size_t last = total * (k + 1) / part_count;
-    parts.push_back(std::make_unique<PairingPart>(p, first, last, first * checked));
+    parts.push_back(std::make_unique<PairingPart>(p, total * k / part_count,
+                                                  total * (k + 1) / part_count));
   }
-  const auto classify = [&in, &rows, &processed](PairingPart& pp) {
+  const auto classify = [&in, &processed](PairingPart& pp) {
     PairRange(
         pp.param, in, static_cast<ScanMap::Position>(pp.first),
         static_cast<ScanMap::Position>(pp.last),
-        [&](CResultRow&& row, bool found) {
-          pp.found[pp.count] = found ? 1 : 0;
-          rows[pp.row_start + pp.count++] = std::move(row);
-        },
+        [&](CResultRow&& row, bool found) { pp.rows.Push(std::move(row), found); },
         [&] { processed.fetch_add(1, std::memory_order_relaxed); });
   };
   for (auto& part : parts) {
     PairingPart& pp = *part;
-    pp.found.resize((pp.last - pp.first) * checked);
     try {
       pp.thread = std::thread([&classify, &pp] { classify(pp); });
     } catch (const std::system_error&) {
@@ -154,9 +156,10 @@ bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
     }
   }
 
-  std::size_t placed = 0;
-  const auto announce_row = [&](std::size_t index, bool found) {
-    rows[index].array_index = static_cast<std::int32_t>(index);
+  const auto add_row = [&](CResultRow&& row, bool found) {
+    const std::size_t index = rows.size();
+    row.array_index = static_cast<std::int32_t>(index);
+    rows.push_back(std::move(row));
     if (!announce) return;
     const std::size_t pending = p.pending_rows->Append(index);
     if (found) {
@@ -165,16 +168,10 @@ bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
       fe->PostRunResult(index, pending);
     }
   };
-  PairRange(
-      p, in, 0, static_cast<ScanMap::Position>(total / part_count),
-      [&](CResultRow&& row, bool found) {
-        rows[placed] = std::move(row);
-        announce_row(placed++, found);
-      },
-      [&] {
-        processed.fetch_add(1, std::memory_order_relaxed);
-        progress();
-      });
+  PairRange(p, in, 0, static_cast<ScanMap::Position>(total / part_count), add_row, [&] {
+    processed.fetch_add(1, std::memory_order_relaxed);
+    progress();
+  });
 
   for (auto& part : parts) {
     PairingPart& pp = *part;
@@ -183,14 +180,9 @@ bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
     } else {
       classify(pp);
     }
-    std::move(rows.begin() + static_cast<std::ptrdiff_t>(pp.row_start),
-              rows.begin() + static_cast<std::ptrdiff_t>(pp.row_start + pp.count),
-              rows.begin() + static_cast<std::ptrdiff_t>(placed));
-    for (std::size_t k = 0; k < pp.count; ++k) announce_row(placed + k, pp.found[k] != 0);
-    placed += pp.count;
+    pp.rows.HandOver(add_row);
     p.log_text += pp.param.log_text;
   }
-  rows.resize(placed);
   return true;
 }
 
@@ -230,7 +222,14 @@ int CompareThread(CSyncParam& p, FolderListing* keep) {
       shown_progress = position;
     }
   };
-  const PairingInput in{maps, listing.kinds};
+  // A plain compare's listing ends with the run: the base map is walked once and never
+  // searched.
+  ScanMap* consumed_base = nullptr;
+  if (keep == nullptr) {
+    consumed_base = &listing.maps[0];
+    consumed_base->ReleaseLookup();
+  }
+  const PairingInput in{maps, listing.kinds, consumed_base};
   if (!PairInParts(p, in, checked, processed, progress)) {
     PairRange(
         p, in, 0, static_cast<ScanMap::Position>(base_map.Size()),

@@ -42,7 +42,7 @@ class Deleter {
   int DeleteEntry(int pass, int m, const CGather& entry, CResultRow& row) {
     const std::string comp_folder(FolderOfSearchAddress(p_.folders[m].address));
     const std::string base_folder(FolderOfSearchAddress(p_.folders[0].address));
-    row.relative_path = entry.relative_path;
+    row.relative_path = PathOfRecord(entry);
     row.comp_stamp = p_.stamps.Format(entry.time);
     row.base_stamp = p_.stamps.Format(0);
     row.comp_size = entry.size;

@@ -10,9 +10,8 @@
 namespace kovalt {
 namespace {
 
-constexpr unsigned kBlockBits = 12;  // 4096 records (128 KiB) per block
+constexpr unsigned kBlockBits = 14;  // 16,384 records (384 KiB) per block
 constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
-constexpr std::size_t kNameChunkSize = 256 * 1024;
 constexpr std::size_t kFirstTableSize = 1024;
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
@@ -135,84 +134,32 @@ std::uint32_t ScanKeyHash(std::string_view relative_path, bool folder, bool* asc
 }  // namespace
 
 ScanMap::Record& ScanMap::RecordAt(Position position) {
-  return record_blocks_[position >> kBlockBits][position & (kBlockSize - 1)];
+  return static_cast<Record*>(
+      record_blocks_[position >> kBlockBits].data())[position & (kBlockSize - 1)];
 }
 
 const ScanMap::Record& ScanMap::RecordAt(Position position) const {
-  return record_blocks_[position >> kBlockBits][position & (kBlockSize - 1)];
-}
-
-std::string_view ScanMap::NameOf(const Record& record) const {
-  const char* p = name_chunks_[record.name_chunk].get() + record.name_offset;
-  std::size_t length = 0;
-  for (unsigned shift = 0;; shift += 7) {
-    const auto byte = static_cast<unsigned char>(*p++);
-    length |= static_cast<std::size_t>(byte & 0x7F) << shift;
-    if ((byte & 0x80) == 0) break;
-  }
-  return {p, length};
-}
-
-void ScanMap::StoreName(std::string_view name, Record& record) {
-  char length_bytes[10];
-  std::size_t n = 0;
-  for (std::size_t v = name.size();; v >>= 7) {
-    length_bytes[n++] = static_cast<char>((v & 0x7F) | (v >= 0x80 ? 0x80 : 0));
-    if (v < 0x80) break;
-  }
-  const std::size_t needed = n + name.size();
-  if (name_chunks_.empty() || name_chunk_capacity_ - name_chunk_used_ < needed) {
-    // A name longer than a chunk gets a chunk of its own size.
-    name_chunk_capacity_ = std::max(kNameChunkSize, needed);
-    name_chunks_.push_back(std::make_unique_for_overwrite<char[]>(name_chunk_capacity_));
-    name_chunk_used_ = 0;
-    name_bytes_ += name_chunk_capacity_;
-  }
-  char* out = name_chunks_.back().get() + name_chunk_used_;
-  std::memcpy(out, length_bytes, n);
-  std::memcpy(out + n, name.data(), name.size());
-  record.name_chunk = static_cast<std::uint32_t>(name_chunks_.size() - 1);
-  record.name_offset = static_cast<std::uint32_t>(name_chunk_used_);
-  name_chunk_used_ += needed;
-}
-
-std::uint32_t ScanMap::InternPrefix(std::string_view prefix) {
-  if (last_prefix_ != kNoPrefix && prefixes_[last_prefix_] == prefix) return last_prefix_;
-  if (const auto it = prefix_ids_.find(prefix); it != prefix_ids_.end()) {
-    last_prefix_ = it->second;
-    return last_prefix_;
-  }
-  const auto id = static_cast<std::uint32_t>(prefixes_.size());
-  prefixes_.emplace_back(prefix);
-  prefix_ids_.emplace(prefixes_.back(), id);
-  last_prefix_ = id;
-  return id;
+  return static_cast<const Record*>(
+      record_blocks_[position >> kBlockBits].data())[position & (kBlockSize - 1)];
 }
 
 void ScanMap::SetPath(Record& record, std::string_view relative_path, bool ascii) {
+  if (!paths_) paths_ = PathStoreRef(new PathStore);
   const std::size_t separator = relative_path.rfind(kPathSeparator);
   if (separator == std::string_view::npos) {
-    record.prefix = kNoPrefix;
-    StoreName(relative_path, record);
+    record.path = paths_->AddEntry(PathStore::kNoPrefix, relative_path);
   } else {
-    record.prefix = InternPrefix(relative_path.substr(0, separator));
-    StoreName(relative_path.substr(separator + 1), record);
+    const std::uint32_t prefix = paths_->InternPrefix(relative_path.substr(0, separator));
+    record.path = paths_->AddEntry(prefix, relative_path.substr(separator + 1));
   }
   record.ascii = ascii ? 1 : 0;
 }
 
-void ScanMap::AppendPath(const Record& record, std::string& out) const {
-  if (record.prefix != kNoPrefix) {
-    out += PrefixOf(record);
-    out += kPathSeparator;
-  }
-  out += NameOf(record);
-}
-
 bool ScanMap::SamePath(const Record& record, std::string_view path) const {
-  const std::string_view name = NameOf(record);
-  if (record.prefix == kNoPrefix) return path == name;
-  const std::string_view prefix = PrefixOf(record);
+  const char* entry = EntryOf(record);
+  const std::string_view name = PathStore::NameOf(entry);
+  if (!PathStore::HasPrefix(entry)) return path == name;
+  const std::string_view prefix = PathStore::PrefixOf(entry);
   return path.size() == prefix.size() + 1 + name.size() && path.starts_with(prefix) &&
          path[prefix.size()] == kPathSeparator && path.ends_with(name);
 }
@@ -222,16 +169,17 @@ bool ScanMap::KeyEquals(const Record& record, std::string_view path, bool path_a
   if ((record.folder != 0) != folder) return false;
   if (case_sensitive) return SamePath(record, path);
   if (path_ascii && record.ascii != 0) {
-    const std::string_view name = NameOf(record);
-    if (record.prefix == kNoPrefix) return AsciiEqualsNoCase(path, name);
-    const std::string_view prefix = PrefixOf(record);
+    const char* entry = EntryOf(record);
+    const std::string_view name = PathStore::NameOf(entry);
+    if (!PathStore::HasPrefix(entry)) return AsciiEqualsNoCase(path, name);
+    const std::string_view prefix = PathStore::PrefixOf(entry);
     return path.size() == prefix.size() + 1 + name.size() &&
            path[prefix.size()] == kPathSeparator &&
            AsciiEqualsNoCase(path.substr(0, prefix.size()), prefix) &&
            AsciiEqualsNoCase(path.substr(prefix.size() + 1), name);
   }
   std::string stored;
-  AppendPath(record, stored);
+  PathStore::AppendPath(EntryOf(record), stored);
   return text::EqualsNoCase(path, stored);
 }
 
@@ -258,6 +206,7 @@ ScanMap::Position ScanMap::Probe(std::string_view path, std::uint32_t hash, bool
 void ScanMap::Grow() { slots_ = GrownHashSlots(slots_, kFirstTableSize); }
 
 bool ScanMap::Add(const ScanEntry& entry, bool case_sensitive) {
+  if (lookup_released_) throw std::logic_error("scan map searched after its lookup was freed");
   bool ascii = false;
   const std::uint32_t hash = ScanKeyHash(entry.relative_path, entry.folder, &ascii);
   std::size_t slot_index = 0;
@@ -280,7 +229,7 @@ bool ScanMap::Add(const ScanEntry& entry, bool case_sensitive) {
   }
   const auto position = static_cast<Position>(count_);
   if ((position & (kBlockSize - 1)) == 0) {
-    record_blocks_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockSize));
+    record_blocks_.emplace_back(kBlockSize * sizeof(Record));
   }
   Record& record = RecordAt(position);
   record.time = entry.time;
@@ -301,6 +250,7 @@ bool ScanMap::Add(const CGather& record, bool case_sensitive) {
 
 ScanMap::Position ScanMap::Find(std::string_view relative_path, bool folder,
                                 bool case_sensitive) const {
+  if (lookup_released_) throw std::logic_error("scan map searched after its lookup was freed");
   bool ascii = false;
   const std::uint32_t hash = ScanKeyHash(relative_path, folder, &ascii);
   return Probe(relative_path, hash, ascii, folder, case_sensitive, nullptr);
@@ -309,13 +259,19 @@ ScanMap::Position ScanMap::Find(std::string_view relative_path, bool folder,
 void ScanMap::Load(Position position, CGather& out) const {
   const Record& record = RecordAt(position);
   out.relative_path.clear();
-  AppendPath(record, out.relative_path);
+  const char* entry = EntryOf(record);
+  PathStore::AppendPath(entry, out.relative_path);
+  out.path_entry = entry;
   out.time = record.time;
   out.size = record.size;
   out.kind = record.kind;
   out.present = 0;
   out.folder = record.folder;
   out.folder_index = 0;
+}
+
+const char* ScanMap::PathEntry(Position position) const {
+  return EntryOf(RecordAt(position));
 }
 
 CGather ScanMap::At(Position position) const {
@@ -342,13 +298,24 @@ bool ScanMap::IsUnread(std::string_view relative_path, bool case_sensitive) cons
 
 void ScanMap::Clear() { *this = ScanMap(); }
 
+void ScanMap::ReleaseLookup() {
+  std::vector<std::uint64_t>().swap(slots_);
+  lookup_released_ = true;
+}
+
+void ScanMap::ReleaseRecords(Position first, Position last) {
+  last = static_cast<Position>(std::min<std::size_t>(last, count_));
+  for (std::size_t block = (std::size_t{first} + kBlockSize - 1) >> kBlockBits;
+       (block + 1) << kBlockBits <= last; ++block) {
+    record_blocks_[block].Release();
+  }
+}
+
 std::size_t ScanMap::MemoryBytes() const {
-  std::size_t bytes = record_blocks_.size() * kBlockSize * sizeof(Record);
-  bytes += name_bytes_;
+  std::size_t bytes = 0;
+  for (const MappedBlock& block : record_blocks_) bytes += block ? kBlockSize * sizeof(Record) : 0;
+  if (paths_) bytes += paths_->MemoryBytes();
   bytes += slots_.capacity() * sizeof(std::uint64_t);
-  for (const std::string& prefix : prefixes_) bytes += sizeof(std::string) + prefix.capacity();
-  // Nodes of the prefix lookup: a pointer, the key view, the id and the bucket entry.
-  bytes += prefix_ids_.size() * 48 + prefix_ids_.bucket_count() * sizeof(void*);
   return bytes;
 }
 

@@ -10,15 +10,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/compare/gather.h"
+#include "core/compare/mapped_block.h"
+#include "core/compare/path_store.h"
 
 namespace kovalt {
 
@@ -61,8 +61,11 @@ class ScanMap {
 
   // Returns the record at a position (present flag and folder index 0, as the scan stores).
   CGather At(Position position) const;
-  // Fills out with the record at a position, reusing out's path buffer.
+  // Fills out with the record at a position, reusing out's path buffer; out.path_entry names
+  // the record's entry in the map's path store.
   void Load(Position position, CGather& out) const;
+  // Returns the address of the record's entry in the path store (see RowPath::OfEntry).
+  const char* PathEntry(Position position) const;
 
   // Notes a place the scan could not read (a folder it could not list, an entry it could not
   // examine; "" for the whole target): what lies there is unknown, not absent, so nothing at
@@ -74,6 +77,14 @@ class ScanMap {
 
   // Removes every record.
   void Clear();
+
+  // Frees the lookup table of a map that will be walked but not searched again. Find and Add
+  // then throw std::logic_error.
+  void ReleaseLookup();
+  // Frees the records of every block that lies wholly within [first, last), for a map walked
+  // once in order: nothing in that range may be read again. Other ranges may be released on
+  // other threads at the same time.
+  void ReleaseRecords(Position first, Position last);
 
   // Returns the bytes the map holds from the heap (approximate: the blocks it allocated).
   std::size_t MemoryBytes() const;
@@ -108,28 +119,20 @@ class ScanMap {
   Iterator end() const { return Iterator(this, static_cast<Position>(count_)); }
 
  private:
-  static constexpr std::uint32_t kNoPrefix = 0xFFFFFFFFu;
-
   struct Record {
     std::int64_t time;
     std::uint64_t size;
-    std::uint32_t name_chunk;   // the name: a length-prefixed run in the name arena
-    std::uint32_t name_offset;
-    std::uint32_t prefix;       // text before the last separator, kNoPrefix without one
+    PathStore::Ref path;  // folder prefix and name, in the path store
     std::uint16_t kind;
     std::uint8_t folder;
-    std::uint8_t ascii;         // the path is plain ASCII: keys compare without folding
+    std::uint8_t ascii;   // the path is plain ASCII: keys compare without folding
   };
-  static_assert(sizeof(Record) == 32);
+  static_assert(sizeof(Record) == 24);
 
   Record& RecordAt(Position position);
   const Record& RecordAt(Position position) const;
-  std::string_view NameOf(const Record& record) const;
-  std::string_view PrefixOf(const Record& record) const { return prefixes_[record.prefix]; }
-  void AppendPath(const Record& record, std::string& out) const;
+  const char* EntryOf(const Record& record) const { return paths_->Entry(record.path); }
   void SetPath(Record& record, std::string_view relative_path, bool ascii);
-  std::uint32_t InternPrefix(std::string_view prefix);
-  void StoreName(std::string_view name, Record& record);
   bool SamePath(const Record& record, std::string_view path) const;
   bool KeyEquals(const Record& record, std::string_view path, bool path_ascii, bool folder,
                  bool case_sensitive) const;
@@ -140,14 +143,11 @@ class ScanMap {
   void Grow();
 
   std::size_t count_ = 0;
-  std::vector<std::unique_ptr<Record[]>> record_blocks_;  // fixed-size blocks: no moves
-  std::vector<std::unique_ptr<char[]>> name_chunks_;
-  std::size_t name_chunk_used_ = 0;
-  std::size_t name_chunk_capacity_ = 0;
-  std::size_t name_bytes_ = 0;
-  std::deque<std::string> prefixes_;  // element addresses stay put, so views stay valid
-  std::unordered_map<std::string_view, std::uint32_t> prefix_ids_;
-  std::uint32_t last_prefix_ = kNoPrefix;  // consecutive records mostly share a folder
+  // Fixed-size blocks, never moved; mapped one by one, so a released block's memory goes back
+  // at once.
+  std::vector<MappedBlock> record_blocks_;
+  bool lookup_released_ = false;
+  PathStoreRef paths_;  // shared with the rows made from the map
   // Open addressing with linear probing: the upper half of a slot is the key's hash, the
   // lower half its position + 1 (0 marks a free slot).
   std::vector<std::uint64_t> slots_;

@@ -111,7 +111,7 @@ class Reader {
       const std::size_t at = in_.Offset();
       CResultRow row = LoadStoredRow(in_.Raw(kStoredRowSize));
       // List-driven runs write to these paths: a row must not lead out of its folder.
-      if (!IsSafeRelativePath(row.relative_path)) {
+      if (!IsSafeRelativePath(row.relative_path.String())) {
         throw SettingsInputFailure{{SettingsFault::kUnsafeName, at}};
       }
       row.list_position = static_cast<std::int32_t>(i);

@@ -38,7 +38,7 @@ void RebuildRowIndex(CKovaltDoc& doc) {
   for (std::size_t i = 0; i < doc.rows.size(); ++i) {
     const CResultRow& row = doc.rows[i];
     // The first row of a key wins, as when the rows were added one by one.
-    doc.row_index.TryEmplace(doc.rows, row.folder_letter - 64, row.relative_path, i);
+    doc.row_index.TryEmplace(doc.rows, row.folder_letter - 64, row.relative_path.String(), i);
   }
 }
 

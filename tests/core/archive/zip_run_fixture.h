@@ -60,7 +60,7 @@ class ZipRunTest : public ::testing::Test {
   std::vector<std::string> Codes() const {
     std::vector<std::string> lines;
     for (const CResultRow& r : set_.doc.rows) {
-      lines.push_back(r.relative_path + " " + std::to_string(r.action_code));
+      lines.push_back(r.relative_path.String() + " " + std::to_string(r.action_code));
     }
     std::sort(lines.begin(), lines.end());
     return lines;

@@ -21,7 +21,7 @@ CResultRow Row(char letter, std::string path, std::uint32_t code, std::string ac
 
 std::vector<std::string> Paths(const std::vector<CResultRow>& rows) {
   std::vector<std::string> paths;
-  for (const CResultRow& row : rows) paths.push_back(row.relative_path);
+  for (const CResultRow& row : rows) paths.push_back(row.relative_path.String());
   return paths;
 }
 

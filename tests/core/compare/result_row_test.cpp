@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "core/compare/display_filter.h"
 #include "core/compare/safe_relative_path.h"
@@ -23,14 +25,14 @@ CResultRow SampleRow() {
   row.array_index = 7;
   row.result_text = "更新対象です。";
   row.relative_path = "/sub/名前.txt";
-  row.base_stamp.century = {'2', '0'};
+  row.base_stamp.SetCentury('2', '0');
   row.base_stamp.SetText("24/03/05,07:08");
   row.folder_flag = 1;
   row.base_size = 0x0102030405060708ULL;
   row.folder_letter = 'B';
   row.base_kind = 1;
   row.comp_kind = 48;
-  row.comp_stamp.century = {'1', '9'};
+  row.comp_stamp.SetCentury('1', '9');
   row.comp_stamp.SetText("99/12/31,23:59");
   row.action_text = "上書きコピーします。";
   row.action_code = 17;
@@ -85,7 +87,7 @@ TEST(StoredRowTest, TextsAreCutToTheirFieldsWithoutSplittingPairs) {
   const auto text_of = [](const CResultRow& row, Field field) -> std::string {
     switch (field) {
       case Field::kResult: return row.result_text.String();
-      case Field::kPath: return row.relative_path;
+      case Field::kPath: return row.relative_path.String();
       case Field::kAction: return row.action_text.String();
     }
     return {};
@@ -135,6 +137,45 @@ TEST(RowStampTest, FormatsLocalTimeAndSpacesForZero) {
   tzset();
   EXPECT_EQ(stamp.SortKey(), "2024/03/05,07:08");
   EXPECT_EQ(zero.SortKey(), "    /  /  ,  :  ");
+}
+
+// A stamp keeps its 19 bytes whether they take the packed shape, another shape (a damaged
+// file) or none; copies and changes of the text keep the century.
+TEST(RowStampTest, KeepsEveryByteOfAnyShape) {
+  const auto bytes_of = [](std::string_view text) {
+    RowStamp::Bytes bytes{};
+    std::copy(text.begin(), text.end(), bytes.begin());
+    return bytes;
+  };
+  const std::string_view cases[] = {
+      std::string_view("2024/03/05,07:08"), std::string_view("    /  /  ,  :  "),
+      std::string_view("20--/--/--,-:-"), std::string_view("19\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0x", 19),
+      std::string_view("2024/03/05,07:08\0\0z", 19), std::string_view("99999999999999999999", 19),
+      std::string_view("")};
+  for (const std::string_view text : cases) {
+    const RowStamp stamp(bytes_of(text));
+    EXPECT_EQ(stamp.AllBytes(), bytes_of(text)) << text;
+    RowStamp copy;
+    copy = stamp;
+    EXPECT_EQ(copy, stamp) << text;
+    copy.SetText("23/01/02,03:04");
+    EXPECT_EQ(copy.Century(), stamp.Century()) << text;
+    EXPECT_EQ(copy.Text(), "23/01/02,03:04") << text;
+  }
+  EXPECT_EQ(RowStamp(bytes_of("2024/03/05,07:08")).Text(), "24/03/05,07:08");
+  EXPECT_NE(RowStamp(bytes_of("2024/03/05,07:08")), RowStamp(bytes_of("2024/03/05,07:09")));
+}
+
+TEST(PackedSecondsTest, HoldsTimesBothWaysAndClampsTheAbsurd) {
+  constexpr std::int64_t kLimit = (std::int64_t{1} << 47) - 1;
+  const std::pair<std::int64_t, std::int64_t> cases[] = {
+      {0, 0}, {1, 1}, {-1, -1}, {1700000000, 1700000000}, {-86400 * 365, -86400 * 365},
+      {kLimit, kLimit}, {-kLimit - 1, -kLimit - 1}, {INT64_MAX, kLimit}, {INT64_MIN, -kLimit - 1}};
+  for (const auto& [given, held] : cases) {
+    PackedSeconds seconds;
+    seconds = given;
+    EXPECT_EQ(static_cast<std::int64_t>(seconds), held) << given;
+  }
 }
 
 TEST(SaveRowTest, SaveTimeChangesFollowCodeAndListKind) {

@@ -23,7 +23,7 @@ struct RowShape {
 RowStamp Stamp(std::string_view text) {
   RowStamp stamp;
   if (text.size() < 2) return stamp;
-  stamp.century = {text[0], text[1]};
+  stamp.SetCentury(text[0], text[1]);
   stamp.SetText(text.substr(2));
   return stamp;
 }

@@ -42,7 +42,7 @@ TEST(RowDisplayTest, CellTexts) {
   row.relative_path = "/sub/a.txt";
   row.result_text = "更新対象です。";
   row.base_stamp = FormatRowStamp(0);
-  row.comp_stamp.century = {'2', '0'};
+  row.comp_stamp.SetCentury('2', '0');
   row.comp_stamp.SetText("24/03/05,07:08");
   row.folder_letter = 'B';
   row.base_size = 1536;

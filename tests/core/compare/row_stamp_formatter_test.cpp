@@ -32,7 +32,8 @@ class ZoneGuard {
 };
 
 std::string Both(const RowStamp& stamp) {
-  return std::string(stamp.century.data(), 2) + std::string(stamp.Text());
+  const RowStamp::Bytes bytes = stamp.AllBytes();
+  return std::string(bytes.data(), 2) + stamp.Text();
 }
 
 // The fast texts are FormatRowStamp's texts, in zones with summer time, half-hour offsets and

@@ -22,9 +22,11 @@ constexpr std::int64_t kT = test::TreeBuilder::kDefaultTime;
 constexpr int kFolders = 50;
 constexpr int kFilesPerFolder = 200;  // 10,000 files: past the point where runs split
 
+// Paths longer than a short string's inline buffer: a row moved onto itself loses such a
+// path, where a short one would survive by chance.
 std::string Name(int folder, int file) {
-  char name[32];
-  std::snprintf(name, sizeof name, "d%03d/f%04d", folder, file);
+  char name[64];
+  std::snprintf(name, sizeof name, "folder-%03d/file-number-%04d.txt", folder, file);
   return name;
 }
 
@@ -49,7 +51,7 @@ class LargeRunTest : public test::RunFixture {
   std::vector<std::string> RowPaths() const {
     std::vector<std::string> paths;
     for (const CResultRow& row : set_.doc.rows) {
-      if (row.folder_flag == 0) paths.push_back(row.relative_path);
+      if (row.folder_flag == 0) paths.push_back(row.relative_path.String());
     }
     return paths;
   }
@@ -91,7 +93,7 @@ TEST_F(LargeRunTest, CompareAndSynchroniseKeepTheOrderOfOneThread) {
                                : n % 3 == 0 ? kActionBit
                                             : kCodeSame;
     ASSERT_EQ(row.action_code, code) << row.relative_path;
-    logged.push_back(row.relative_path);
+    logged.push_back(row.relative_path.String());
   }
   // The log holds a line per compared file, in the rows' order.
   std::size_t at = 0;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "core/compare/row_path.h"
 
 #include "platform/text/case_fold.h"
 
@@ -131,6 +135,54 @@ TEST(ScanMapTest, ManyEntriesSurviveGrowthAndLongNames) {
   map.Clear();
   EXPECT_TRUE(map.Empty());
   EXPECT_EQ(map.Find("/d0/File0", false, false), ScanMap::kNotFound);
+}
+
+// Rows name the map's own copies of their paths; those stay valid after the map is gone, and
+// compare equal to the same text however it is held.
+TEST(ScanMapTest, RowPathsOutliveTheMap) {
+  const std::string long_name(300000, 'n');
+  const std::vector<std::string> paths = {"root.txt", "/top.txt", "/a/b/深い.txt",
+                                          "/long/" + long_name};
+  std::vector<RowPath> rows;
+  {
+    ScanMap map;
+    for (const std::string& path : paths) map.Add(Rec(path, 1), true);
+    CGather loaded;
+    for (ScanMap::Position pos = 0; pos < map.Size(); ++pos) {
+      map.Load(pos, loaded);
+      rows.push_back(PathOfRecord(loaded));
+    }
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const RowPath& path = rows[i];
+    EXPECT_EQ(path.String(), paths[i]);
+    EXPECT_EQ(path.size(), paths[i].size());
+    EXPECT_TRUE(path == paths[i]);
+    EXPECT_FALSE(path == paths[i] + "x");
+    EXPECT_EQ(path.Name(), paths[i].substr(paths[i].rfind('/') + 1));
+    const RowPath copy = path;
+    EXPECT_TRUE(copy == RowPath(paths[i]));
+    EXPECT_TRUE(RowPath(paths[i]) == copy);
+  }
+  EXPECT_FALSE(rows[0] == rows[1]);
+  rows[2] = rows[2];
+  rows[2] = std::string_view("owned now");
+  EXPECT_EQ(rows[2].String(), "owned now");
+}
+
+// A map walked once may give back its lookup and its records as the walk passes them.
+TEST(ScanMapTest, ReleasedLookupRefusesSearches) {
+  ScanMap map;
+  for (int i = 0; i < 40000; ++i) map.Add(Rec("/f" + std::to_string(i), i), false);
+  map.ReleaseLookup();
+  EXPECT_THROW(map.Find("/f1", false, false), std::logic_error);
+  EXPECT_THROW(map.Add(Rec("/new", 1), false), std::logic_error);
+  // Only whole blocks inside the range go; the records around it stay readable.
+  map.ReleaseRecords(0, 20000);
+  EXPECT_EQ(map.At(16384).time, 16384);
+  map.ReleaseRecords(20000, 40000);
+  EXPECT_EQ(map.At(20000).time, 20000);
+  EXPECT_EQ(map.At(39999).time, 39999);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ CResultRow SavedRow(std::string path, std::uint32_t code, std::string action, in
   row.array_index = index;
   row.result_text = "先方の方が新しいファイルです。";
   row.relative_path = std::move(path);
-  row.base_stamp.century = {'2', '0'};
+  row.base_stamp.SetCentury('2', '0');
   row.base_stamp.SetText("--/--/--,-:-");
   row.comp_stamp = row.base_stamp;
   row.base_size = 1000;
