@@ -48,7 +48,7 @@ void FuzzSettings(std::string_view bytes, bool view_pos_save) {
     return;
   }
   for (const CResultRow& row : first.doc.rows) {
-    Check(IsSafeRelativePath(row.relative_path), "no unsafe row path is loaded");
+    Check(IsSafeRelativePath(row.relative_path.String()), "no unsafe row path is loaded");
   }
   const std::string written = WriteSettings(first, KeepWholeList(first));
   SyncSet second;
