@@ -128,6 +128,14 @@ std::size_t PathStore::PathSize(const char* entry) {
   return id == kNoPrefix ? name : Of(entry).Prefix(id).size() + 1 + name;
 }
 
+bool PathStore::PathEquals(const char* entry, std::string_view path) {
+  const std::string_view name = NameOf(entry);
+  if (!HasPrefix(entry)) return path == name;
+  const std::string_view prefix = PrefixOf(entry);
+  return path.size() == prefix.size() + 1 + name.size() && path.starts_with(prefix) &&
+         path[prefix.size()] == kPathSeparator && path.ends_with(name);
+}
+
 std::size_t PathStore::MemoryBytes() const {
   std::size_t bytes = chunk_bytes_;
   for (const std::string& prefix : prefixes_) bytes += sizeof(std::string) + prefix.capacity();

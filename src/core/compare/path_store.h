@@ -43,6 +43,8 @@ class PathStore {
   // Appends the whole path: prefix, separator and name.
   static void AppendPath(const char* entry, std::string& out);
   static std::size_t PathSize(const char* entry);
+  // True when the whole path is exactly path, compared without making it.
+  static bool PathEquals(const char* entry, std::string_view path);
   // The store an entry lives in, found from the entry's address alone.
   static PathStore& Of(const char* entry);
 

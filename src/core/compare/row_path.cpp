@@ -1,9 +1,9 @@
 #include "core/compare/row_path.h"
 
 #include <cassert>
-#include <cstring>
 
 #include "core/compare/gather.h"
+#include "core/compare/length_block.h"
 #include "core/compare/path_store.h"
 
 namespace kovalt {
@@ -16,12 +16,7 @@ RowPath RowPath::OfEntry(const char* entry) {
   return path;
 }
 
-std::string_view RowPath::OwnedText() const {
-  const char* block = Address();
-  std::uint32_t length = 0;
-  std::memcpy(&length, block, sizeof length);
-  return {block + sizeof length, length};
-}
+std::string_view RowPath::OwnedText() const { return LengthBlockText(Address()); }
 
 RowPath PathOfRecord(const CGather& record) {
   if (record.path_entry == nullptr) return RowPath(record.relative_path);
@@ -54,13 +49,7 @@ std::string_view RowPath::Name() const {
 
 bool RowPath::Equals(std::string_view path) const {
   if (word_ == 0) return path.empty();
-  if (Owned()) return OwnedText() == path;
-  const char* entry = Address();
-  const std::string_view name = PathStore::NameOf(entry);
-  if (!PathStore::HasPrefix(entry)) return path == name;
-  const std::string_view prefix = PathStore::PrefixOf(entry);
-  return path.size() == prefix.size() + 1 + name.size() && path.starts_with(prefix) &&
-         path[prefix.size()] == kPathSeparator && path.ends_with(name);
+  return Owned() ? OwnedText() == path : PathStore::PathEquals(Address(), path);
 }
 
 bool operator==(const RowPath& a, const RowPath& b) {
@@ -75,10 +64,7 @@ void RowPath::Assign(std::string_view path) {
     return;
   }
   // path may lie inside this row's own block: copy before releasing.
-  const auto length = static_cast<std::uint32_t>(path.size());
-  char* block = new char[sizeof length + path.size()];
-  std::memcpy(block, &length, sizeof length);
-  std::memcpy(block + sizeof length, path.data(), path.size());
+  char* block = NewLengthBlock(path);
   Release();
   word_ = reinterpret_cast<std::uintptr_t>(block) | kOwnedBit;
 }

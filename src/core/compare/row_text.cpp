@@ -8,29 +8,12 @@
 #include <vector>
 
 #include "core/compare/compare_pair.h"
+#include "core/compare/length_block.h"
 #include "core/compare/row_outcome.h"
 #include "core/compare/row_texts.h"
 
 namespace kovalt {
 namespace {
-
-// A text block: its length in four bytes, then its bytes. Blocks come from new char[], so their
-// addresses are even and leave the low bit of a RowText free.
-constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
-
-char* NewBlock(std::string_view text) {
-  char* block = new char[kLengthBytes + text.size()];
-  const auto length = static_cast<std::uint32_t>(text.size());
-  std::memcpy(block, &length, kLengthBytes);
-  std::memcpy(block + kLengthBytes, text.data(), text.size());
-  return block;
-}
-
-std::string_view BlockText(const char* block) {
-  std::uint32_t length = 0;
-  std::memcpy(&length, block, kLengthBytes);
-  return {block + kLengthBytes, length};
-}
 
 // Every sentence the system writes into rows, made once. Immutable after it is built.
 class SharedSentences {
@@ -47,8 +30,8 @@ class SharedSentences {
     }
     for (const std::string& text : texts) {
       if (text.empty() || index_.contains(text)) continue;
-      blocks_.emplace_back(NewBlock(text));
-      index_.emplace(BlockText(blocks_.back().get()), blocks_.back().get());
+      blocks_.emplace_back(NewLengthBlock(text));
+      index_.emplace(LengthBlockText(blocks_.back().get()), blocks_.back().get());
     }
   }
 
@@ -72,12 +55,12 @@ const SharedSentences& Sentences() {
 
 std::string_view SharedRowSentence(std::string_view text) {
   const char* block = Sentences().Find(text);
-  return block != nullptr ? BlockText(block) : std::string_view();
+  return block != nullptr ? LengthBlockText(block) : std::string_view();
 }
 
 std::string_view RowText::View() const {
   if (word_ == 0) return {};
-  return BlockText(reinterpret_cast<const char*>(word_ & ~kOwnedBit));
+  return LengthBlockText(reinterpret_cast<const char*>(word_ & ~kOwnedBit));
 }
 
 void RowText::Assign(std::string_view text) {
@@ -91,7 +74,7 @@ void RowText::Assign(std::string_view text) {
     return;
   }
   // text may lie inside this row's own block: copy before releasing.
-  char* block = NewBlock(text);
+  char* block = NewLengthBlock(text);
   Release();
   word_ = reinterpret_cast<std::uintptr_t>(block) | kOwnedBit;
 }

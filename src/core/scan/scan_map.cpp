@@ -156,12 +156,7 @@ void ScanMap::SetPath(Record& record, std::string_view relative_path, bool ascii
 }
 
 bool ScanMap::SamePath(const Record& record, std::string_view path) const {
-  const char* entry = EntryOf(record);
-  const std::string_view name = PathStore::NameOf(entry);
-  if (!PathStore::HasPrefix(entry)) return path == name;
-  const std::string_view prefix = PathStore::PrefixOf(entry);
-  return path.size() == prefix.size() + 1 + name.size() && path.starts_with(prefix) &&
-         path[prefix.size()] == kPathSeparator && path.ends_with(name);
+  return PathStore::PathEquals(EntryOf(record), path);
 }
 
 bool ScanMap::KeyEquals(const Record& record, std::string_view path, bool path_ascii,
