@@ -169,7 +169,7 @@ int CopyConverted(int in, int out, int direction, int index, CopyProgress& progr
   }
 }
 
-std::int64_t ListedTime(const timespec& time) { return time.tv_sec < 0 ? 0 : time.tv_sec; }
+std::int64_t ListedTime(const timespec& time) { return time.tv_sec; }
 
 // A privileged copier hands a replaced file back to the owner of the old one; others cannot
 // and keep their own.

@@ -100,7 +100,7 @@ bool LocalFolderFind::Next() {
       return true;
     }
     type_ = TypeOfMode(st.st_mode);
-    time_ = st.st_mtime < 0 ? 0 : static_cast<std::int64_t>(st.st_mtime);
+    time_ = static_cast<std::int64_t>(st.st_mtime);
     size_ = type_ == EntryType::kDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
     return true;
   }
