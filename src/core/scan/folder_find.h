@@ -41,7 +41,8 @@ class CFolderFind {
   // Details of the current entry.
   virtual std::string_view Name() const = 0;
   virtual EntryType Type() const = 0;
-  // Returns the last-write time in seconds since 1970 UTC; negative for earlier times.
+  // Returns the last-write time in seconds since 1970 UTC, negative for earlier times; 0 when
+  // the back end cannot express the time.
   virtual std::int64_t Time() const = 0;
   // Returns the size in bytes: 0 for folders, the target text's length for links.
   virtual std::uint64_t Size() const = 0;

@@ -36,8 +36,8 @@ TEST_F(PoolFnameTest, RecordsCarryTimeSizeAndKind) {
 
   const CGather a = map.At(map.Find("a.txt", false, false));
   EXPECT_EQ(a, (CGather{"a.txt", 1700000000, 5, kKindLocal, 0, 0, 0}));
-  // Times before 1970 are 0.
-  EXPECT_EQ(map.At(map.Find("old.txt", false, false)).time, 0);
+  // Times before 1970 stay negative: they must compare as the times they are.
+  EXPECT_EQ(map.At(map.Find("old.txt", false, false)).time, -86400);
   EXPECT_EQ(map.At(map.Find("sub", true, false)),
             (CGather{"sub", 1600000000, 0, kKindLocal, 0, 1, 0}));
 }
