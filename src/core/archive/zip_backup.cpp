@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "core/archive/backup_messages.h"
 #include "core/archive/backup_names.h"
@@ -241,7 +242,11 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
     if (const int root = RootFd(param.roots, EntryOfFolder(param, comparison_folder));
         root >= 0) {
       source_folder.Reset(fs::OpenParentBeneath(root, relative));
-      if (!source_folder) return;
+      if (!source_folder) {
+        LogLine(param.log_text, std::string(kBackupNotSavedLog) + source + " (" +
+                                    std::generic_category().message(errno) + ")");
+        return;
+      }
       source = "/proc/self/fd/" + std::to_string(source_folder.Get()) + "/" +
                std::string(fs::LastComponent(relative));
     }

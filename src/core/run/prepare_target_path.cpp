@@ -132,7 +132,13 @@ int PrepareTargetPath(std::string_view destination_folder, const CGather& destin
   // A destination without an entry number is reached by its address (callers without a run).
   const int index = destination.folder_index >= 1 ? destination.folder_index : -1;
   fs::UniqueFd owned;
-  const int root_fd = RootOfEntry(param.roots, index, root, may_create, owned);
+  // A comparison folder the run makes gets the base folder's bits (the owner keeps access).
+  mode_t root_mode = kNewFolderMode;
+  struct stat base_root {};
+  if (const int base = RootFd(param.roots, 0); base >= 0 && ::fstat(base, &base_root) == 0) {
+    root_mode = (base_root.st_mode & 07777) | S_IRWXU;
+  }
+  const int root_fd = RootOfEntry(param.roots, index, root, may_create, owned, root_mode);
   if (root_fd < 0) {
     if (root_failed) *root_failed = true;
     if (errno == ENOENT && !may_create) return parts.size() > 1 ? -1 : 0;
