@@ -145,12 +145,26 @@ int PrepareTargetPath(std::string_view destination_folder, const CGather& destin
     LogEvent(param, {}, std::string(kRecheckBaseFolderEvent) + root);
     return 0;
   }
-  fs::UniqueFd folder(::openat(root_fd, ".", kFolderOpenFlags));
+  // The deepest folder of the chain that is there already is opened in one step (the kernel
+  // walks it without following links); only the folders below it are entered one by one, so
+  // deep trees do not cost a walk from the root for every folder.
+  std::size_t first = to_enter;
+  std::string relative;
+  fs::UniqueFd folder;
+  for (;;) {
+    relative.clear();
+    for (std::size_t i = 0; i < first; ++i) {
+      if (i != 0) relative += kPathSeparator;
+      relative += parts[i];
+    }
+    folder.Reset(fs::OpenBeneath(root_fd, relative, kFolderOpenFlags));
+    if (folder || first == 0 || errno != ENOENT) break;
+    --first;
+  }
   if (!folder) return 0;
   const FolderMaking making{may_create, param.fsync != 0, RootFd(param.roots, 0), index,
                             finishes};
-  std::string relative;
-  for (std::size_t i = 0; i < to_enter; ++i) {
+  for (std::size_t i = first; i < to_enter; ++i) {
     if (!relative.empty()) relative += kPathSeparator;
     relative += parts[i];
     fs::UniqueFd inner;
