@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a settings file and as a saved result row. A file that reads must
 // write back into bytes that read again, and writing what was read back must give the same
-// bytes once more: what the writer produces is what the reader takes.
+// bytes once more: what the writer produces is what the reader takes. What it produces, cut
+// short anywhere after its version marker, is refused.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,14 @@ void FuzzSettings(std::string_view bytes, bool view_pos_save) {
   const std::string written = WriteSettings(first, KeepWholeList(first));
   SyncSet second;
   Check(!ReadSettings(written, options, second), "written bytes read back");
+  // A written file ends with at least kLeastTail bytes after its version marker, each of
+  // which the marker promises: losing any of them makes the file unreadable.
+  constexpr std::size_t kLeastTail = 105;
+  const std::size_t lost = 1 + bytes.size() % kLeastTail;
+  SyncSet cut;
+  Check(ReadSettings(std::string_view(written).substr(0, written.size() - lost), options, cut)
+            .has_value(),
+        "a file cut short of its end is refused");
   Check(second.doc.folders.size() == first.doc.folders.size(), "folders read back");
   Check(second.doc.rows.size() == first.doc.rows.size(), "rows read back");
   Check(WriteSettings(second, KeepWholeList(second)) == written, "writing is stable");

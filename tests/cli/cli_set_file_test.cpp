@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,7 @@ TEST_F(CliSetFileTest, DamagedSettingsFileIsNamedAndLeftAsItWas) {
       {"empty", ""},
       {"not a settings file", "[Settings]\nleft=10\n"},
       {"cut inside an item", good.substr(0, 9)},
+      {"cut before its end marker", good.substr(0, good.size() - 1)},
   };
   for (const auto& damage : damages) {
     WriteBytes(set_, damage.bytes);
@@ -139,6 +141,16 @@ TEST_F(CliSetFileTest, DamagedSettingsFileIsNamedAndLeftAsItWas) {
   const CliResult missing = RunCli({"compare", set_ + ".absent"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find(set_ + ".absent"), std::string::npos);
+}
+
+TEST_F(CliSetFileTest, FolderOrFifoGivenAsTheSettingsFileIsRefusedAtOnce) {
+  const std::string fifo = (files_.Root() / "pipe.kvt").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, files_.Root().string()}) {
+    const CliResult result = RunCli({"show", path});
+    EXPECT_EQ(result.status, 2) << path;
+    EXPECT_NE(result.err.find(path), std::string::npos) << result.err;
+  }
 }
 
 }  // namespace

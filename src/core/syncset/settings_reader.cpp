@@ -5,6 +5,7 @@
 #include "core/compare/compare_block.h"
 #include "core/compare/safe_relative_path.h"
 #include "core/compare/stored_row.h"
+#include "core/syncset/settings_limits.h"
 #include "core/syncset/settings_markers.h"
 #include "core/syncset/settings_stream.h"
 #include "platform/fs/atomic_file.h"
@@ -16,8 +17,10 @@ namespace {
 // Longest log settings text that is taken; a longer one ends reading.
 constexpr std::size_t kMaxLogSettingsUnits = 5;
 
-// Reads one file. Each `if (in.AtEnd()) return;` is a clean stop: a file that ends between
-// two items (an older version, or one cut short) keeps what it held so far.
+// Reads one file. A file may end cleanly only where an older version's file ended: after
+// items 6, 7, 8, 14, 15 and 17, and after the closing marker or the list kind of a saved list.
+// Once a version marker has been read, every item of that version up to its end must be
+// there; a file that ends anywhere else was cut short and is refused.
 class Reader {
  public:
   Reader(std::string_view bytes, const SettingsReadOptions& options, SyncSet& set)
@@ -30,19 +33,16 @@ class Reader {
     for (std::size_t i = 0; i < folder_count; ++i) {
       doc_.folders.push_back(CChkString{true, 0, in_.String()});
     }
-    if (in_.AtEnd()) return;
     doc_.ext_only = in_.StringList();
-    if (in_.AtEnd()) return;
     doc_.include_subfolders = in_.Int();
-    if (in_.AtEnd()) return;
     doc_.backup_summary = in_.String();
-    if (in_.AtEnd()) return;
     doc_.duplicate_copy = in_.Int();
     if (in_.AtEnd()) return;
     form_.subfolder_operation = in_.Int();
     if (in_.AtEnd()) return;
     form_.extension_mode = in_.Int();
-    if (!ReadBackupItems()) return;
+    if (in_.AtEnd()) return;
+    ReadBackupItems();
     if (in_.AtEnd()) return;
     doc_.compressed_backup = in_.Int();
     if (in_.AtEnd()) return;
@@ -51,9 +51,7 @@ class Reader {
     std::string marker = in_.String();
     if (marker == kMarkEditList) {
       ReadSavedList();
-      if (in_.AtEnd()) return;
-      if (in_.String() == kMarkEnd) return;
-      if (in_.AtEnd()) return;
+      if (in_.String() == kMarkEnd || in_.AtEnd()) return;
       form_.list_kind = in_.Int();
       if (in_.AtEnd()) return;
       marker = in_.String();
@@ -72,21 +70,14 @@ class Reader {
     doc_.folder_name_except.clear();
   }
 
-  // Items 9 to 14. Returns false when the file ended.
-  bool ReadBackupItems() {
-    if (in_.AtEnd()) return false;
+  // Items 9 to 14.
+  void ReadBackupItems() {
     doc_.archive_location_mode = in_.Int();
-    if (in_.AtEnd()) return false;
     doc_.fixed_archive_folder = in_.String();
-    if (in_.AtEnd()) return false;
     doc_.archive_name_mode = in_.Int();
-    if (in_.AtEnd()) return false;
     doc_.fixed_archive_name = in_.String();
-    if (in_.AtEnd()) return false;
     doc_.backup_method = in_.Int();
-    if (in_.AtEnd()) return false;
     doc_.create_log = in_.Int();
-    return true;
   }
 
   // Log settings and fixed log name. Returns false when reading ends here.
@@ -98,21 +89,23 @@ class Reader {
     if (current.size() < digits.size()) current.resize(digits.size());
     current.replace(0, digits.size(), digits);
     form_.log_settings = text::Utf16ToUtf8(current);
-    if (in_.AtEnd()) return false;
     form_.fixed_log_name = in_.String();
     return true;
   }
 
   void ReadSavedList() {
+    const std::size_t at = in_.Offset();
     const std::size_t count = in_.Count(kStoredRowSize);
+    // No writer saves more; the bound keeps the reader's limits those of the writer.
+    if (count > kMaxSavedRows) throw SettingsInputFailure{{SettingsFault::kBadCount, at}};
     doc_.rows.clear();
     doc_.row_index.clear();
     for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t at = in_.Offset();
+      const std::size_t row_at = in_.Offset();
       CResultRow row = LoadStoredRow(in_.Raw(kStoredRowSize));
       // List-driven runs write to these paths: a row must not lead out of its folder.
       if (!IsSafeRelativePath(row.relative_path.String())) {
-        throw SettingsInputFailure{{SettingsFault::kUnsafeName, at}};
+        throw SettingsInputFailure{{SettingsFault::kUnsafeName, row_at}};
       }
       row.list_position = static_cast<std::int32_t>(i);
       doc_.rows.push_back(std::move(row));
@@ -122,29 +115,19 @@ class Reader {
     form_.list_edited = 1;
   }
 
-  // Items 21 to 25. Returns false when the file ended.
-  bool ReadCompareAndLayout() {
-    if (in_.AtEnd()) return false;
-    if (in_.Word() != 0) {
-      if (in_.AtEnd()) return false;
-      form_.compare = *LoadCompareBlock(in_.Raw(kCompareBlockSize));
-    }
-    if (in_.AtEnd()) return false;
+  // Items 21 to 25.
+  void ReadCompareAndLayout() {
+    if (in_.Word() != 0) form_.compare = *LoadCompareBlock(in_.Raw(kCompareBlockSize));
     form_.size_column = in_.Int();
-    if (in_.AtEnd()) return false;
     SettingsInput widths(in_.Raw(4 * kResultColumnCount));
     for (std::int32_t& width : form_.result_column_widths) width = widths.Int();
-    if (in_.AtEnd()) return false;
     form_.folder_column_width = in_.Int();
-    return true;
   }
 
-  // Items 26 to 28. Returns false when the file ended.
-  bool ReadChecksAndExtExcept() {
-    if (in_.AtEnd()) return false;
+  // Items 26 to 28.
+  void ReadChecksAndExtExcept() {
     form_.folder_check_boxes = in_.Int();
     if (form_.folder_check_boxes != 0) {
-      if (in_.AtEnd()) return false;
       const std::size_t count = in_.Count(1);
       const std::string_view checks = in_.Raw(count);
       // Checks of another folder count belong to another list: they are skipped.
@@ -152,36 +135,23 @@ class Reader {
         for (std::size_t i = 0; i < count; ++i) doc_.folders[i].check = checks[i] != 0;
       }
     }
-    if (in_.AtEnd()) return false;
     doc_.ext_except = in_.StringList();
-    return true;
   }
 
-  // Items 29 to 34. Returns false when the file ended.
-  bool ReadNameFilters() {
-    if (in_.AtEnd()) return false;
+  // Items 29 to 34.
+  void ReadNameFilters() {
     doc_.name_only = in_.StringList();
-    if (in_.AtEnd()) return false;
     doc_.name_except = in_.StringList();
-    if (in_.AtEnd()) return false;
     form_.file_name_mode = in_.Int();
-    if (in_.AtEnd()) return false;
     doc_.folder_name_only = in_.StringList();
-    if (in_.AtEnd()) return false;
     doc_.folder_name_except = in_.StringList();
-    if (in_.AtEnd()) return false;
     form_.folder_name_mode = in_.Int();
-    return true;
   }
 
   // The older single name filter: a list, an only flag and whether it names folders.
   void ReadOldNameFilter() {
-    if (in_.AtEnd()) return;
     std::vector<std::string> list = in_.StringList();
-    if (in_.AtEnd()) return;
     const std::int32_t only = in_.Int();
-    // Without the folders flag the list's place is unknown: it is left out.
-    if (in_.AtEnd()) return;
     const std::int32_t folders = in_.Int();
     if (folders != 0) {
       doc_.folder_name_only = std::move(list);
@@ -198,33 +168,33 @@ class Reader {
     const bool v201 = marker == kMarkVer201;
     const bool v207 = marker == kMarkVer207;
     if (!(v178 || v192 || v201 || v207)) return;
-    if (in_.AtEnd()) return;
     form_.attribute_operation = in_.Int();
-    if (v178 || !ReadCompareAndLayout() || v192) return;
-    if (!ReadChecksAndExtExcept()) return;
+    if (v178) return;
+    ReadCompareAndLayout();
+    if (v192) return;
+    ReadChecksAndExtExcept();
     if (v201) {
       ReadOldNameFilter();
       return;
     }
-    if (!ReadNameFilters()) return;
-    if (in_.AtEnd()) return;
+    ReadNameFilters();
+    // Files of this version end at the first marker, after the display filter that follows
+    // an "A", or, as written now, with the end marker after the ACL items.
     const std::string mark = in_.String();
     if (mark == kMarkEnd) return;
-    if (in_.AtEnd()) return;
     const std::int32_t display_filter = in_.Int();
     if (options_.view_pos_save) form_.display_filter = display_filter;
     if (mark == kMarkA) return;
-    if (in_.AtEnd()) return;
     in_.String();
-    if (in_.AtEnd()) return;
     form_.acl_copy = in_.Int();
-    // Two markers and the count of the folders-except list follow; they carry nothing new.
-    for (int i = 0; i < 2; ++i) {
-      if (in_.AtEnd()) return;
-      in_.String();
-    }
-    if (in_.AtEnd()) return;
+    // Two markers and the count of the folders-except list carry nothing new.
+    in_.String();
+    in_.String();
     in_.Int();
+    const std::size_t end_at = in_.Offset();
+    if (in_.String() != kMarkEnd) {
+      throw SettingsInputFailure{{SettingsFault::kNoEndMark, end_at}};
+    }
   }
 
   SettingsInput in_;
@@ -251,7 +221,13 @@ std::optional<std::string> LoadSettingsFile(const std::filesystem::path& path,
                                             const SettingsReadOptions& options, SyncSet& set) {
   std::string bytes;
   std::error_code ec;
-  if (!fs::ReadWholeFile(path, bytes, ec)) {
+  if (!fs::ReadRegularFile(path, bytes, ec, kMaxSettingsFileBytes)) {
+    if (ec == std::errc::is_a_directory || ec == std::errc::invalid_argument) {
+      return UnreadableMessage(path, {SettingsFault::kNotAFile, 0});
+    }
+    if (ec == std::errc::file_too_large) {
+      return UnreadableMessage(path, {SettingsFault::kTooLarge, 0});
+    }
     return "設定ファイルを開けません: " + path.string() + "\n" + ec.message();
   }
   if (const std::optional<SettingsError> error = ReadSettings(bytes, options, set)) {

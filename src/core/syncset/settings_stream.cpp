@@ -90,7 +90,10 @@ void SettingsInput::Fail(SettingsFault fault, std::size_t at) const {
 }
 
 void SettingsInput::Need(std::size_t n, std::size_t item_start) const {
-  if (n > bytes_.size() - pos_) Fail(SettingsFault::kTruncated, item_start);
+  if (n <= bytes_.size() - pos_) return;
+  // Nothing of the item is there: the file was cut between items, not inside one.
+  Fail(item_start == bytes_.size() ? SettingsFault::kCutShort : SettingsFault::kTruncated,
+       item_start);
 }
 
 std::int32_t SettingsInput::Int() {

@@ -3,6 +3,7 @@
 #include "core/compare/compare_block.h"
 #include "core/compare/display_filter.h"
 #include "core/compare/stored_row.h"
+#include "core/syncset/settings_limits.h"
 #include "core/syncset/settings_markers.h"
 #include "core/syncset/settings_stream.h"
 #include "platform/fs/atomic_file.h"
@@ -15,12 +16,23 @@ namespace {
 // of the file there, losing every item after it.
 constexpr std::size_t kLogSettingsUnits = 5;
 
-void WriteSavedList(SettingsOutput& out, const SyncSet& set,
-                    const SettingsWriteOptions& options) {
+// Returns the indexes of the rows the saved list holds, in list order.
+std::vector<std::size_t> SavedRows(const SyncSet& set, const SettingsWriteOptions& options) {
   const std::vector<CResultRow>& rows = set.doc.rows;
   std::vector<std::size_t> shown =
       options.shown_rows ? *options.shown_rows : ShownRows(rows, set.form.display_filter);
   std::erase_if(shown, [&](std::size_t i) { return i >= rows.size(); });
+  return shown;
+}
+
+bool SavesList(const SyncSet& set, const SettingsWriteOptions& options) {
+  return options.save_list && set.form.list_edited != 0;
+}
+
+void WriteSavedList(SettingsOutput& out, const SyncSet& set,
+                    const SettingsWriteOptions& options) {
+  const std::vector<CResultRow>& rows = set.doc.rows;
+  const std::vector<std::size_t> shown = SavedRows(set, options);
   out.Narrow(kMarkEditList);
   out.Int(static_cast<std::int32_t>(shown.size()));
   for (std::size_t i : shown) {
@@ -55,7 +67,7 @@ std::string WriteSettings(const SyncSet& set, const SettingsWriteOptions& option
   out.Int(doc.compressed_backup);
   out.Narrow(text::CutToUtf16Units(form.log_settings, kLogSettingsUnits));
   out.Wide(form.fixed_log_name);
-  if (options.save_list && form.list_edited != 0) WriteSavedList(out, set, options);
+  if (SavesList(set, options)) WriteSavedList(out, set, options);
   out.Narrow(kMarkVer207);
   out.Int(form.attribute_operation);
   const bool embedded = form.compare.embedded != 0;
@@ -93,7 +105,18 @@ std::string WriteSettings(const SyncSet& set, const SettingsWriteOptions& option
 bool SaveSettingsFile(const std::filesystem::path& path, SyncSet& set,
                       const SettingsWriteOptions& options, std::error_code& ec) {
   PushFormIntoDoc(set);
-  return fs::WriteFileAtomically(path, WriteSettings(set, options), ec);
+  // A file the reader would refuse is not written; the row count is checked first so that
+  // a list of millions of rows is never assembled in memory.
+  const auto too_large = [&ec] {
+    ec = std::make_error_code(std::errc::file_too_large);
+    return false;
+  };
+  if (SavesList(set, options) && SavedRows(set, options).size() > kMaxSavedRows) {
+    return too_large();
+  }
+  const std::string bytes = WriteSettings(set, options);
+  if (bytes.size() > kMaxSettingsFileBytes) return too_large();
+  return fs::WriteFileAtomically(path, bytes, ec);
 }
 
 }  // namespace kovalt

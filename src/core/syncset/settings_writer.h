@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/syncset/settings_limits.h"
 #include "core/syncset/sync_set.h"
 
 namespace kovalt {
@@ -28,7 +29,8 @@ std::string WriteSettings(const SyncSet& set, const SettingsWriteOptions& option
 
 // Pushes the form's values into the document and replaces the file at path with the
 // settings file, atomically. Returns false and sets ec when it cannot be written; the old
-// file is then unchanged.
+// file is then unchanged. A saved list of more than kMaxSavedRows rows, or a file beyond
+// kMaxSettingsFileBytes, is refused with std::errc::file_too_large.
 bool SaveSettingsFile(const std::filesystem::path& path, SyncSet& set,
                       const SettingsWriteOptions& options, std::error_code& ec);
 

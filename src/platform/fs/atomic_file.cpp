@@ -148,6 +148,62 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
   return true;
 }
 
+namespace {
+
+// Reads the open file fd, whose status is st, into content; see ReadWholeFile.
+bool ReadOpened(int fd, const struct stat& st, std::string& content, std::error_code& ec,
+                std::size_t max_bytes) {
+  // The size is only a hint (files can grow while read, /proc files report 0); it never
+  // decides an allocation beyond the caller's limit.
+  if (st.st_size > 0) {
+    content.reserve(std::min({static_cast<std::size_t>(st.st_size), max_bytes,
+                              std::size_t{64} * 1024 * 1024}));
+  }
+  for (;;) {
+    const std::size_t used = content.size();
+    const std::size_t room = max_bytes - used;
+    // One byte past the limit tells a file of exactly max_bytes from a longer one.
+    const std::size_t want = room < kReadChunk ? room + 1 : kReadChunk;
+    content.resize(used + want);
+    ssize_t n = ::read(fd, content.data() + used, want);
+    if (n < 0) {
+      if (errno == EINTR) {
+        content.resize(used);
+        continue;
+      }
+      ec = LastError();
+      content.clear();
+      return false;
+    }
+    content.resize(used + static_cast<std::size_t>(n));
+    if (n == 0) return true;
+    if (content.size() > max_bytes) {
+      ec = std::make_error_code(std::errc::file_too_large);
+      content.clear();
+      return false;
+    }
+  }
+}
+
+// Returns whether st is a regular file of at most max_bytes; otherwise sets ec.
+bool IsRegularWithin(const struct stat& st, std::size_t max_bytes, std::error_code& ec) {
+  if (S_ISDIR(st.st_mode)) {
+    ec = std::make_error_code(std::errc::is_a_directory);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ec = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
+    ec = std::make_error_code(std::errc::file_too_large);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content,
                    std::error_code& ec, std::size_t max_bytes) {
   ec.clear();
@@ -166,36 +222,39 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content,
     ec = std::make_error_code(std::errc::is_a_directory);
     return false;
   }
-  // The size is only a hint (files can grow while read, /proc files report 0); it never
-  // decides an allocation beyond the caller's limit.
-  if (st.st_size > 0) {
-    content.reserve(std::min({static_cast<std::size_t>(st.st_size), max_bytes,
-                              std::size_t{64} * 1024 * 1024}));
+  return ReadOpened(fd.Get(), st, content, ec, max_bytes);
+}
+
+bool ReadRegularFile(const std::filesystem::path& path, std::string& content,
+                     std::error_code& ec, std::size_t max_bytes) {
+  ec.clear();
+  content.clear();
+  // Looked at before opening: opening a device can act on it (rewind a tape, raise a line).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    ec = LastError();
+    return false;
   }
-  for (;;) {
-    const std::size_t used = content.size();
-    const std::size_t room = max_bytes - used;
-    // One byte past the limit tells a file of exactly max_bytes from a longer one.
-    const std::size_t want = room < kReadChunk ? room + 1 : kReadChunk;
-    content.resize(used + want);
-    ssize_t n = ::read(fd.Get(), content.data() + used, want);
-    if (n < 0) {
-      if (errno == EINTR) {
-        content.resize(used);
-        continue;
-      }
-      ec = LastError();
-      content.clear();
-      return false;
-    }
-    content.resize(used + static_cast<std::size_t>(n));
-    if (n == 0) return true;
-    if (content.size() > max_bytes) {
-      ec = std::make_error_code(std::errc::file_too_large);
-      content.clear();
-      return false;
-    }
+  if (!IsRegularWithin(st, max_bytes, ec)) return false;
+  // The path may have been replaced since; without O_NONBLOCK opening a FIFO would wait for
+  // a writer.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) {
+    ec = LastError();
+    return false;
   }
+  if (::fstat(fd.Get(), &st) != 0) {
+    ec = LastError();
+    return false;
+  }
+  if (!IsRegularWithin(st, max_bytes, ec)) return false;
+  // Reads of a regular file then block as usual (some network file systems honour the flag).
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ec = LastError();
+    return false;
+  }
+  return ReadOpened(fd.Get(), st, content, ec, max_bytes);
 }
 
 }  // namespace kovalt::fs

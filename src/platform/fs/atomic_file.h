@@ -23,4 +23,11 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& content,
                    std::error_code& ec,
                    std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
+// Reads a whole regular file into content, as ReadWholeFile does, but refuses anything else
+// before reading a byte and without blocking: a folder with std::errc::is_a_directory, a
+// FIFO, device or socket with std::errc::invalid_argument, and a file longer than max_bytes
+// with std::errc::file_too_large.
+bool ReadRegularFile(const std::filesystem::path& path, std::string& content,
+                     std::error_code& ec, std::size_t max_bytes);
+
 }  // namespace kovalt::fs

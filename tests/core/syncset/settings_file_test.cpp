@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "core/compare/stored_row.h"
 #include "core/syncset/settings_reader.h"
 #include "core/syncset/settings_writer.h"
 #include "support/stored_bytes.h"
 #include "support/temp_home.h"
+#include "support/tree_builder.h"
 
 namespace kovalt {
 namespace {
@@ -54,17 +61,14 @@ KvtBytes Head() {
                        .Int(1));
 }
 
+// Items 9 to 15 after the head.
+KvtBytes& Backup(KvtBytes& bytes) {
+  return bytes.Int(2).Wide(u"/backup/").Int(1).Wide(u"arc.zip").Int(1).Int(1).Int(1);
+}
+
 // Items 9 to 17 after the head.
 KvtBytes& BackupAndLog(KvtBytes& bytes, std::string_view log_settings) {
-  return bytes.Int(2)
-      .Wide(u"/backup/")
-      .Int(1)
-      .Wide(u"arc.zip")
-      .Int(1)
-      .Int(1)
-      .Int(1)
-      .Narrow(log_settings)
-      .Wide(u"run.log");
+  return Backup(bytes).Narrow(log_settings).Wide(u"run.log");
 }
 
 // Items 21 to 25.
@@ -75,18 +79,27 @@ KvtBytes& CompareAndLayout(KvtBytes& bytes) {
   return bytes.Int(300);
 }
 
-// A file of the current format with every item set and a saved list of two rows.
-std::string CurrentFile() {
+// A file of the current format with every item set and a saved list of two rows. Notes in
+// older_ends the sizes at which an older file without a version marker may end: after items
+// 6, 7, 8, 14, 15 and 17, after the list's closing marker and after the list kind.
+std::string CurrentFile(std::vector<std::size_t>* older_ends = nullptr) {
+  std::vector<std::size_t> ends;
   KvtBytes bytes = Head();
-  BackupAndLog(bytes, "31112")
-      .Narrow("EDIT_LISTBOX")
+  ends.insert(ends.end(), {bytes.size() - 8, bytes.size() - 4, bytes.size()});
+  Backup(bytes);
+  ends.insert(ends.end(), {bytes.size() - 4, bytes.size()});
+  bytes.Narrow("31112").Wide(u"run.log");
+  ends.push_back(bytes.size());
+  bytes.Narrow("EDIT_LISTBOX")
       .Int(2)
       .Raw(SavedRowBytes(u"/sub/a.txt", 9, u"上書きコピーします。", 4))
       .Raw(SavedRowBytes(u"b.txt", 8, u"何もしません。", 5, 1))
-      .Narrow("LOOP_END")
-      .Int(1)
-      .Narrow("Ver.207_")
-      .Int(1);
+      .Narrow("LOOP_END");
+  ends.push_back(bytes.size());
+  bytes.Int(1);
+  ends.push_back(bytes.size());
+  if (older_ends) *older_ends = ends;
+  bytes.Narrow("Ver.207_").Int(1);
   CompareAndLayout(bytes)
       .Int(1)
       .Int(3)
@@ -368,6 +381,10 @@ TEST(SettingsReaderTest, EitherStringFormAndEveryLengthFormIsAccepted) {
                                 .Wide(long_text)
                                 .Narrow(cp932_name)
                                 .Byte(0xFF).Word(300).Raw(std::string(300, 'n'))
+                                .List({})
+                                .Int(0)
+                                .Wide(u"")
+                                .Int(0)
                                 .str();
   const SyncSet loaded = Read(bytes);
   ASSERT_EQ(loaded.doc.folders.size(), 4u);
@@ -402,20 +419,78 @@ TEST(SettingsReaderTest, CheckBytesOfAnotherCountAreNotApplied) {
   KvtBytes bytes = Head();
   BackupAndLog(bytes, "30000").Narrow("Ver.207_").Int(0);
   CompareAndLayout(bytes).Int(1).Int(2).Raw(std::string(2, '\0')).List({});
+  bytes.List({}).List({}).Int(0).List({}).List({}).Int(0).Narrow("END_REGIST");
   const SyncSet loaded = Read(bytes.str());
   EXPECT_EQ(loaded.form.folder_check_boxes, 1);
   for (const CChkString& folder : loaded.doc.folders) EXPECT_TRUE(folder.check);
 }
 
-TEST(SettingsReaderTest, FileCutBetweenItemsLoadsWhatItHolds) {
-  const std::string file = CurrentFile();
-  // Cut right after item 23 (size column) of the current format.
-  const std::size_t after_size_column = file.find("Ver.207_") + 8 + 4 + 2 + 20 + 4;
-  const SyncSet loaded = Read(file.substr(0, after_size_column));
-  EXPECT_EQ(loaded.form.size_column, 0);
-  EXPECT_EQ(loaded.form.compare.method, 2);
-  EXPECT_EQ(loaded.form.folder_column_width, 0);
-  EXPECT_EQ(loaded.doc.rows.size(), 2u);
+TEST(SettingsReaderTest, CurrentFileCutAnywhereIsRefusedUnlessItEndsAsAnOlderFileDid) {
+  std::vector<std::size_t> older_ends;
+  const std::string file = CurrentFile(&older_ends);
+  SettingsWriteOptions options;
+  options.save_list = true;
+  ASSERT_EQ(WriteSettings(CurrentSet(), options), file);
+  // Only a cut ahead of the version marker, at a place where an older file ended, can pass
+  // for a whole file; every other cut, and every cut after the marker, is refused.
+  std::vector<std::size_t> loaded_cuts;
+  for (std::size_t cut = 1; cut < file.size(); ++cut) {
+    SyncSet set(kArchiveFormat);
+    const auto error = ReadSettings(std::string_view(file).substr(0, cut), {}, set);
+    if (!error) {
+      loaded_cuts.push_back(cut);
+      continue;
+    }
+    EXPECT_TRUE(error->fault == SettingsFault::kTruncated ||
+                error->fault == SettingsFault::kCutShort)
+        << "cut " << cut << ": fault " << static_cast<int>(error->fault);
+    EXPECT_EQ(error->fault == SettingsFault::kCutShort, error->offset == cut) << "cut " << cut;
+  }
+  EXPECT_EQ(loaded_cuts, older_ends);
+  const SyncSet older = Read(file.substr(0, older_ends.back()));
+  EXPECT_EQ(older.doc.rows.size(), 2u);
+  EXPECT_EQ(older.form.list_kind, kListUpdate);
+  EXPECT_TRUE(older.doc.name_except.empty());
+}
+
+TEST(SettingsReaderTest, EveryVersionIsRefusedWhenCutBeforeItsLastItem) {
+  struct Case {
+    const char* marker;
+    std::function<void(KvtBytes&)> items;  // what follows the marker
+  };
+  const auto name_filters = [](KvtBytes& b) -> KvtBytes& {
+    return b.List({u"a.txt"}).List({u"b.txt"}).Int(2).List({u"src"}).List({u"obj"}).Int(2);
+  };
+  const Case cases[] = {
+      {"Ver.178_", [](KvtBytes& b) { b.Int(1); }},
+      {"Ver.192_", [](KvtBytes& b) { CompareAndLayout(b.Int(1)); }},
+      {"Ver.201_",
+       [](KvtBytes& b) {
+         CompareAndLayout(b.Int(1)).Int(0).List({u"tmp"}).List({u"obj"}).Int(1).Int(1);
+       }},
+      {"Ver.207_",  // ended by the end marker right after the name filters
+       [&](KvtBytes& b) {
+         name_filters(CompareAndLayout(b.Int(1)).Int(0).List({u"tmp"})).Narrow("END_REGIST");
+       }},
+      {"Ver.207_",  // ended by the display filter after "A"
+       [&](KvtBytes& b) {
+         name_filters(CompareAndLayout(b.Int(1)).Int(0).List({u"tmp"})).Narrow("A").Int(3);
+       }},
+  };
+  for (const Case& c : cases) {
+    KvtBytes bytes = Head();
+    BackupAndLog(bytes, "30000");
+    const std::size_t marker_at = bytes.size();
+    bytes.Narrow(c.marker);
+    c.items(bytes);
+    const std::string file = bytes.str();
+    EXPECT_EQ(Read(file).form.attribute_operation, 1) << c.marker;
+    for (std::size_t cut = marker_at + 1; cut < file.size(); ++cut) {
+      SyncSet set(kArchiveFormat);
+      EXPECT_TRUE(ReadSettings(std::string_view(file).substr(0, cut), {}, set).has_value())
+          << c.marker << " cut at " << cut << " of " << file.size();
+    }
+  }
 }
 
 TEST(SettingsReaderTest, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
@@ -436,6 +511,14 @@ TEST(SettingsReaderTest, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
        first_row - 4},
       {"cut inside the column widths", file.substr(0, widths + 10), SettingsFault::kTruncated,
        widths},
+      {"cut after the column widths", file.substr(0, widths + 28), SettingsFault::kCutShort,
+       widths + 28},
+      {"cut before the end marker", file.substr(0, file.size() - 11), SettingsFault::kCutShort,
+       file.size() - 11},
+      {"another end marker", file.substr(0, file.size() - 1) + "X", SettingsFault::kNoEndMark,
+       file.size() - 11},
+      {"ends after the folder list", KvtBytes().Int(1).Wide(u"/a/").str(),
+       SettingsFault::kCutShort, 14},
       {"negative folder count", KvtBytes().Int(-1).str(), SettingsFault::kBadCount, 0},
       {"count larger than the file", KvtBytes().Int(0x7FFFFFFF).Wide(u"x").str(),
        SettingsFault::kTruncated, 0},
@@ -538,6 +621,46 @@ TEST(SettingsFileTest, SaveAndLoadThroughTheFileSystem) {
   EXPECT_NE(message->find(path.string()), std::string::npos) << *message;
   EXPECT_EQ(loaded.doc.folders.size(), 1u);
   std::filesystem::remove_all(dir);
+}
+
+TEST(SettingsFileTest, OnlyARegularFileOfASettingsFileSizeIsRead) {
+  test::TreeBuilder files;
+  const std::filesystem::path fifo = files.Path("pipe.kvt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Sparse: one byte past the bound costs no disk.
+  const std::filesystem::path big = files.Path("big.kvt");
+  std::ofstream(big).close();
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxSettingsFileBytes + 1)), 0);
+  const struct {
+    std::filesystem::path path;
+    SettingsFault fault;
+  } cases[] = {
+      {files.Root(), SettingsFault::kNotAFile},
+      {fifo, SettingsFault::kNotAFile},  // no writer: opening it would wait forever
+      {"/dev/null", SettingsFault::kNotAFile},
+      {big, SettingsFault::kTooLarge},
+  };
+  for (const auto& c : cases) {
+    SyncSet set = CurrentSet();
+    const auto message = LoadSettingsFile(c.path, {}, set);
+    ASSERT_TRUE(message.has_value()) << c.path;
+    EXPECT_EQ(*message, UnreadableMessage(c.path, {c.fault, 0}));
+    EXPECT_NE(message->find(c.path.string()), std::string::npos) << *message;
+    EXPECT_EQ(set, CurrentSet()) << c.path;
+  }
+}
+
+TEST(SettingsFileTest, SaveRefusesAListLongerThanTheReaderTakes) {
+  test::TreeBuilder files;
+  const std::filesystem::path path = files.Path("long.kvt");
+  SyncSet set = CurrentSet();
+  SettingsWriteOptions options;
+  options.save_list = true;
+  options.shown_rows = std::vector<std::size_t>(kMaxSavedRows + 1, 0);
+  std::error_code ec;
+  EXPECT_FALSE(SaveSettingsFile(path, set, options, ec));
+  EXPECT_EQ(ec, std::errc::file_too_large);
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace
