@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ bool AnyFileHolds(const stdfs::path& folder, const std::string& text) {
 }
 
 enum class Side { kBase, kComparison };
+
+void PrintTo(Side side, std::ostream* out) {
+  *out << (side == Side::kBase ? "Base" : "Comparison");
+}
 
 // big/ holds the same 3000 files on both sides; the comparison folder's copy has newer files
 // and files the base lacks, which a listing cut short on either side would expose to the
@@ -106,7 +111,7 @@ TEST_P(CliDamagedFolderTest, SyncWithDeleteLeavesTheFolderAloneAndNamesIt) {
 INSTANTIATE_TEST_SUITE_P(Sides, CliDamagedFolderTest,
                          ::testing::Values(Side::kBase, Side::kComparison),
                          [](const auto& case_info) {
-                           return case_info.param == Side::kBase ? "Base" : "Comparison";
+                           return ::testing::PrintToString(case_info.param);
                          });
 
 // A folder the user may not enter, for a run as that user (root enters every folder).
