@@ -94,6 +94,18 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
   }
   RunReport report;
   report.end = RunEnd::kDone;
+  if (!param.unread_places.empty()) {
+    constexpr std::size_t kNamed = 20;
+    for (std::size_t i = 0; i < param.unread_places.size() && i < kNamed; ++i) {
+      err << "kovalt-cli: cannot read " << param.unread_places[i]
+          << "; nothing in it was changed\n";
+    }
+    if (param.unread_places.size() > kNamed) {
+      err << "kovalt-cli: " << param.unread_places.size() - kNamed
+          << " more places could not be read (the run log names them)\n";
+    }
+    ++report.failed_rows;
+  }
   if (!archives_complete) {
     err << "kovalt-cli: an archive of this run could not be completed; the run log says why\n";
     ++report.failed_rows;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "core/archive/backup_messages.h"
 #include "core/archive/backup_names.h"
@@ -11,8 +12,11 @@
 #include "core/archive/zip_targets.h"
 #include "core/log/log_settings.h"
 #include "core/log/run_log.h"
+#include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
 #include "core/scan/scan_address.h"
+#include "platform/fs/open_beneath.h"
+#include "platform/fs/unique_fd.h"
 #include "platform/fs/user_folders.h"
 
 namespace kovalt {
@@ -101,6 +105,17 @@ int ComparisonKind(const CSyncParam& param, int comparison_index,
   }
   const auto next = static_cast<std::size_t>(comparison_index) + 1;
   return next < param.folders.size() ? param.folders[next].target_kind : 0;
+}
+
+// Returns the number of the comparison folder entry whose address names comparison_folder,
+// or the number past the last entry.
+std::size_t EntryOfFolder(const CSyncParam& param, std::string_view comparison_folder) {
+  const std::string_view wanted = FolderOfSearchAddress(comparison_folder);
+  std::size_t i = 1;
+  while (i < param.folders.size() && FolderOfSearchAddress(param.folders[i].address) != wanted) {
+    ++i;
+  }
+  return i;
 }
 
 }  // namespace
@@ -203,6 +218,7 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
   const std::string home = from_archive ? FolderOf(comparison_path) : comparison_path;
 
   StagedFiles staged;
+  fs::UniqueFd source_folder;
   std::string source;
   std::string entry_name;
   if (from_archive) {
@@ -219,6 +235,16 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
   } else {
     source = Join(comparison_path, relative);
     entry_name = file_name;
+    // Within a run the file is reached from the comparison folder's open root: the folder that
+    // holds it is opened without following links, and the file is named through that open
+    // folder, so a link swapped into the path never leads the backup outside.
+    if (const int root = RootFd(param.roots, EntryOfFolder(param, comparison_folder));
+        root >= 0) {
+      source_folder.Reset(fs::OpenParentBeneath(root, relative));
+      if (!source_folder) return;
+      source = "/proc/self/fd/" + std::to_string(source_folder.Get()) + "/" +
+               std::string(fs::LastComponent(relative));
+    }
   }
   struct stat st {};
   if (::lstat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <unordered_map>
 
 #include "core/compare/gather.h"
@@ -100,7 +101,9 @@ class ListingBuilder {
   void ImpliedTimes() {
     for (std::size_t i = listing_.nodes.size(); i-- > 0;) {
       Node& node = listing_.nodes[i];
-      if (!node.implied) continue;
+      if (!node.implied || node.children.empty()) continue;
+      // Contents from before 1970 have negative times: start below every time.
+      node.time = INT64_MIN;
       for (const std::uint32_t child : node.children) {
         node.time = std::max(node.time, listing_.nodes[child].time);
       }
@@ -194,7 +197,8 @@ EntryType ZipFolderFind::Type() const {
 
 std::int64_t ZipFolderFind::Time() const {
   const ZipListing::Node* node = Current();
-  return node && node->time > 0 ? node->time : 0;
+  // An extra field may hold a time before 1970; DOS fields never go below 1980.
+  return node ? node->time : 0;
 }
 
 std::uint64_t ZipFolderFind::Size() const {

@@ -4,8 +4,11 @@
 
 #include "core/compare/file_content.h"
 #include "core/run/run_front_end.h"
+#include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
 #include "core/scan/scan_address.h"
+#include "platform/fs/open_beneath.h"
+#include "platform/fs/unique_fd.h"
 
 namespace kovalt {
 namespace {
@@ -61,6 +64,21 @@ std::uint64_t ProgressUnit(std::uint64_t size) {
   return 1;
 }
 
+FileAt FileOfRun(const CSyncParam& param, int index, std::string_view folder_address,
+                 std::string_view relative_path, fs::UniqueFd& parent) {
+  if (!relative_path.empty() && relative_path.front() == kPathSeparator) {
+    relative_path.remove_prefix(1);
+  }
+  const int root = RootFd(param.roots, static_cast<std::size_t>(index));
+  if (root < 0) {
+    return JoinFolderPath(FolderOfSearchAddress(folder_address), relative_path);
+  }
+  parent.Reset(fs::OpenParentBeneath(root, relative_path));
+  // A folder that cannot be reached gives a name that cannot be opened: the side is unreadable.
+  if (!parent) return FileAt(-1, std::string(fs::LastComponent(relative_path)));
+  return FileAt(parent.Get(), std::string(fs::LastComponent(relative_path)));
+}
+
 std::string JoinFolderPath(std::string_view folder, std::string_view relative_path) {
   std::string path(folder);
   if (!relative_path.empty() && relative_path.front() == kPathSeparator) {
@@ -102,10 +120,13 @@ int CompareHashes(const CGather& base, const CGather& comp, std::string_view bas
   const HashProgress progress(front_end, base.size);
   // A connected entry's address is its search address ("/data/*.*"): the files lie in the
   // folder it names.
+  // Within a run both files are reached from the run's open roots, never through a link.
+  fs::UniqueFd base_parent;
+  fs::UniqueFd comp_parent;
   const ContentMatch match = CompareFileBytes(
-      JoinFolderPath(FolderOfSearchAddress(base_folder), base.relative_path),
-      JoinFolderPath(FolderOfSearchAddress(comp_folder), comp.relative_path), *param.stop,
-      [&progress](std::uint64_t done) { progress.Done(done); });
+      FileOfRun(param, 0, base_folder, base.relative_path, base_parent),
+      FileOfRun(param, comp.folder_index, comp_folder, comp.relative_path, comp_parent),
+      *param.stop, [&progress](std::uint64_t done) { progress.Done(done); });
   if (front_end) front_end->ShowStatus(kStatusHashEnd);
 
   switch (match) {

@@ -2,6 +2,9 @@
 // comparison settings.
 #pragma once
 
+#include "core/compare/file_content.h"
+#include "platform/fs/unique_fd.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +53,12 @@ std::uint64_t HashExemptSize(int limit_index, bool ftp_group);
 
 // Returns the unit in which a file of this size is counted on the status-bar progress.
 std::uint64_t ProgressUnit(std::uint64_t size);
+
+// Returns the file relative_path of folder entry index as the run reaches it: below the run's
+// open root of that entry (parent receives the folder that holds it), or by the path the
+// folder address and the relative path make, for a run without roots.
+FileAt FileOfRun(const CSyncParam& param, int index, std::string_view folder_address,
+                 std::string_view relative_path, fs::UniqueFd& parent);
 
 // Returns the folder address joined with a relative path by one separator.
 std::string JoinFolderPath(std::string_view folder, std::string_view relative_path);

@@ -24,15 +24,17 @@ namespace {
 class ContentSource {
  public:
   // Returns the opened source, or nullopt when the path cannot be read.
-  static std::optional<ContentSource> Open(const std::string& path) {
+  static std::optional<ContentSource> Open(const FileAt& file) {
+    const std::string& path = file.path;
     // O_NONBLOCK keeps a FIFO that replaced a listed file from blocking the open.
-    fs::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW |
-                                             O_NONBLOCK));
+    fs::UniqueFd fd(::openat(file.folder_fd, path.c_str(),
+                             O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
     ContentSource source;
     if (!fd) {
       if (errno != ELOOP) return std::nullopt;
       std::string target(PATH_MAX, '\0');
-      const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+      const ssize_t length =
+          ::readlinkat(file.folder_fd, path.c_str(), target.data(), target.size());
       if (length < 0) return std::nullopt;
       target.resize(static_cast<std::size_t>(length));
       source.link_target_ = std::move(target);
@@ -112,9 +114,9 @@ Sha256Digest Sha256::Finish() {
   return digest;
 }
 
-DigestRead Sha256File(const std::string& path, const std::atomic<int>& stop,
+DigestRead Sha256File(const FileAt& file, const std::atomic<int>& stop,
                       const BlockProgress& progress) {
-  std::optional<ContentSource> source = ContentSource::Open(path);
+  std::optional<ContentSource> source = ContentSource::Open(file);
   if (!source) return {ReadStatus::kUnreadable, {}};
   const std::size_t block = BlockFor(source->Size());
   const auto buffer = std::make_unique_for_overwrite<char[]>(block);
@@ -133,7 +135,7 @@ DigestRead Sha256File(const std::string& path, const std::atomic<int>& stop,
   return {ReadStatus::kOk, sha.Finish()};
 }
 
-PairDigests Sha256FilePair(const std::string& first, const std::string& second,
+PairDigests Sha256FilePair(const FileAt& first, const FileAt& second,
                            const std::atomic<int>& stop, const BlockProgress& progress) {
   auto second_read =
       std::async(std::launch::async, [&second, &stop] { return Sha256File(second, stop); });
@@ -143,7 +145,7 @@ PairDigests Sha256FilePair(const std::string& first, const std::string& second,
   return digests;
 }
 
-ContentMatch CompareFileBytes(const std::string& first, const std::string& second,
+ContentMatch CompareFileBytes(const FileAt& first, const FileAt& second,
                               const std::atomic<int>& stop, const BlockProgress& progress) {
   std::optional<ContentSource> a = ContentSource::Open(first);
   if (!a) return ContentMatch::kFirstUnreadable;

@@ -4,13 +4,17 @@
 // its content is its target text, as the copy writes links.
 #pragma once
 
+#include <fcntl.h>
+
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 struct evp_md_ctx_st;
 
@@ -49,6 +53,17 @@ enum class ReadStatus {
   kStopped,     // the stop flag ended the read
 };
 
+// A file to read: a path, relative to an open folder when folder_fd is one (the name of an
+// entry of that folder, reached without following links on the way), else as given.
+struct FileAt {
+  FileAt(const std::string& file_path) : path(file_path) {}  // NOLINT: a path is a file
+  FileAt(const char* file_path) : path(file_path) {}         // NOLINT
+  FileAt(const std::filesystem::path& file_path) : path(file_path.string()) {}  // NOLINT
+  FileAt(int folder, std::string name) : folder_fd(folder), path(std::move(name)) {}
+  int folder_fd = AT_FDCWD;
+  std::string path;
+};
+
 struct DigestRead {
   ReadStatus status = ReadStatus::kOk;
   Sha256Digest digest{};  // valid when status is kOk
@@ -56,7 +71,7 @@ struct DigestRead {
 
 // Returns the SHA-256 digest of the file at path, or why there is none. The stop flag is
 // polled before every block after the first.
-DigestRead Sha256File(const std::string& path, const std::atomic<int>& stop,
+DigestRead Sha256File(const FileAt& file, const std::atomic<int>& stop,
                       const BlockProgress& progress = {});
 
 struct PairDigests {
@@ -66,7 +81,7 @@ struct PairDigests {
 
 // Returns the digests of two files, the second read on a thread of its own while the first is
 // read on the calling thread; progress reports the first file.
-PairDigests Sha256FilePair(const std::string& first, const std::string& second,
+PairDigests Sha256FilePair(const FileAt& first, const FileAt& second,
                            const std::atomic<int>& stop, const BlockProgress& progress = {});
 
 enum class ContentMatch { kEqual, kDifferent, kFirstUnreadable, kSecondUnreadable, kStopped };
@@ -74,7 +89,7 @@ enum class ContentMatch { kEqual, kDifferent, kFirstUnreadable, kSecondUnreadabl
 // Returns whether two files hold the same bytes, reading both in step and stopping at the first
 // difference (files of different lengths differ without being read). The first file is
 // opened first; progress receives the bytes compared per file.
-ContentMatch CompareFileBytes(const std::string& first, const std::string& second,
+ContentMatch CompareFileBytes(const FileAt& first, const FileAt& second,
                               const std::atomic<int>& stop, const BlockProgress& progress = {});
 
 }  // namespace kovalt

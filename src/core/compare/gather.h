@@ -23,7 +23,7 @@ inline constexpr char kPathSeparator = '/';
 
 struct CGather {
   std::string relative_path;  // UTF-8; of any length (only stored rows cut it)
-  std::int64_t time = 0;      // seconds since 1970 UTC; 0 for years before 1970
+  std::int64_t time = 0;      // seconds since 1970 UTC, negative before; 0 unknown
   std::uint64_t size = 0;     // bytes; 0 for folders
   std::uint16_t kind = 0;     // back end that listed it
   std::uint8_t present = 0;   // set by pairing: 1 found at the comparison folder

@@ -12,8 +12,10 @@
 #include "core/remote/drive_check.h"
 #include "core/remote/match_extension.h"
 #include "core/run/run_front_end.h"
+#include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
 #include "core/scan/scan_address.h"
+#include "platform/fs/unique_fd.h"
 
 namespace kovalt {
 namespace {
@@ -37,17 +39,6 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-enum class FolderState { kReadable, kMissing, kUnreadable };
-
-FolderState StateOf(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::close(fd);
-    return FolderState::kReadable;
-  }
-  return errno == ENOENT ? FolderState::kMissing : FolderState::kUnreadable;
-}
-
 }  // namespace
 
 int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CChkString& entry,
@@ -56,13 +47,17 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   std::string address = entry.address;
 
   // FTP sites and LAN profiles are not connected by this program yet.
-  if (address.starts_with(kFtpPrefix) || address.starts_with(kFtpsPrefix) ||
-      address.starts_with(kLanPrefix)) {
+  if (address.starts_with(kFtpPrefix) || address.starts_with(kFtpsPrefix)) {
     Tell(param, kBadTargetMessage);
     return -1;
   }
-  // A share path is read as a local path until shares are connected on their own.
-  int kind = IsSharePath(address) ? kKindShare : kKindLocal;
+  // Shares have no back end yet: read as local paths they would be created on the local disk.
+  if (IsSharePath(address) || address.starts_with("\\\\") || address.starts_with(kSmbPrefix) ||
+      address.starts_with(kLanPrefix)) {
+    Tell(param, Filled(kNoBackEndFormat, address));
+    return -1;
+  }
+  int kind = kKindLocal;
 
   // The folder as the file system knows it. An empty or relative one would name the
   // working directory of the process, whatever that is: never a place to write to.
@@ -76,6 +71,12 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   // An existing folder is a folder, whatever its name ends in; only a file (or nothing yet)
   // can be an archive.
   const int archive_bits = IsDirectory(folder) ? 0 : ArchiveBitsOf(folder);
+  // Cabinets and LZH archives cannot be read yet: listed as empty folders they would make
+  // every entry look missing, or every entry of the other side a delete target.
+  if (archive_bits == kKindLzh || archive_bits == kKindCab) {
+    Tell(param, Filled(kNoBackEndFormat, address));
+    return -1;
+  }
   if (archive_bits != 0) {
     kind += archive_bits;
   } else {
@@ -83,7 +84,7 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   }
 
   const std::string shown(FolderOfSearchAddress(address));
-  if (param.strict_drive_check > 0 && kind != kKindShare) {
+  if (param.strict_drive_check > 0) {
     const DriveType type = ClassifyDrive(shown);
     if (type == DriveType::kNotFound) {
       Tell(param, Filled(kPathNotFoundFormat, shown));
@@ -103,24 +104,28 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
 
   // A folder that cannot be listed would look empty, and an empty base folder makes every
   // entry of the comparison folders a delete target. A comparison folder may be missing: the
-  // run creates it.
+  // run creates it. The root is opened here, once: the run reaches everything below it from
+  // this descriptor.
   if (archive_bits == 0) {
-    const FolderState state = StateOf(folder);
-    if (state == FolderState::kUnreadable) {
+    fs::UniqueFd root(::open(shown.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int error = root ? 0 : errno;
+    if (error != 0 && error != ENOENT) {
       Tell(param, Filled(kFolderUnreadableFormat, shown));
       return -1;
     }
-    if (state == FolderState::kMissing && entry_index == 0) {
+    if (error == ENOENT && entry_index == 0) {
       Tell(param, Filled(kPathNotFoundFormat, shown));
       return -1;
+    }
+    if (param.roots) {
+      param.roots->Set(static_cast<std::size_t>(entry_index), shown, std::move(root));
     }
   }
 
   entry.address = address;
   // Local file systems here tell "A.txt" from "a.txt": pairing them without regard to case
-  // would merge two files into one entry and leave the other out of every run. Shares keep
-  // the case-blind pairing of the servers they come from.
-  param.case_sensitive = (kind & 0x0F) == kKindLocal;
+  // would merge two files into one entry and leave the other out of every run.
+  param.case_sensitive = true;
   return kind;
 }
 

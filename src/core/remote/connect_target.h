@@ -16,16 +16,18 @@ struct CSyncParam;
 inline constexpr std::string_view kFtpPrefix = "ftp://";
 inline constexpr std::string_view kFtpsPrefix = "ftps://";
 inline constexpr std::string_view kLanPrefix = "LAN://";
+inline constexpr std::string_view kSmbPrefix = "smb://";
 
 // Connects folder entry `entry` (entry_index 0 for the base folder, 1.. for comparison
 // folders; folder_list the run's folder list). Returns the target kind: 0 for an unchecked
 // entry (nothing is done, the address is untouched); 1 for a local folder and 2 for a share
 // path, plus 0x10, 0x20 or 0x30 when the address names an LZH, CAB or ZIP archive; -1 when the
-// entry cannot be used, after the front end has shown why. On success the entry holds the
-// search address ("/data/*.*" for a folder, the file's own path for an archive) and the
-// run-wide case flag is set for a local folder (its names differ by case) and cleared for a
-// share path. home_directory is the run's remote start directory, kept for
-// the FTP targets.
+// entry cannot be used, after the front end has shown why (share paths, LAN profiles, cabinets
+// and LZH archives have no back end yet and are refused). On success the entry holds the
+// search address ("/data/*.*" for a folder, the file's own path for an archive), the run-wide
+// case flag is set (local names differ by case), and a local folder's root is open in the
+// run's roots (a missing comparison folder is noted there, to be made when first needed).
+// home_directory is the run's remote start directory, kept for the FTP targets.
 int ConnectTarget(int entry_index, std::vector<CChkString>& folder_list, CChkString& entry,
                   std::string& home_directory, CSyncParam& param);
 

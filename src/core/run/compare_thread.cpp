@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "core/compare/compare_pair.h"
+#include "core/run/unread_rows.h"
 #include "core/compare/result_list.h"
 #include "core/log/log_header.h"
+#include "core/run/folder_finish.h"
 #include "core/run/helper_front_end.h"
 #include "core/run/listing_run.h"
 #include "core/run/local_transfer.h"
@@ -55,10 +57,27 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
       released = pos;
     }
     base_map.Load(pos, base);
+    const bool base_unread = base_map.IsUnread(base.relative_path, p.case_sensitive);
     for (std::size_t b = 1; b < n; ++b) {
       if (!p.folders[b].check) continue;
       const ScanMap& comp_map = in.maps[b];
       const ScanMap::Position found = comp_map.Find(base, p.case_sensitive);
+      // Where either side could not be read wholly, nothing is compared or copied: what the
+      // listing missed is unknown, not missing.
+      if (base_unread || comp_map.IsUnread(base.relative_path, p.case_sensitive)) {
+        if (found != ScanMap::kNotFound) {
+          comp_map.Load(found, comp);
+          comp.present = 1;
+        } else {
+          comp = base;
+          comp.size = 0;
+          comp.present = 0;
+        }
+        CResultRow row;
+        UnreadPairRow(static_cast<int>(b), base, comp, base_unread, row, p);
+        emit(std::move(row), found != ScanMap::kNotFound);
+        continue;
+      }
       const bool cab_target = (in.kinds[b] & 0xF0) == 0x20 && p.execute != 0;
       if (found != ScanMap::kNotFound && base.folder == 0) {
         comp_map.Load(found, comp);
@@ -126,7 +145,8 @@ struct PairingPart {
 // order and the log are those of one thread. A synchronise takes more parts than cores: its
 // threads spend much of their time waiting on the file system.
 bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
-                 std::atomic<std::int64_t>& processed, const std::function<void()>& progress) {
+                 std::atomic<std::int64_t>& processed, const std::function<void()>& progress,
+                 std::vector<std::vector<FolderFinish>>& finishes) {
   if (!MayPairInParts(p, in, checked)) return false;
   const std::size_t total = in.maps[0].Size();
   const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
@@ -182,6 +202,7 @@ bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
     }
     pp.rows.HandOver(add_row);
     p.log_text += pp.param.log_text;
+    finishes.push_back(pp.transfer.TakeFolderFinishes());
   }
   return true;
 }
@@ -230,7 +251,8 @@ int CompareThread(CSyncParam& p, FolderListing* keep) {
     consumed_base->ReleaseLookup();
   }
   const PairingInput in{maps, listing.kinds, consumed_base};
-  if (!PairInParts(p, in, checked, processed, progress)) {
+  std::vector<std::vector<FolderFinish>> finishes;
+  if (!PairInParts(p, in, checked, processed, progress, finishes)) {
     PairRange(
         p, in, 0, static_cast<ScanMap::Position>(base_map.Size()),
         [&](CResultRow&& row, bool found) {
@@ -251,6 +273,15 @@ int CompareThread(CSyncParam& p, FolderListing* keep) {
   }
 
   if (p.transfer == &local_transfer) p.transfer = nullptr;
+  // Folders get their times (and bits) once everything inside them is written.
+  if (p.execute != 0) {
+    finishes.push_back(local_transfer.TakeFolderFinishes());
+    std::vector<FolderFinish> all;
+    for (auto& part : finishes) {
+      for (FolderFinish& finish : part) all.push_back(std::move(finish));
+    }
+    ApplyFolderFinishes(std::move(all), p);
+  }
   if (keep != nullptr && !p.Stopped()) {
     *keep = std::move(listing);
     keep->handed_over = true;

@@ -169,12 +169,22 @@ int CopyConverted(int in, int out, int direction, int index, CopyProgress& progr
   }
 }
 
-std::int64_t ListedTime(const timespec& time) { return time.tv_sec < 0 ? 0 : time.tv_sec; }
+std::int64_t ListedTime(const timespec& time) { return time.tv_sec; }
 
-// A privileged copier hands a replaced file back to the owner of the old one; others cannot
-// and keep their own.
-bool OwnerDiffers(bool had_old, const struct stat& old) {
-  return had_old && (old.st_uid != ::geteuid() || old.st_gid != ::getegid());
+// The owner a copy should end with, when it is not the copier's own: a replaced file goes back
+// to the owner of the old one; a new file gets the source's owner (a privileged copier), or at
+// least its group (a copier that belongs to it; the change fails harmlessly otherwise).
+bool WantedOwner(bool had_old, const struct stat& old, const struct stat& source, uid_t& uid,
+                 gid_t& gid) {
+  const bool privileged = ::geteuid() == 0;
+  if (had_old) {
+    uid = old.st_uid;
+    gid = old.st_gid;
+  } else {
+    uid = privileged ? source.st_uid : static_cast<uid_t>(-1);
+    gid = source.st_gid;
+  }
+  return (uid != static_cast<uid_t>(-1) && uid != ::geteuid()) || gid != ::getegid();
 }
 
 CopyResult Failed(int error, bool folder_missing = false) {
@@ -197,9 +207,11 @@ CopyResult CopyLink(const CopySource& source, std::string_view shown_name,
     if (errno != EEXIST || attempt + 1 == kTempNameAttempts) return Failed(errno, errno == ENOENT);
   }
   TempEntry temp(target.folder_fd, std::move(temp_name));
-  if (OwnerDiffers(had_old, old)) {
-    [[maybe_unused]] const int ignored = ::fchownat(target.folder_fd, temp.Name(), old.st_uid,
-                                                    old.st_gid, AT_SYMLINK_NOFOLLOW);
+  uid_t uid = 0;
+  gid_t gid = 0;
+  if (WantedOwner(had_old, old, source.status, uid, gid)) {
+    [[maybe_unused]] const int ignored =
+        ::fchownat(target.folder_fd, temp.Name(), uid, gid, AT_SYMLINK_NOFOLLOW);
   }
   const timespec times[2] = {source.status.st_atim, source.status.st_mtim};
   if (::utimensat(target.folder_fd, temp.Name(), times, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -216,11 +228,11 @@ CopyResult CopyLink(const CopySource& source, std::string_view shown_name,
 
 }  // namespace
 
-int OpenCopySource(const std::string& path, CopySource& source) {
+int OpenCopySourceAt(int folder_fd, const std::string& name, CopySource& source) {
   source = CopySource{};
   // Non-blocking, so that a FIFO put in a file's place cannot hold the run up.
-  source.fd.Reset(
-      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  source.fd.Reset(::openat(folder_fd, name.c_str(),
+                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (source.fd) {
     if (::fstat(source.fd.Get(), &source.status) != 0) return errno;
     if (!S_ISREG(source.status.st_mode)) return EINVAL;
@@ -230,13 +242,14 @@ int OpenCopySource(const std::string& path, CopySource& source) {
     return 0;
   }
   if (errno != ELOOP) return errno;
-  if (::lstat(path.c_str(), &source.status) != 0) return errno;
+  if (::fstatat(folder_fd, name.c_str(), &source.status, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   if (!S_ISLNK(source.status.st_mode)) return ELOOP;
   // The size lstat gives is only a hint (some file systems give 0); grow until the text fits.
   std::size_t room = std::max<std::size_t>(static_cast<std::size_t>(source.status.st_size), 64);
   for (;;) {
     source.link_target.resize(room + 1);
-    const ssize_t n = ::readlink(path.c_str(), source.link_target.data(), room + 1);
+    const ssize_t n =
+        ::readlinkat(folder_fd, name.c_str(), source.link_target.data(), room + 1);
     if (n < 0) return errno;
     if (static_cast<std::size_t>(n) <= room) {
       source.link_target.resize(static_cast<std::size_t>(n));
@@ -245,6 +258,17 @@ int OpenCopySource(const std::string& path, CopySource& source) {
     }
     room *= 2;
   }
+}
+
+int OpenCopySource(const std::string& path, CopySource& source) {
+  const std::size_t cut = path.rfind(kPathSeparator);
+  const std::string folder = cut == std::string::npos ? std::string(".")
+                             : cut == 0               ? std::string(1, kPathSeparator)
+                                                      : path.substr(0, cut);
+  const fs::UniqueFd folder_fd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_fd) return errno;
+  return OpenCopySourceAt(folder_fd.Get(), cut == std::string::npos ? path : path.substr(cut + 1),
+                          source);
 }
 
 CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name,
@@ -283,8 +307,10 @@ CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name,
   if (copied == ECANCELED) return {kOutcomeCodeCancelled, 0, false};
   if (copied != 0) return Failed(copied);
 
-  if (OwnerDiffers(had_old, old)) {
-    [[maybe_unused]] const int ignored = ::fchown(out.Get(), old.st_uid, old.st_gid);
+  uid_t uid = 0;
+  gid_t gid = 0;
+  if (WantedOwner(had_old, old, source.status, uid, gid)) {
+    [[maybe_unused]] const int ignored = ::fchown(out.Get(), uid, gid);
   }
   const timespec times[2] = {source.status.st_atim, source.status.st_mtim};
   if (::fchmod(out.Get(), source.status.st_mode & kPermissionBits) != 0 ||
@@ -341,8 +367,13 @@ void LogCopyError(CSyncParam& param, std::string_view path, int error) {
   std::string line = "Copy Error: ";
   line += path;
   line += " (";
-  line += error == kReadOnlyDestinationError ? std::string("read-only file")
-                                             : std::generic_category().message(error);
+  if (error == kReadOnlyDestinationError) {
+    line += "read-only file";
+  } else if (error == ELOOP) {
+    line += "a symbolic link is on the way; links are not followed";
+  } else {
+    line += std::generic_category().message(error);
+  }
   line += ")";
   LogLine(param.log_text, line);
 }

@@ -38,6 +38,8 @@ struct CopySource {
 // it holds (never followed). Returns 0, or the errno of the failure (EINVAL for a folder,
 // socket, FIFO or device, which are not copied).
 int OpenCopySource(const std::string& path, CopySource& source);
+// The same for entry name of the open folder folder_fd.
+int OpenCopySourceAt(int folder_fd, const std::string& name, CopySource& source);
 
 // The error of a copy refused because its destination is read-only.
 inline constexpr int kReadOnlyDestinationError = -1;

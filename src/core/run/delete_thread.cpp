@@ -72,7 +72,7 @@ class Deleter {
                           QuestionButtons::kYesNo, QuestionIcon::kQuestion) == Answer::kNo) {
       outcome = kOutcomeCodeCancelled;
     } else {
-      outcome = RemoveTargetEntry(comp_folder, entry, p_);
+      outcome = RemoveTargetEntry(comp_folder, m, entry, p_);
     }
     ApplyDeleteOutcome(row, outcome);
     const std::string_view text = DeleteOutcomeText(outcome);

@@ -83,6 +83,8 @@ void FillSyncParam(CSyncParam& p, SyncSet& set, const GlobalSettings& s, const D
   p.recycle_prefix.clear();
   p.filter_regexes.Clear();
   p.empty_base_guarded = 0;
+  p.unread_places.clear();
+  p.roots.reset();
   p.data_folder = data.folder;
   p.log_folder = data.LogFolder();
 }

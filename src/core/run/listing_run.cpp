@@ -9,6 +9,7 @@
 #include "core/log/run_log.h"
 #include "core/run/run_front_end.h"
 #include "core/run/scan_phase.h"
+#include "core/run/unread_rows.h"
 
 namespace kovalt {
 
@@ -27,6 +28,7 @@ bool AdoptListing(CSyncParam& p, FolderListing& listing,
   }
   p.case_sensitive = listing.case_sensitive;
   p.base_file_count = listing.base_file_count;
+  p.roots = listing.roots;
   listing.handed_over = false;
   return true;
 }
@@ -57,11 +59,14 @@ bool BeginListingRun(CSyncParam& p, int scan_share, FolderListing& listing,
     listed = ScanAllFolders(p, listing.maps, listing.kinds, before_scan);
     listing.case_sensitive = p.case_sensitive;
     listing.base_file_count = p.base_file_count;
+    listing.roots = p.roots;
   }
   if (!listed) {
+    p.roots.reset();
     p.idle->store(1);
     return false;
   }
+  ReportUnreadPlaces(p, listing.maps);
   CKovaltDoc& doc = *p.doc;
   if (p.execute == 0) doc.rows.clear();
   doc.row_index.clear();
@@ -90,7 +95,12 @@ void FinishListingRun(CSyncParam& p, std::int64_t processed, ListingEnd end) {
     if (fe) fe->PostRunEnd();
   }
   if (!p.Stopped() && fe) fe->SetProgress(0);
-  if (end.show_file_count && fe) fe->ShowStatus(std::to_string(processed) + " File(s)");
+  // A run that met unread folders keeps their failure text in the status bar.
+  if (end.show_file_count && fe && p.unread_places.empty()) {
+    fe->ShowStatus(std::to_string(processed) + " File(s)");
+  }
+  // The roots stay open only while the run works on them.
+  p.roots.reset();
   if (p.completion) p.completion->Set();
 }
 

@@ -9,7 +9,9 @@
 #include "core/run/dest_attributes.h"
 #include "core/run/prepare_target_path.h"
 #include "core/run/run_front_end.h"
+#include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
+#include "platform/fs/open_beneath.h"
 
 namespace kovalt {
 namespace {
@@ -42,25 +44,26 @@ int LocalTransfer::TransferFile(std::string_view base_folder,
     LogLine(param.log_text, std::string(kNoTransportLine) + destination.relative_path);
     return kOutcomeCodeFailed;
   }
-  if (folder_record) return PrepareTargetPath(comparison_folder, destination, param);
+  if (folder_record) {
+    return PrepareTargetPath(comparison_folder, destination, param, nullptr, &finishes_);
+  }
 
   if (param.front_end) param.front_end->ShowStatus(source.relative_path);
   // The destination keeps the spelling of its own name where pairing ignored case.
   const std::string_view relative = WithoutLeadingSeparator(destination.relative_path);
-  const std::string source_path =
-      Join(TargetFolderPath(base_folder), WithoutLeadingSeparator(source.relative_path));
+  const std::string_view source_relative = WithoutLeadingSeparator(source.relative_path);
+  const std::string source_path = Join(TargetFolderPath(base_folder), source_relative);
   const std::string root = TargetFolderPath(comparison_folder);
   const std::string path = Join(root, relative);
   const std::size_t cut = relative.rfind(kPathSeparator);
   const std::string folder_path =
       Join(root, cut == std::string_view::npos ? std::string_view() : relative.substr(0, cut));
   const std::string name(cut == std::string_view::npos ? relative : relative.substr(cut + 1));
-  const std::size_t source_cut = source_path.rfind(kPathSeparator);
-  const std::string_view shown_name = std::string_view(source_path).substr(source_cut + 1);
+  const std::string_view shown_name = fs::LastComponent(source_relative);
 
   // The source is opened first: one that has gone since the scan leaves no folder behind.
   CopySource opened;
-  if (const int error = OpenCopySource(source_path, opened)) {
+  if (const int error = OpenSource(base_folder, source_relative, opened, param)) {
     LogCopyError(param, source_path, error);
     return kOutcomeCodeFailed;
   }
@@ -80,6 +83,28 @@ int LocalTransfer::TransferFile(std::string_view base_folder,
   }
 }
 
+int LocalTransfer::OpenSource(std::string_view base_folder, std::string_view relative,
+                              CopySource& source, CSyncParam& param) {
+  const std::size_t cut = relative.rfind(kPathSeparator);
+  const std::string_view folder =
+      cut == std::string_view::npos ? std::string_view() : relative.substr(0, cut);
+  if (!source_folder_ || source_folder_path_ != folder) {
+    source_folder_.Reset();
+    source_folder_path_.clear();
+    fs::UniqueFd owned;
+    const int root = RootOfEntry(param.roots, 0, TargetFolderPath(base_folder), false, owned);
+    if (root < 0) return errno;
+    // Every folder on the way is entered without following a link: a folder swapped for a
+    // link during the run never leads the copy outside the base folder.
+    fs::UniqueFd opened(fs::OpenBeneath(root, folder, O_PATH | O_DIRECTORY));
+    if (!opened) return errno;
+    source_folder_ = std::move(opened);
+    source_folder_path_ = folder;
+  }
+  return OpenCopySourceAt(source_folder_.Get(), std::string(fs::LastComponent(relative)),
+                          source);
+}
+
 int LocalTransfer::EnterFolder(std::string_view comparison_folder,
                                const std::string& folder_path, const CGather& destination,
                                CSyncParam& param) {
@@ -88,24 +113,40 @@ int LocalTransfer::EnterFolder(std::string_view comparison_folder,
   folder_path_.clear();
 
   fs::UniqueFd parent;
-  const int prepared = PrepareTargetPath(comparison_folder, destination, param, &parent);
-  if (prepared != 1) return prepared;
-  if (EnsureTargetRoot(comparison_folder, param) == kRootFailed) {
+  bool root_failed = false;
+  errno = 0;
+  const int prepared = PrepareTargetPath(comparison_folder, destination, param, &parent,
+                                         &finishes_, &root_failed);
+  if (prepared == 0 && root_failed) {
     LogLine(param.log_text,
             std::string(kBaseFolderMissingLine) + TargetFolderPath(comparison_folder) + ".");
-    return kOutcomeCodeFailed;
+  } else if (prepared == 0) {
+    LogCopyError(param, folder_path, errno != 0 ? errno : EIO);
   }
-  if (!parent) {
-    parent.Reset(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent) {
-      LogCopyError(param, folder_path, errno);
-      return kOutcomeCodeFailed;
+  if (prepared != 1) return prepared;
+  if (swept_.insert(folder_path).second) {
+    namer_.RemoveStale(parent.Get());
+    // A folder that was there before gets the base folder's time back once the run has
+    // written into it.
+    const std::string_view relative = WithoutLeadingSeparator(destination.relative_path);
+    const std::size_t cut = relative.rfind(kPathSeparator);
+    if (cut != std::string_view::npos && destination.folder_index >= 1) {
+      FolderFinish finish;
+      if (ReadFolderFinish(RootFd(param.roots, 0), destination.folder_index,
+                           std::string(relative.substr(0, cut)), true, finish)) {
+        finishes_.push_back(std::move(finish));
+      }
     }
   }
-  if (swept_.insert(folder_path).second) namer_.RemoveStale(parent.Get());
   folder_ = std::move(parent);
   folder_path_ = folder_path;
   return 1;
+}
+
+std::vector<FolderFinish> LocalTransfer::TakeFolderFinishes() {
+  std::vector<FolderFinish> taken = std::move(finishes_);
+  finishes_.clear();
+  return taken;
 }
 
 CopyResult LocalTransfer::CopyWithAttributes(CopySource& source, std::string_view shown_name,

@@ -1,4 +1,5 @@
-// LocalTransfer: the copy of a run between local folders and share paths. One object serves
+// LocalTransfer: the copy of a run between local folders. Sources and destinations are reached
+// from the run's open roots, folder by folder, never through a link. One object serves
 // one run on its worker thread (not two threads at once). It keeps the folder it copied into
 // last open, so that the files of one folder are copied without walking their path again,
 // and clears each folder it copies into of the temporary files that killed copies left.
@@ -7,10 +8,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "core/run/copy_local_file.h"
 #include "core/run/copy_temp_name.h"
 #include "core/run/file_transfer.h"
+#include "core/run/folder_finish.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {
@@ -36,7 +39,15 @@ class LocalTransfer : public FileTransfer {
                    const CGather& source, CGather& destination, int overwrite,
                    CSyncParam& param) override;
 
+  // Hands over the folders the copies made or wrote into, to be finished when the run has
+  // written everything (ApplyFolderFinishes).
+  std::vector<FolderFinish> TakeFolderFinishes();
+
  private:
+  // Opens the base entry relative (no leading separator) as the source of a copy, from the
+  // run's base root. Returns 0 or the errno of the failure.
+  int OpenSource(std::string_view base_folder, std::string_view relative, CopySource& source,
+                 CSyncParam& param);
   // Makes the folder folder_path that holds destination the open folder. Returns 1, or the
   // outcome when it cannot be had.
   int EnterFolder(std::string_view comparison_folder, const std::string& folder_path,
@@ -50,6 +61,9 @@ class LocalTransfer : public FileTransfer {
   std::string folder_path_;  // the folder folder_ holds
   fs::UniqueFd folder_;
   std::unordered_set<std::string> swept_;  // folders already cleared of stale temporaries
+  std::string source_folder_path_;         // relative to the base root, of source_folder_
+  fs::UniqueFd source_folder_;
+  std::vector<FolderFinish> finishes_;
 };
 
 }  // namespace kovalt

@@ -9,8 +9,10 @@
 
 #include "core/compare/safe_relative_path.h"
 #include "core/log/event_file.h"
+#include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
 #include "core/scan/scan_address.h"
+#include "platform/fs/open_beneath.h"
 
 namespace kovalt {
 namespace {
@@ -37,22 +39,62 @@ bool SplitRelativePath(std::string_view path, std::vector<std::string_view>& par
   }
 }
 
-// Enters folder name of the open folder parent, creating it when allowed (and, with durable
-// copies, flushing the parent so that the new folder survives a power loss with the files
-// copied into it). Returns 1 with folder set, -1 when it is missing and may not be created,
-// 0 on failure.
-int EnterFolder(int parent, std::string_view name, bool may_create, bool durable,
-                fs::UniqueFd& folder) {
+// How new folders are made: with the base folder's permission bits and owner, where known.
+struct FolderMaking {
+  bool may_create = false;
+  bool durable = false;
+  int base_root = -1;                    // the base folder's root, for the bits and the owner
+  int folder_index = 0;
+  std::vector<FolderFinish>* finishes = nullptr;
+};
+
+// Gives a new folder the base folder's owner where this process may: a privileged run keeps
+// the owner, others at least the group when they belong to it.
+void TakeOwner(int folder, const struct stat& source) {
+  if (::geteuid() == 0) {
+    [[maybe_unused]] const int ignored = ::fchown(folder, source.st_uid, source.st_gid);
+  } else if (source.st_gid != ::getegid()) {
+    [[maybe_unused]] const int ignored = ::fchown(folder, static_cast<uid_t>(-1), source.st_gid);
+  }
+}
+
+// Enters folder name (its path relative to the root is relative) of the open folder parent,
+// creating it when allowed (and, with durable copies, flushing the parent so that the new
+// folder survives a power loss with the files copied into it). A new folder is made with the
+// base folder's permission bits (the owner keeps write and search access until the run ends,
+// so that it can be filled) and never wider. Returns 1 with folder set, -1 when it is missing
+// and may not be created, 0 on failure.
+int EnterFolder(int parent, std::string_view name, const std::string& relative,
+                const FolderMaking& making, fs::UniqueFd& folder) {
   const std::string name_z(name);
   folder.Reset(::openat(parent, name_z.c_str(), kFolderOpenFlags | O_NOFOLLOW));
   if (folder) return 1;
   if (errno != ENOENT) return 0;  // a file or a link in the way, or no access
-  if (!may_create) return -1;
-  if (::mkdirat(parent, name_z.c_str(), kNewFolderMode) == 0) {
-    if (durable) ::fsync(parent);
-  } else if (errno != EEXIST) {
-    return 0;
+  if (!making.may_create) return -1;
+
+  FolderFinish finish;
+  const bool known = ReadFolderFinish(making.base_root, making.folder_index, relative, false,
+                                      finish);
+  struct stat source {};
+  if (known) {
+    const fs::UniqueFd base(fs::OpenBeneath(making.base_root, relative, O_PATH | O_DIRECTORY));
+    if (!base || ::fstat(base.Get(), &source) != 0) return 0;
   }
+  const mode_t mode =
+      known ? static_cast<mode_t>(finish.mode) | S_IRWXU : kNewFolderMode;
+  if (::mkdirat(parent, name_z.c_str(), mode) == 0) {
+    folder.Reset(::openat(parent, name_z.c_str(), kFolderOpenFlags | O_NOFOLLOW));
+    if (!folder) return 0;
+    if (known) {
+      TakeOwner(folder.Get(), source);
+      // The umask narrowed the bits; the folder gets exactly the base's (never more).
+      ::fchmod(folder.Get(), mode);
+      if (making.finishes) making.finishes->push_back(std::move(finish));
+    }
+    if (making.durable) ::fsync(parent);
+    return 1;
+  }
+  if (errno != EEXIST) return 0;
   folder.Reset(::openat(parent, name_z.c_str(), kFolderOpenFlags | O_NOFOLLOW));
   return folder ? 1 : 0;
 }
@@ -77,27 +119,36 @@ int EnsureTargetRoot(std::string_view folder_address, const CSyncParam& param) {
 }
 
 int PrepareTargetPath(std::string_view destination_folder, const CGather& destination,
-                      CSyncParam& param, fs::UniqueFd* parent) {
+                      CSyncParam& param, fs::UniqueFd* parent,
+                      std::vector<FolderFinish>* finishes, bool* root_failed) {
   std::vector<std::string_view> parts;
   if (!SplitRelativePath(destination.relative_path, parts)) return 0;
   const bool folder_record = destination.folder != 0;
   const std::size_t to_enter = folder_record ? parts.size() : parts.size() - 1;
-  if (to_enter == 0) return 1;
+  if (to_enter == 0 && parent == nullptr) return 1;
 
+  const bool may_create = SubfoldersAllowed(param);
   const std::string root = TargetFolderPath(destination_folder);
-  if (EnsureTargetRoot(root, param) == kRootFailed) {
+  // A destination without an entry number is reached by its address (callers without a run).
+  const int index = destination.folder_index >= 1 ? destination.folder_index : -1;
+  fs::UniqueFd owned;
+  const int root_fd = RootOfEntry(param.roots, index, root, may_create, owned);
+  if (root_fd < 0) {
+    if (root_failed) *root_failed = true;
+    if (errno == ENOENT && !may_create) return parts.size() > 1 ? -1 : 0;
     LogEvent(param, {}, std::string(kRecheckBaseFolderEvent) + root);
     return 0;
   }
-  fs::UniqueFd folder(::open(root.c_str(), kFolderOpenFlags));
-  if (!folder) {
-    const bool missing = errno == ENOENT && !SubfoldersAllowed(param);
-    return missing && parts.size() > 1 ? -1 : 0;
-  }
-  const bool may_create = SubfoldersAllowed(param);
+  fs::UniqueFd folder(::openat(root_fd, ".", kFolderOpenFlags));
+  if (!folder) return 0;
+  const FolderMaking making{may_create, param.fsync != 0, RootFd(param.roots, 0), index,
+                            finishes};
+  std::string relative;
   for (std::size_t i = 0; i < to_enter; ++i) {
+    if (!relative.empty()) relative += kPathSeparator;
+    relative += parts[i];
     fs::UniqueFd inner;
-    const int entered = EnterFolder(folder.Get(), parts[i], may_create, param.fsync != 0, inner);
+    const int entered = EnterFolder(folder.Get(), parts[i], relative, making, inner);
     if (entered != 1) {
       // Only a missing intermediate folder is a skip; a folder record's own folder is the
       // entry itself, and not making it is a failure.

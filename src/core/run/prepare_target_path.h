@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/compare/gather.h"
+#include "core/run/folder_finish.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {
@@ -33,18 +35,23 @@ std::string TargetFolderPath(std::string_view folder_address);
 // more likely an absent drive than a folder to make.
 int EnsureTargetRoot(std::string_view folder_address, const CSyncParam& param);
 
-// PrepareTargetPath for local folders and share paths: walks the relative path of destination
-// below destination_folder one folder at a time and creates each missing folder when
-// subfolder operation is on; for a folder record the last component is such a folder too.
-// Folders below the comparison folder are entered without following links, so a link planted
-// in the destination tree never leads a copy outside it. Before the first folder is entered
-// the comparison folder is made sure of (EnsureTargetRoot); when that fails,
-// kRecheckBaseFolderEvent goes to the event file. For a file, parent (when given) receives
-// the open folder that holds it; it stays empty for a file directly in the comparison folder,
-// which this function does not touch. Returns 1 ready, 0 failure (a folder could not be made
-// or entered, a file or link is in the way, a hostile path), -1 when an intermediate folder
-// is missing and may not be created.
+// PrepareTargetPath for local folders: walks the relative path of destination below the
+// comparison folder one folder at a time and creates each missing folder when subfolder
+// operation is on; for a folder record the last component is such a folder too. The walk
+// starts at the run's open root of the comparison folder (destination.folder_index; made
+// first when it is missing and may be made) and enters every folder without following links,
+// so a link planted or swapped into the destination tree never leads a copy outside it.
+// Callers without a run's roots (or a destination without an entry number) start at the folder
+// destination_folder names. When the root cannot be had, kRecheckBaseFolderEvent goes to the
+// event file. A new folder gets the base folder's permission bits and owner at once; its
+// finish (time, and bits the owner needed widened) is appended to finishes when given. For a
+// file, parent (when given) receives the open folder that holds it. Returns 1 ready, 0
+// failure (a folder could not be made or entered, a file or link is in the way, a hostile
+// path), -1 when an intermediate folder is missing and may not be created; root_failed (when
+// given) is set when the comparison folder itself could not be had.
 int PrepareTargetPath(std::string_view destination_folder, const CGather& destination,
-                      CSyncParam& param, fs::UniqueFd* parent = nullptr);
+                      CSyncParam& param, fs::UniqueFd* parent = nullptr,
+                      std::vector<FolderFinish>* finishes = nullptr,
+                      bool* root_failed = nullptr);
 
 }  // namespace kovalt

@@ -8,19 +8,24 @@
 #include "core/log/run_log.h"
 #include "core/run/copy_temp_name.h"
 #include "core/run/dest_attributes.h"
+#include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {
 
-int RemoveTargetEntry(std::string_view folder, const CGather& entry, CSyncParam& param) {
+int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& entry,
+                      CSyncParam& param) {
   // Deleting inside an archive would rewrite it for each row; the row says it failed instead.
   if ((entry.kind & 0xF0) == kKindZip) {
     LogLine(param.log_text, std::string(kZipEntryNotDeletedLog) + std::string(folder) + " " +
                                 entry.relative_path);
     return 0;
   }
-  fs::UniqueFd dir(::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  fs::UniqueFd owned;
+  const int root = RootOfEntry(param.roots, folder_index, std::string(folder), false, owned);
+  if (root < 0) return 0;
+  fs::UniqueFd dir(::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir) return 0;
   std::string_view rest = entry.relative_path;
   if (!rest.empty() && rest.front() == kPathSeparator) rest.remove_prefix(1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -10,6 +11,10 @@
 #include "core/compare/gather.h"
 #include "core/remote/connect_target.h"
 #include "core/run/helper_front_end.h"
+#include "core/log/run_log.h"
+#include "core/run/overlapping_roots.h"
+#include "core/run/run_front_end.h"
+#include "core/run/run_roots.h"
 #include "core/scan/pool_fname.h"
 
 namespace kovalt {
@@ -27,7 +32,39 @@ struct HelperScan {
   HelperFrontEnd front_end;
 };
 
+// The open root a local folder entry is listed from.
+std::optional<int> ListingRoot(const CSyncParam& p, std::size_t i) {
+  if (!p.roots || !p.roots->Has(i)) return std::nullopt;
+  return p.roots->Fd(i);
+}
+
 bool ListsConcurrently(int kind) { return (kind & 0x0F) != kKindFtp; }
+
+std::string FilledWithTwo(std::string_view format, std::string_view first,
+                          std::string_view second) {
+  std::string text(format);
+  const std::size_t at = text.find("%s");
+  text.replace(at, 2, first);
+  text.replace(text.find("%s", at + first.size()), 2, second);
+  return text;
+}
+
+// Folder entries that contain one another: a run that changes files is refused, a compare
+// goes on after a warning. Returns whether the run may go on.
+bool AcceptOverlaps(CSyncParam& p) {
+  const std::optional<RootOverlap> overlap = FindOverlappingRoots(*p.roots);
+  if (!overlap) return true;
+  const bool refused = p.execute != 0;
+  const std::string text =
+      FilledWithTwo(refused ? kOverlapRefusedFormat : kOverlapWarningFormat,
+                    p.roots->Folder(overlap->outer), p.roots->Folder(overlap->inner));
+  LogLine(p.log_text, text);
+  if (p.front_end) {
+    p.front_end->Ask(text, "", QuestionButtons::kOk,
+                     refused ? QuestionIcon::kExclamation : QuestionIcon::kInformation);
+  }
+  return !refused;
+}
 
 // Lists the helper scans on up to `threads` threads. Returns when all are done.
 void RunHelperScans(std::vector<std::unique_ptr<HelperScan>>& scans, std::vector<ScanMap>& maps,
@@ -37,7 +74,8 @@ void RunHelperScans(std::vector<std::unique_ptr<HelperScan>>& scans, std::vector
   auto work = [&] {
     for (std::size_t k; (k = next.fetch_add(1)) < scans.size();) {
       HelperScan& scan = *scans[k];
-      ScanFolderTarget(maps[scan.index], scan.context.folders[scan.index], scan.context);
+      ScanFolderTarget(maps[scan.index], scan.context.folders[scan.index], scan.context,
+                       ListingRoot(scan.context, scan.index));
     }
   };
   std::vector<std::thread> pool;
@@ -59,41 +97,42 @@ bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>&
                     const std::function<void(std::size_t, int)>& before_scan) {
   PrepareScanFilters(p);
   const std::size_t n = p.folders.size();
-  std::vector<std::unique_ptr<HelperScan>> helpers;
-  bool base_deferred = false;
-  bool base_case_sensitive = false;
-  bool connected = true;
+  p.roots = std::make_shared<RunRoots>(n);
   std::string home_directory;
+  // Every entry is connected before anything is listed: folders that overlap are refused
+  // before the run has read or changed anything.
   for (std::size_t i = 0; i < n; ++i) {
     CChkString& entry = p.folders[i];
     const int kind = ConnectTarget(static_cast<int>(i), p.folders, entry, home_directory, p);
-    if (kind < 0) {
-      connected = false;
-      break;
-    }
+    if (kind < 0) return false;
     kinds[i] = kind;
     entry.target_kind = kind;
-    if (kind != 0) {
-      if (before_scan) before_scan(i, kind);
-      if (!ListsConcurrently(kind)) {
-        const std::int64_t count = ScanFolderTarget(maps[i], entry, p);
-        if (i == 0) p.base_file_count = count;
-      } else if (i == 0) {
-        base_deferred = true;
-        base_case_sensitive = p.case_sensitive;
-      } else {
-        helpers.push_back(std::make_unique<HelperScan>(i, p));
-      }
+  }
+  if (!AcceptOverlaps(p)) return false;
+
+  std::vector<std::unique_ptr<HelperScan>> helpers;
+  bool base_deferred = false;
+  bool base_case_sensitive = false;
+  for (std::size_t i = 0; i < n && !p.Stopped(); ++i) {
+    const int kind = kinds[i];
+    if (kind == 0) continue;
+    if (before_scan) before_scan(i, kind);
+    if (!ListsConcurrently(kind)) {
+      const std::int64_t count = ScanFolderTarget(maps[i], p.folders[i], p, ListingRoot(p, i));
+      if (i == 0) p.base_file_count = count;
+    } else if (i == 0) {
+      base_deferred = true;
+      base_case_sensitive = p.case_sensitive;
+    } else {
+      helpers.push_back(std::make_unique<HelperScan>(i, p));
     }
-    if (p.Stopped()) break;
   }
 
-  if (!connected) return false;
   const bool last_case_sensitive = p.case_sensitive;
   auto base_scan = [&] {
     if (!base_deferred) return;
     p.case_sensitive = base_case_sensitive;
-    p.base_file_count = ScanFolderTarget(maps[0], p.folders[0], p);
+    p.base_file_count = ScanFolderTarget(maps[0], p.folders[0], p, ListingRoot(p, 0));
   };
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t threads = std::min(helpers.size(), cores > 1 ? cores - 1 : std::size_t{1});

@@ -24,6 +24,7 @@
 namespace kovalt {
 
 class RunFrontEnd;
+class RunRoots;
 class FileTransfer;
 class CompressBackup;
 
@@ -87,6 +88,9 @@ struct CSyncParam {
   std::atomic<int>* idle = &g_bIdle;
   FileTransfer* transfer = nullptr;          // the copy of executing runs; none: copies fail
   CompressBackup* backup = nullptr;          // the backup archive; none: nothing is saved
+  // The open roots of the local folder entries, made when the run starts and shared by every
+  // thread of the run; none: nothing is reached below a root.
+  std::shared_ptr<RunRoots> roots;
 
   // --- snapshot of the form
   std::int32_t extension_mode = 0;
@@ -145,6 +149,9 @@ struct CSyncParam {
   std::filesystem::path log_folder;
   // Comparison folders an incremental delete left alone because the base listed nothing.
   int empty_base_guarded = 0;
+  // Folders the scan could not list wholly (or entries it could not read), as full paths with
+  // the reason: nothing at or below them was changed, and the run counts as failed.
+  std::vector<std::string> unread_places;
   // Set at the very end of the run, when a batch waits for it.
   std::shared_ptr<CompletionEvent> completion;
 

@@ -1,5 +1,8 @@
-// A back end that lists nothing: the kinds whose listers are not part of the program yet.
+// A back end that lists nothing: the kinds whose listers are not part of the program yet. It
+// fails with ENOTSUP, so that what it cannot list counts as unread, never as empty.
 #pragma once
+
+#include <cerrno>
 
 #include "core/scan/folder_find.h"
 
@@ -19,7 +22,7 @@ class EmptyFolderFind final : public CFolderFind {
   std::int64_t Time() const override { return 0; }
   std::uint64_t Size() const override { return 0; }
   std::uint16_t Kind() const override { return kind_; }
-  int ErrorCode() const override { return 0; }
+  int ErrorCode() const override { return ENOTSUP; }
   bool IsOpen() const override { return false; }
   void Close() override {}
 

@@ -8,8 +8,7 @@
 namespace kovalt {
 
 std::unique_ptr<CFolderFind> MakeFolderFind(std::uint16_t kind) {
-  // Share paths are read as local paths until shares have a back end of their own.
-  if (kind == kKindLocal || kind == kKindShare) return std::make_unique<LocalFolderFind>(kind);
+  if (kind == kKindLocal) return std::make_unique<LocalFolderFind>(kind);
   if (kind == kKindZip) return std::make_unique<ZipFolderFind>();
   return std::make_unique<EmptyFolderFind>(kind);
 }

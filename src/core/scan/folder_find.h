@@ -41,7 +41,8 @@ class CFolderFind {
   // Details of the current entry.
   virtual std::string_view Name() const = 0;
   virtual EntryType Type() const = 0;
-  // Returns the last-write time in seconds since 1970 UTC; 0 for earlier times.
+  // Returns the last-write time in seconds since 1970 UTC, negative for earlier times; 0 when
+  // the back end cannot express the time.
   virtual std::int64_t Time() const = 0;
   // Returns the size in bytes: 0 for folders, the target text's length for links.
   virtual std::uint64_t Size() const = 0;
@@ -59,8 +60,8 @@ class CFolderFind {
   virtual void Close() = 0;
 };
 
-// Returns an enumerator of the back-end kind (1, 2, 5, 16, 32, 48); not yet opened. The FTP,
-// LZH and cabinet kinds list nothing until their back ends exist.
+// Returns an enumerator of the back-end kind (1, 2, 5, 16, 32, 48); not yet opened. The share,
+// FTP, LZH and cabinet kinds fail to open until their back ends exist.
 std::unique_ptr<CFolderFind> MakeFolderFind(std::uint16_t kind);
 
 }  // namespace kovalt

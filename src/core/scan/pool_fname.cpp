@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "core/run/run_front_end.h"
 #include "core/run/sync_param.h"
 #include "core/scan/folder_find.h"
+#include "core/scan/local_folder_find.h"
 #include "core/scan/name_filters.h"
 #include "core/scan/recycle_guard.h"
 #include "core/scan/scan_address.h"
@@ -40,7 +42,8 @@ void ReportBadRegex(CSyncParam& param, std::string_view entry, std::string_view 
 
 class ScanWalk {
  public:
-  ScanWalk(ScanMap& map, const CChkString& root, CSyncParam& param)
+  ScanWalk(ScanMap& map, const CChkString& root, CSyncParam& param,
+           std::optional<int> root_fd = std::nullopt)
       : map_(map),
         param_(param),
         filters_(param, param.filter_regexes,
@@ -48,6 +51,7 @@ class ScanWalk {
                    ReportBadRegex(param_, entry, error);
                  }),
         kind_(FolderFindKind(root)),
+        root_fd_(root_fd),
         start_position_(param.progress_position) {}
 
   // One directory: parent is the listing that holds it (nullptr for the first directory of
@@ -68,6 +72,9 @@ class ScanWalk {
   CSyncParam& param_;
   NameFilters filters_;
   std::uint16_t kind_;
+  // The run's open root of a local target; -1 for one not made yet (an empty target); none: the
+  // target is opened by its address.
+  std::optional<int> root_fd_;
   int start_position_;
   std::int64_t added_ = 0;  // across the whole walk, for the progress bar
 };
@@ -115,20 +122,27 @@ std::unique_ptr<CFolderFind> ScanWalk::OpenListing(CFolderFind* parent, std::str
                                                    const CChkString& entry,
                                                    const std::string& relative_path) {
   std::unique_ptr<CFolderFind> finder;
+  int error = 0;
   if (parent) {
     finder = parent->OpenSubfolder(name, entry.address);
+  } else if (root_fd_ && kind_ == kKindLocal) {
+    if (*root_fd_ < 0) return nullptr;  // a comparison folder the run has yet to make
+    auto local = std::make_unique<LocalFolderFind>(kind_);
+    local->OpenRoot(*root_fd_);
+    finder = std::move(local);
   } else {
     finder = MakeFolderFind(kind_);
     finder->Open(entry.address);
   }
   if (finder && finder->IsOpen()) return finder;
-  // A missing root is an empty target (a comparison folder not made yet); anything else
-  // is worth a line, so that a folder nobody could read is not taken for an empty one.
-  const int error = finder ? finder->ErrorCode() : 0;
-  if (error != 0 && (parent || error != ENOENT)) {
+  error = finder ? finder->ErrorCode() : EIO;
+  // A missing root is an empty target (a comparison folder not made yet). Anything else is
+  // unread, not empty: nothing at or below it may be taken for missing.
+  if (parent || error != ENOENT || root_fd_) {
+    if (error == 0) error = EIO;
     Log(kCannotListLog,
         relative_path.empty() ? FolderOfSearchAddress(entry.address) : relative_path, error);
-    map_.MarkUnread(relative_path);
+    map_.MarkUnread(relative_path, error);
   }
   return nullptr;
 }
@@ -167,11 +181,14 @@ std::int64_t ScanWalk::Walk(CFolderFind* parent, std::string_view name,
       Log(kSkippedSpecialLog, path);
     } else if (type == EntryType::kUnreadable) {
       Log(kCannotReadLog, path, finder->ErrorCode());
-      map_.MarkUnread(path);
+      map_.MarkUnread(path, finder->ErrorCode());
     } else {
-      if (prefix_length != 0 && folder_length + 1 + entry_name.size() + 1 > PATH_MAX) {
+      // Local entries are reached from open folders, never by their full path: only the other
+      // back ends have a limit on its length.
+      if (kind_ != kKindLocal && prefix_length != 0 &&
+          folder_length + 1 + entry_name.size() + 1 > PATH_MAX) {
         if (AskPathTooLong(entry_name)) param_.RequestStop();
-        map_.MarkUnread(relative_path);  // the rest of this listing stays unknown
+        map_.MarkUnread(relative_path, ENAMETOOLONG);  // the rest of this listing is unknown
         break;
       }
       if (type != EntryType::kDirectory) {
@@ -222,11 +239,13 @@ std::int64_t PoolFname(ScanMap& map, const CChkString& entry, int nest,
   return walk.Walk(nullptr, {}, entry, nest, std::string(relative_path));
 }
 
-std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam& param) {
+std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam& param,
+                              std::optional<int> root_fd) {
   param.depth = 0;
   param.progress_ceiling = kInitialScanCeiling;
   if (param.recycle_prefix.empty()) param.recycle_prefix = kRecycleBinPrefix;
-  return PoolFname(map, entry, kNestNormal, {}, param);
+  ScanWalk walk(map, entry, param, root_fd);
+  return walk.Walk(nullptr, {}, entry, kNestNormal, std::string());
 }
 
 void PrepareScanFilters(CSyncParam& param) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/scan/scan_map.h"
@@ -28,8 +29,12 @@ std::int64_t PoolFname(ScanMap& map, const CChkString& entry, int nest,
 
 // Lists a connected folder entry from its root as a run does: resets the depth counter and
 // the progress ceiling, sets the recycle-bin prefix when the run has none yet, and calls
-// PoolFname with nest state 0 and an empty relative path. Returns its count.
-std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam& param);
+// PoolFname with nest state 0 and an empty relative path. root_fd is the run's open root of a
+// local folder entry (-1 for a comparison folder not made yet, which lists as empty); without
+// it the entry is opened by its address. Returns its count. A folder that cannot be listed
+// wholly is noted in the map as unread (ScanMap::UnreadPlaces) and logged.
+std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam& param,
+                              std::optional<int> root_fd = std::nullopt);
 
 // Compiles the '^' entries of the file-names-only list into the run's pattern cache and reports
 // those that do not compile, once. Scans that run on copies of the context afterwards find

@@ -275,13 +275,14 @@ CGather ScanMap::At(Position position) const {
   return record;
 }
 
-void ScanMap::MarkUnread(std::string_view relative_path) {
-  unread_.emplace_back(WithoutLeadingSeparator(relative_path));
+void ScanMap::MarkUnread(std::string_view relative_path, int error) {
+  unread_.push_back({std::string(WithoutLeadingSeparator(relative_path)), error});
 }
 
 bool ScanMap::IsUnread(std::string_view relative_path, bool case_sensitive) const {
   const std::string_view path = WithoutLeadingSeparator(relative_path);
-  for (const std::string& place : unread_) {
+  for (const UnreadPlace& unread : unread_) {
+    const std::string& place = unread.path;
     if (place.empty()) return true;
     if (path.size() < place.size()) continue;
     if (path.size() > place.size() && path[place.size()] != kPathSeparator) continue;

@@ -22,6 +22,13 @@
 
 namespace kovalt {
 
+// A place the scan could not read: a folder it could not list wholly, or an entry it could not
+// examine.
+struct UnreadPlace {
+  std::string path;  // relative to the target's root, without a leading separator; "" = all
+  int error = 0;     // the errno that stopped the scan there
+};
+
 // One record to add, without owning its path.
 struct ScanEntry {
   std::string_view relative_path;
@@ -70,10 +77,12 @@ class ScanMap {
   // Notes a place the scan could not read (a folder it could not list, an entry it could not
   // examine; "" for the whole target): what lies there is unknown, not absent, so nothing at
   // or below it may be taken for missing (an incremental delete must not remove it).
-  void MarkUnread(std::string_view relative_path);
+  void MarkUnread(std::string_view relative_path, int error = 0);
   // True when relative_path is, or lies below, a place noted by MarkUnread. A root entry's
   // "name" and a walk's "/name" are the same place.
   bool IsUnread(std::string_view relative_path, bool case_sensitive) const;
+  // The places noted by MarkUnread, in the order they were met.
+  const std::vector<UnreadPlace>& UnreadPlaces() const { return unread_; }
 
   // Removes every record.
   void Clear();
@@ -151,7 +160,7 @@ class ScanMap {
   // Open addressing with linear probing: the upper half of a slot is the key's hash, the
   // lower half its position + 1 (0 marks a free slot).
   std::vector<std::uint64_t> slots_;
-  std::vector<std::string> unread_;  // without a leading separator; rare
+  std::vector<UnreadPlace> unread_;  // rare
 };
 
 }  // namespace kovalt

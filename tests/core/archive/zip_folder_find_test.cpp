@@ -78,6 +78,20 @@ TEST_F(ZipListerTest, ListsTheTreeWithFoldersTheNamesImply) {
   EXPECT_EQ(Scan(), (std::vector<std::string>{"a.txt 1 1"}));
 }
 
+// An extended timestamp before 1970 is listed as the negative time it holds, and so is a
+// folder implied by such entries alone.
+TEST_F(ZipListerTest, TimesBefore1970StayNegative) {
+  constexpr std::int64_t k1965 = -143467200;
+  test::WriteBytes(zip_, test::BuildZip({
+                             {.name = "a.txt", .data = "a", .extra = Stamp(k1965)},
+                             {.name = "old/b.txt", .data = "b", .extra = Stamp(k1965 - 60)},
+                         }));
+  const std::string a = std::to_string(k1965 - kT);
+  const std::string b = std::to_string(k1965 - 60 - kT);
+  EXPECT_EQ(Scan(), (std::vector<std::string>{"a.txt 1 " + a, "/old/b.txt 1 " + b,
+                                              "old 0 " + b + " <dir>"}));
+}
+
 TEST_F(ZipListerTest, RefusedNamesAreLoggedAndLeftOut) {
   test::WriteBytes(zip_, test::BuildZip({{.name = "../x.txt", .data = "1"},
                                          {.name = "/etc/passwd", .data = "2"},

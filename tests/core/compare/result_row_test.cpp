@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/compare/display_filter.h"
 #include "core/compare/safe_relative_path.h"
@@ -122,21 +124,27 @@ TEST(StoredRowTest, FieldsWithoutTerminatorStopAtTheirEnd) {
   EXPECT_EQ(LoadStoredRow({stored.data(), stored.size()}).result_text, std::string(47, 'x'));
 }
 
+// Times before 1970 are negative and read as the dates they are, centuries included.
 TEST(RowStampTest, FormatsLocalTimeAndSpacesForZero) {
+  const std::pair<std::int64_t, std::string_view> cases[] = {
+      {1709622480, "2024/03/05,07:08"}, {0, "    /  /  ,  :  "},
+      {-1, "1969/12/31,23:59"},         {-143465104, "1965/06/15,12:34"},
+      {-2147472000, "1901/12/14,00:00"}, {-3781698900, "1850/03/01,08:05"}};
   const char* old_tz = std::getenv("TZ");
   const std::string saved = old_tz ? old_tz : "";
   setenv("TZ", "UTC", 1);
   tzset();
-  const RowStamp stamp = FormatRowStamp(1709622480);  // 2024-03-05 07:08 UTC
-  const RowStamp zero = FormatRowStamp(0);
+  std::vector<std::string> keys;
+  for (const auto& [seconds, text] : cases) keys.push_back(FormatRowStamp(seconds).SortKey());
   if (old_tz) {
     setenv("TZ", saved.c_str(), 1);
   } else {
     unsetenv("TZ");
   }
   tzset();
-  EXPECT_EQ(stamp.SortKey(), "2024/03/05,07:08");
-  EXPECT_EQ(zero.SortKey(), "    /  /  ,  :  ");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(keys[i], cases[i].second) << cases[i].first;
+  }
 }
 
 // A stamp keeps its 19 bytes whether they take the packed shape, another shape (a damaged

@@ -51,6 +51,8 @@ TEST(RowStampFormatterTest, GivesTheSameTextsAsLocaltime) {
     // Two years, in steps that are no divisor of an hour or a day, reaching every minute
     // position and both sides of each summer-time change.
     for (std::int64_t t = 1672531200; t < 1672531200 + 2 * 366 * 86400LL; t += 2221) check(t);
+    // Days before 1970 (negative day numbers) through 1965 and 1966.
+    for (std::int64_t t = -157766400; t < -157766400 + 2 * 365 * 86400LL; t += 7919) check(t);
     for (std::int64_t t : {1LL, -1LL, 59LL, 86399LL, 86400LL, -86401LL, -2208988800LL,
                            -62135596800LL, 4102444800LL, 253402300799LL, 253402300800LL,
                            -300000000001LL, 300000000001LL, 915148800LL, 915148799LL}) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,28 +53,37 @@ TEST_F(ConnectTargetTest, LocalFoldersAndArchivesGetTheirKindAndSearchAddress) {
       {"file://" + root + "/data", 1, "file://" + root + "/data/*.*"},
       {root + "/not-made-yet", 1, root + "/not-made-yet/*.*"},
       {root + "/set.zip", 1 + 0x30, root + "/set.zip"},
-      {root + "/old.LZH", 1 + 0x10, root + "/old.LZH"},
-      {root + "/src.c", 1 + 0x20, root + "/src.c"},
-      {root + "/new.cab", 1 + 0x20, root + "/new.cab"},
       // A folder is a folder, whatever its name ends in.
       {root + "/folder.zip", 1, root + "/folder.zip/*.*"},
-      // Share paths are read as local paths for now, without the drive check.
-      {"//server/share/dir", 2, "//server/share/dir/*.*"},
-      {"//server/share/set.zip", 2 + 0x30, "//server/share/set.zip"},
   };
   for (const Case& c : cases) {
-    param.case_sensitive = !param.case_sensitive;
+    param.case_sensitive = false;
     EXPECT_EQ(Connect(c.address, 1), c.kind) << c.address;
     EXPECT_EQ(entry_.address, c.rewritten) << c.address;
-    // Local names are told apart by case; share servers' names are not.
-    EXPECT_EQ(param.case_sensitive, (c.kind & 0x0F) == 1) << c.address;
+    // Local names are told apart by case.
+    EXPECT_TRUE(param.case_sensitive) << c.address;
   }
   EXPECT_TRUE(front_end.questions.empty());
 }
 
+TEST_F(ConnectTargetTest, TargetsWithoutABackEndStopTheRunNamingTheAddress) {
+  tree.File("old.LZH").File("src.c");
+  const std::string root = tree.Root().string();
+  for (const std::string& address :
+       {root + "/old.LZH", root + "/src.c", root + "/new.cab", std::string("//server/share/dir"),
+        std::string("//server/share/set.zip"), std::string("\\\\server\\share\\dir"),
+        std::string("smb://server/share/dir"), std::string("LAN://<office>")}) {
+    front_end.questions.clear();
+    EXPECT_EQ(Connect(address, 1), -1) << address;
+    ASSERT_EQ(front_end.questions.size(), 1u) << address;
+    EXPECT_EQ(front_end.questions[0].text.find(address), 0u) << front_end.questions[0].text;
+  }
+  EXPECT_FALSE(std::filesystem::exists("/server"));
+}
+
 TEST_F(ConnectTargetTest, UnusableAddressesAreRefusedWithMessage132) {
-  for (const std::string address : {"ftp://host/dir", "ftps://host/dir", "ftp://<site>",
-                                    "LAN://<office>", "", "relative/dir"}) {
+  for (const std::string address :
+       {"ftp://host/dir", "ftps://host/dir", "ftp://<site>", "", "relative/dir"}) {
     front_end.questions.clear();
     EXPECT_EQ(Connect(address), -1) << address;
     EXPECT_EQ(entry_.address, address);

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "core/app/global_settings.h"
 #include "core/run/compare_thread.h"
@@ -170,6 +175,51 @@ TEST_F(CompareThreadTest, RefusedSynchroniseConfirmationStartsNothing) {
             "比較先フォルダ側ファイルで更新対象は上書きされ、存在しない場合はコピーされます。"
             "よろしいですか？");
   EXPECT_TRUE(set_.doc.rows.empty());
+}
+
+// Times before 1970 are negative seconds and compare as the times they are: a 1965 file is
+// newer than a 1960 one, is copied, and its copy keeps 1965.
+class PreEpochTimesTest : public test::RunFixture {
+ protected:
+  static constexpr std::int64_t k1965 = -143467200;  // 1965-06-15 12:00:00 UTC
+  static constexpr std::int64_t k1960 = -301233600;  // 1960-06-15 12:00:00 UTC
+
+  PreEpochTimesTest() {
+    base_.File("old.txt", k1965, "1965 text");
+    comp_.File("old.txt", k1960, "1960");
+    set_.doc.folders = {{true, 0, base_.Root().string()}, {true, 0, comp_.Root().string()}};
+  }
+
+  int Run(int execute) {
+    return RunWorkerWith([](CSyncParam& p) { return CompareThread(p); }, execute, kT);
+  }
+
+  test::TreeBuilder base_, comp_;
+};
+
+TEST_F(PreEpochTimesTest, AnOlderComparisonFileIsAnUpdateTargetAndGetsTheBaseTime) {
+  ASSERT_EQ(Run(0), 0);
+  ASSERT_EQ(set_.doc.rows.size(), 1u);
+  const CResultRow& row = set_.doc.rows[0];
+  const std::string_view result = row.result_text;
+  EXPECT_TRUE(result.starts_with("更新対象です。")) << result;
+  EXPECT_EQ(row.action_code, 1u);
+  EXPECT_EQ(row.base_time, k1965);
+  EXPECT_EQ(row.base_stamp.SortKey().substr(0, 8), "1965/06/");
+  EXPECT_EQ(row.comp_stamp.SortKey().substr(0, 8), "1960/06/");
+
+  ASSERT_EQ(Run(1), 0);
+  EXPECT_EQ(set_.doc.rows[0].action_code, 1u | 16u);
+  struct stat st {};
+  ASSERT_EQ(::lstat(comp_.Path("old.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, k1965);
+  std::ifstream copied(comp_.Path("old.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "1965 text");
+
+  set_.doc.rows.clear();
+  ASSERT_EQ(Run(0), 0);
+  ASSERT_EQ(set_.doc.rows.size(), 1u);
+  EXPECT_EQ(set_.doc.rows[0].result_text, "同じタイムスタンプでした。");
 }
 
 }  // namespace

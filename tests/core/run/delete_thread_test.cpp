@@ -152,9 +152,9 @@ TEST(RemoveTargetEntryTest, NeverFollowsALinkOutOfTheFolder) {
   folder.Link("sub", outside.Root().string()).Link("file-link", outside.Path("victim.txt").string());
   CSyncParam param;
   CGather through_link{"/sub/victim.txt", kT, 8, 1, 1, 0, 1};
-  EXPECT_EQ(RemoveTargetEntry(folder.Root().string(), through_link, param), 0);
+  EXPECT_EQ(RemoveTargetEntry(folder.Root().string(), -1, through_link, param), 0);
   CGather link{"file-link", kT, 0, 1, 1, 0, 1};
-  EXPECT_EQ(RemoveTargetEntry(folder.Root().string(), link, param), 1);
+  EXPECT_EQ(RemoveTargetEntry(folder.Root().string(), -1, link, param), 1);
   EXPECT_FALSE(stdfs::is_symlink(folder.Path("file-link")));
   EXPECT_TRUE(stdfs::exists(outside.Path("victim.txt")));
 }

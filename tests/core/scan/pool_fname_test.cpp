@@ -36,20 +36,20 @@ TEST_F(PoolFnameTest, RecordsCarryTimeSizeAndKind) {
 
   const CGather a = map.At(map.Find("a.txt", false, false));
   EXPECT_EQ(a, (CGather{"a.txt", 1700000000, 5, kKindLocal, 0, 0, 0}));
-  // Times before 1970 are 0.
-  EXPECT_EQ(map.At(map.Find("old.txt", false, false)).time, 0);
+  // Times before 1970 stay negative: they must compare as the times they are.
+  EXPECT_EQ(map.At(map.Find("old.txt", false, false)).time, -86400);
   EXPECT_EQ(map.At(map.Find("sub", true, false)),
             (CGather{"sub", 1600000000, 0, kKindLocal, 0, 1, 0}));
 }
 
-TEST_F(PoolFnameTest, SharePathsListAsKindTwo) {
+TEST_F(PoolFnameTest, SharePathsAreUnreadNotReadAsLocalFolders) {
   tree.File("a.txt");
-  // "//" followed by an absolute path names the same folder on Linux.
+  // "//" followed by an absolute path would name the same folder on Linux.
   const CChkString entry{true, 2, "/" + SearchAddress(tree.Root().string())};
   ScanMap map;
   ScanFolderTarget(map, entry, param);
-  ASSERT_EQ(map.Size(), 1u);
-  EXPECT_EQ(map.At(0).kind, kKindShare);
+  EXPECT_EQ(map.Size(), 0u);
+  EXPECT_TRUE(map.IsUnread("a.txt", true));
 }
 
 TEST_F(PoolFnameTest, LinksAreListedAsThemselvesAndNeverFollowed) {

@@ -1,5 +1,6 @@
 // The guards of the walk: recycle-bin and trash folders, the path-length limit, the depth.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,48 +85,36 @@ void RemoveDeepChain(const std::filesystem::path& root, const std::string& name,
   }
 }
 
-class PathLengthTest : public ScanTest {
- protected:
-  const std::string name_ = std::string(200, 'd');
-  static constexpr int kLevels = 24;  // about 4,800 bytes of path
-  void SetUp() override { MakeDeepChain(tree.Root(), name_, kLevels); }
-  void TearDown() override { RemoveDeepChain(tree.Root(), name_, kLevels); }
-
-  // Level k lists its file only when its subfolder's full path still fits.
-  int FittingLevels() const {
-    const std::size_t root = tree.Root().string().size();
-    const std::size_t step = 1 + name_.size();
-    int levels = 0;
-    while (levels < kLevels && root + (levels + 1) * step + step + 1 <= PATH_MAX) ++levels;
-    return levels;
-  }
-};
-
-TEST_F(PathLengthTest, CancelSkipsTheRestOfTheFolderAndTheRunGoesOn) {
-  front_end.answers = {Answer::kCancel};
+// Local folders are reached from open folders, never by their full path: a tree whose paths
+// grow past PATH_MAX is listed whole, without the path-length question.
+TEST_F(ScanTest, LocalTreesDeeperThanThePathLimitAreListedWhole) {
+  const std::string name(200, 'd');
+  constexpr int kLevels = 24;  // about 4,800 bytes of path
+  MakeDeepChain(tree.Root(), name, kLevels);
   ScanMap map;
   ScanInto(map);
-  const std::vector<std::string> lines = Lines(map);
-  ASSERT_EQ(front_end.questions.size(), 1u);
-  const auto& q = front_end.questions[0];
-  EXPECT_EQ(q.caption, kPathTooLongCaption);
-  EXPECT_EQ(q.buttons, QuestionButtons::kOkCancel);
-  EXPECT_EQ(q.icon, QuestionIcon::kExclamation);
-  // The name that no longer fits: the first entry (in byte order) of the deepest listing.
-  EXPECT_EQ(q.text, name_ + "\n" + std::string(kPathTooLongText));
-  EXPECT_EQ(static_cast<int>(lines.size()), FittingLevels());
-  EXPECT_EQ(stop.load(), 0);
-  // The listing that was cut short is unknown below, not empty.
-  std::string cut;
-  for (int i = 0; i <= FittingLevels(); ++i) cut += "/" + name_;
-  EXPECT_TRUE(map.IsUnread(cut + "/f.txt", true));
-  EXPECT_FALSE(map.IsUnread("/" + name_ + "/f.txt", true));
+  EXPECT_EQ(static_cast<int>(Lines(map).size()), kLevels);
+  EXPECT_TRUE(front_end.questions.empty());
+  EXPECT_TRUE(map.UnreadPlaces().empty());
+  RemoveDeepChain(tree.Root(), name, kLevels);
 }
 
-TEST_F(PathLengthTest, OkStopsTheWholeRun) {
-  front_end.answers = {Answer::kOk};
-  Scan();
-  EXPECT_EQ(stop.load(), 1);
+// A walk holds a bounded number of open folders, however deep the tree.
+TEST_F(ScanTest, DeepTreesAreListedWithinAFewDescriptors) {
+  constexpr int kLevels = 400;
+  MakeDeepChain(tree.Root(), "d", kLevels);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit tight = old;
+  tight.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  for (int i = 0; i < kLevels; ++i) front_end.answers.push_back(Answer::kYes);
+  ScanMap map;
+  ScanInto(map);
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(static_cast<int>(Lines(map).size()), kLevels);
+  EXPECT_TRUE(map.UnreadPlaces().empty());
+  RemoveDeepChain(tree.Root(), "d", kLevels);
 }
 
 TEST_F(ScanTest, DepthGuardAsksOnEveryReturnFromBelowTheLimitAndNoStops) {

@@ -1,0 +1,35 @@
+// The last touches of the folders a synchronise wrote into: their permission bits and their
+// modification time, taken from the base folder's, set after everything inside them is
+// written (writing inside a folder changes its time, and a folder made without owner write
+// access could not be filled).
+#pragma once
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+namespace kovalt {
+
+struct CSyncParam;
+
+struct FolderFinish {
+  int folder_index = 0;        // the comparison folder entry
+  std::string relative_path;   // without a leading separator
+  timespec time{};             // the base folder's modification time
+  int mode = -1;               // permission bits to set at the end; -1 keeps them
+};
+
+// Reads what a folder made or written into at comparison folder folder_index, relative path
+// relative (no leading separator), must end with, from the base folder of the same path below
+// base_root. Returns false when the base folder cannot be examined (nothing is then finished).
+// keep_mode leaves the permission bits alone (a folder that was there before the run).
+bool ReadFolderFinish(int base_root, int folder_index, const std::string& relative,
+                      bool keep_mode, FolderFinish& finish);
+
+// Applies the finishes, deepest folders first, below the comparison roots of the run (or the
+// folders the comparison addresses name, for a run without roots).
+void ApplyFolderFinishes(std::vector<FolderFinish> finishes, CSyncParam& param);
+
+}  // namespace kovalt
