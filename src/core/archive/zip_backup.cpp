@@ -1,10 +1,13 @@
 #include "core/archive/zip_backup.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "core/archive/backup_messages.h"
 #include "core/archive/backup_names.h"
@@ -192,7 +195,8 @@ void ZipBackup::AddToArchive(const std::string& archive, const std::string& sour
   record.relative_path = entry_name;
   record.time = time;
   if (writer->Add(source, record) != 1) {
-    LogLine(param.log_text, std::string(kBackupNotSavedLog) + source + " -> " + archive + " (" +
+    LogLine(param.log_text, std::string(kBackupNotSavedLog) + ShownPath(source) + " -> " +
+                                ShownPath(archive) + " (" +
                                 std::string(ZipStatusText(writer->LastStatus())) + ")");
   }
 }
@@ -217,6 +221,8 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
   // Where date groups and location mode 0 put things: beside a comparison archive.
   const std::string home = from_archive ? FolderOf(comparison_path) : comparison_path;
 
+  if (!roots_) roots_ = param.roots;
+  fs::UniqueFd group_fd;  // outlives the staged copies, which are named through it
   StagedFiles staged;
   fs::UniqueFd source_folder;
   std::string source;
@@ -241,7 +247,11 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
     if (const int root = RootFd(param.roots, EntryOfFolder(param, comparison_folder));
         root >= 0) {
       source_folder.Reset(fs::OpenParentBeneath(root, relative));
-      if (!source_folder) return;
+      if (!source_folder) {
+        LogLine(param.log_text, std::string(kBackupNotSavedLog) + source + " (" +
+                                    std::generic_category().message(errno) + ")");
+        return;
+      }
       source = "/proc/self/fd/" + std::to_string(source_folder.Get()) + "/" +
                std::string(fs::LastComponent(relative));
     }
@@ -253,13 +263,17 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
 
   if (param.backup_method == 1) {
     const std::string group = DateGroupName(LogFileNameRule(param.log_settings), param.start_time);
-    const std::string group_folder = Join(home, group);
-    struct stat folder {};
-    if (::stat(group_folder.c_str(), &folder) != 0 &&
-        ::mkdir(group_folder.c_str(), 0777) != 0) {
+    const std::string group_folder = PinToRoot(Join(home, group));
+    if (::mkdir(group_folder.c_str(), 0777) != 0 && errno != EEXIST) return;
+    // The group folder is held open and named through its descriptor: a link put in its place
+    // never leads the copy elsewhere.
+    group_fd.Reset(::open(group_folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!group_fd) {
+      LogLine(param.log_text, std::string(kBackupNotSavedLog) + ShownPath(group_folder) + " (" +
+                                  std::generic_category().message(errno) + ")");
       return;
     }
-    const std::string copy = Join(group_folder, file_name);
+    const std::string copy = "/proc/self/fd/" + std::to_string(group_fd.Get()) + "/" + file_name;
     if (!CopyWholeFile(source, copy)) return;
     ++counter_;
     struct stat copied {};
@@ -275,7 +289,36 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
     }
   }
   const std::string archive = ArchivePath(ArchiveFolder(home, param), base_folder, param);
-  AddToArchive(archive, source, entry_name, time, param);
+  AddToArchive(PinToRoot(archive), source, entry_name, time, param);
+}
+
+std::string ZipBackup::PinToRoot(const std::string& path) const {
+  for (std::size_t i = 0; roots_ && i < roots_->Count(); ++i) {
+    const std::string& folder = roots_->Folder(i);
+    const int fd = roots_->Fd(i);
+    if (fd < 0 || folder.empty() || !path.starts_with(folder)) continue;
+    if (path.size() != folder.size() && path[folder.size()] != kPathSeparator &&
+        folder != "/") {
+      continue;
+    }
+    std::string rest = path.substr(folder.size());
+    if (!rest.empty() && rest.front() != kPathSeparator) rest.insert(0, 1, kPathSeparator);
+    return "/proc/self/fd/" + std::to_string(fd) + rest;
+  }
+  return path;
+}
+
+std::string ZipBackup::ShownPath(const std::string& path) const {
+  constexpr std::string_view kPinned = "/proc/self/fd/";
+  if (!roots_ || !path.starts_with(kPinned)) return path;
+  const std::size_t end = path.find(kPathSeparator, kPinned.size());
+  const std::string number = path.substr(kPinned.size(), end - kPinned.size());
+  for (std::size_t i = 0; i < roots_->Count(); ++i) {
+    if (roots_->Fd(i) >= 0 && std::to_string(roots_->Fd(i)) == number) {
+      return roots_->Folder(i) + (end == std::string::npos ? std::string() : path.substr(end));
+    }
+  }
+  return path;
 }
 
 void ZipBackup::BackupLogFile(CSyncParam& param, const std::filesystem::path& log_file) {
@@ -298,7 +341,7 @@ void ZipBackup::BackupLogFile(CSyncParam& param, const std::filesystem::path& lo
   const std::string_view base =
       param.folders.empty() ? std::string_view() : std::string_view(param.folders[0].address);
   const std::string archive =
-      writers_.empty() ? ArchivePath(ArchiveFolder(folder.string(), param), base, param)
+      writers_.empty() ? PinToRoot(ArchivePath(ArchiveFolder(folder.string(), param), base, param))
                        : writers_.front()->Path();
   AddToArchive(archive, log_file.string(), entry_name, st.st_mtim.tv_sec, param);
 }
@@ -307,15 +350,17 @@ bool ZipBackup::Release(CSyncParam& param) {
   bool complete = true;
   for (const std::unique_ptr<CZipWriter>& writer : writers_) {
     if (!writer->Close()) {
-      LogLine(param.log_text, std::string(kBackupNotWrittenLog) + writer->Path() + " (" +
+      LogLine(param.log_text, std::string(kBackupNotWrittenLog) + ShownPath(writer->Path()) + " (" +
                                   std::string(ZipStatusText(writer->LastStatus())) + ")");
       complete = false;
     }
     if (!writer->Note().empty()) {
-      LogLine(param.log_text, std::string(kBackupNoteLog) + writer->Path() + ": " + writer->Note());
+      LogLine(param.log_text,
+              std::string(kBackupNoteLog) + ShownPath(writer->Path()) + ": " + writer->Note());
     }
   }
   writers_.clear();
+  roots_.reset();
   return complete;
 }
 

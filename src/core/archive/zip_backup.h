@@ -19,6 +19,7 @@
 namespace kovalt {
 
 class ZipTargets;
+class RunRoots;
 namespace fs {
 class PrivateTempFolder;
 }
@@ -65,10 +66,17 @@ class ZipBackup : public CompressBackup {
                           const CSyncParam& param) const;
   void AddToArchive(const std::string& archive, const std::string& source,
                     const std::string& entry_name, std::int64_t time, CSyncParam& param);
+  // Names a path inside one of the run's open roots through that root's descriptor, so that a
+  // root renamed or swapped for a link during the run is not followed; other paths stay.
+  std::string PinToRoot(const std::string& path) const;
+  // The path a user knows for a pinned one, for messages.
+  std::string ShownPath(const std::string& path) const;
 
   ZipTargets& targets_;
   fs::PrivateTempFolder& temp_;
   std::vector<std::unique_ptr<CZipWriter>> writers_;  // in the order they were opened
+  // The run's roots, held until the archives named through them are released.
+  std::shared_ptr<RunRoots> roots_;
   int counter_ = 0;
   bool lzh_logged_ = false;
 };

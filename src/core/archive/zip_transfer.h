@@ -42,6 +42,11 @@ class ZipTransfer : public FileTransfer {
                    const CGather& source, CGather& destination, int overwrite,
                    CSyncParam& param) override;
 
+  // The folders the other transfer made or wrote into.
+  std::vector<FolderFinish> TakeFolderFinishes() override {
+    return other_ != nullptr ? other_->TakeFolderFinishes() : std::vector<FolderFinish>{};
+  }
+
  private:
   int Extract(std::string_view base_folder, std::string_view comparison_folder,
               const CGather& source, CGather& destination, CSyncParam& param);

@@ -18,6 +18,7 @@
 #include "core/run/listing_run.h"
 #include "core/run/local_transfer.h"
 #include "core/run/part_rows.h"
+#include "core/run/run_roots.h"
 #include "core/run/run_front_end.h"
 #include "core/scan/scan_map.h"
 
@@ -272,11 +273,20 @@ int CompareThread(CSyncParam& p, FolderListing* keep) {
         });
   }
 
-  if (p.transfer == &local_transfer) p.transfer = nullptr;
   // Folders get their times (and bits) once everything inside them is written.
+  if (p.execute != 0 && p.transfer != nullptr) {
+    finishes.push_back(p.transfer->TakeFolderFinishes());
+  }
+  if (p.transfer == &local_transfer) p.transfer = nullptr;
   if (p.execute != 0) {
-    finishes.push_back(local_transfer.TakeFolderFinishes());
     std::vector<FolderFinish> all;
+    for (std::size_t b = 1; p.roots && b < p.roots->Count(); ++b) {
+      FolderFinish root;
+      if (p.roots->Created(b) &&
+          ReadFolderFinish(RootFd(p.roots, 0), static_cast<int>(b), "", false, root)) {
+        all.push_back(std::move(root));
+      }
+    }
     for (auto& part : finishes) {
       for (FolderFinish& finish : part) all.push_back(std::move(finish));
     }

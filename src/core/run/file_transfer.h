@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/compare/gather.h"
+#include "core/run/folder_finish.h"
 
 namespace kovalt {
 
@@ -27,6 +29,10 @@ class FileTransfer {
   virtual int TransferFile(std::string_view base_folder, std::string_view comparison_folder,
                            const CGather& source, CGather& destination, int overwrite,
                            CSyncParam& param) = 0;
+
+  // Hands over the folders the copies made or wrote into, to be finished (bits, time) once the
+  // run has written everything inside them.
+  virtual std::vector<FolderFinish> TakeFolderFinishes() { return {}; }
 };
 
 class CompressBackup {

@@ -14,8 +14,10 @@
 namespace kovalt {
 namespace {
 
+// The root ("") comes after every folder inside it.
 std::size_t DepthOf(const std::string& relative) {
-  return static_cast<std::size_t>(std::count(relative.begin(), relative.end(), '/'));
+  if (relative.empty()) return 0;
+  return 1 + static_cast<std::size_t>(std::count(relative.begin(), relative.end(), '/'));
 }
 
 }  // namespace

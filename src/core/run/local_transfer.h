@@ -41,7 +41,7 @@ class LocalTransfer : public FileTransfer {
 
   // Hands over the folders the copies made or wrote into, to be finished when the run has
   // written everything (ApplyFolderFinishes).
-  std::vector<FolderFinish> TakeFolderFinishes();
+  std::vector<FolderFinish> TakeFolderFinishes() override;
 
  private:
   // Opens the base entry relative (no leading separator) as the source of a copy, from the

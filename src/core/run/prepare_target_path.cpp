@@ -132,19 +132,39 @@ int PrepareTargetPath(std::string_view destination_folder, const CGather& destin
   // A destination without an entry number is reached by its address (callers without a run).
   const int index = destination.folder_index >= 1 ? destination.folder_index : -1;
   fs::UniqueFd owned;
-  const int root_fd = RootOfEntry(param.roots, index, root, may_create, owned);
+  // A comparison folder the run makes gets the base folder's bits (the owner keeps access).
+  mode_t root_mode = kNewFolderMode;
+  struct stat base_root {};
+  if (const int base = RootFd(param.roots, 0); base >= 0 && ::fstat(base, &base_root) == 0) {
+    root_mode = (base_root.st_mode & 07777) | S_IRWXU;
+  }
+  const int root_fd = RootOfEntry(param.roots, index, root, may_create, owned, root_mode);
   if (root_fd < 0) {
     if (root_failed) *root_failed = true;
     if (errno == ENOENT && !may_create) return parts.size() > 1 ? -1 : 0;
     LogEvent(param, {}, std::string(kRecheckBaseFolderEvent) + root);
     return 0;
   }
-  fs::UniqueFd folder(::openat(root_fd, ".", kFolderOpenFlags));
+  // The deepest folder of the chain that is there already is opened in one step (the kernel
+  // walks it without following links); only the folders below it are entered one by one, so
+  // deep trees do not cost a walk from the root for every folder.
+  std::size_t first = to_enter;
+  std::string relative;
+  fs::UniqueFd folder;
+  for (;;) {
+    relative.clear();
+    for (std::size_t i = 0; i < first; ++i) {
+      if (i != 0) relative += kPathSeparator;
+      relative += parts[i];
+    }
+    folder.Reset(fs::OpenBeneath(root_fd, relative, kFolderOpenFlags));
+    if (folder || first == 0 || errno != ENOENT) break;
+    --first;
+  }
   if (!folder) return 0;
   const FolderMaking making{may_create, param.fsync != 0, RootFd(param.roots, 0), index,
                             finishes};
-  std::string relative;
-  for (std::size_t i = 0; i < to_enter; ++i) {
+  for (std::size_t i = first; i < to_enter; ++i) {
     if (!relative.empty()) relative += kPathSeparator;
     relative += parts[i];
     fs::UniqueFd inner;

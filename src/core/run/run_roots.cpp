@@ -10,7 +10,6 @@ namespace kovalt {
 namespace {
 
 constexpr int kRootFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-constexpr mode_t kNewRootMode = 0777;  // less the umask, as any new folder
 
 }  // namespace
 
@@ -29,6 +28,14 @@ void RunRoots::Set(std::size_t i, std::string folder, fs::UniqueFd fd) {
   if (i >= slots_.size()) return;
   Slot& slot = *slots_[i];
   slot.folder = std::move(folder);
+  if (!fd) {
+    const std::size_t cut = slot.folder.rfind('/');
+    if (cut != std::string::npos && cut + 1 < slot.folder.size()) {
+      const std::string above = cut == 0 ? std::string("/") : slot.folder.substr(0, cut);
+      slot.parent.Reset(::open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      slot.name = slot.folder.substr(cut + 1);
+    }
+  }
   if (const int old = slot.fd.exchange(fd.Release()); old >= 0) ::close(old);
 }
 
@@ -41,7 +48,7 @@ const std::string& RunRoots::Folder(std::size_t i) const {
   return i < slots_.size() ? slots_[i]->folder : kNone;
 }
 
-int RunRoots::Ensure(std::size_t i, bool may_create) {
+int RunRoots::Ensure(std::size_t i, bool may_create, mode_t mode) {
   if (!Has(i)) {
     errno = ENOENT;
     return -1;
@@ -50,17 +57,27 @@ int RunRoots::Ensure(std::size_t i, bool may_create) {
   if (const int fd = slot.fd.load(std::memory_order_acquire); fd >= 0) return fd;
   std::lock_guard lock(make_mutex_);
   if (const int fd = slot.fd.load(std::memory_order_acquire); fd >= 0) return fd;
-  fs::UniqueFd opened(::open(slot.folder.c_str(), kRootFlags));
+  // Everything happens in the parent opened at connection, never through a link.
+  if (!slot.parent) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int parent = slot.parent.Get();
+  fs::UniqueFd opened(::openat(parent, slot.name.c_str(), kRootFlags | O_NOFOLLOW));
   if (!opened && errno == ENOENT) {
     if (!may_create) {
       errno = ENOENT;
       return -1;
     }
-    if (::mkdir(slot.folder.c_str(), kNewRootMode) != 0 && errno != EEXIST) return -1;
-    // Opened without following: had a link taken the new folder's name, nothing is reached.
-    opened.Reset(::open(slot.folder.c_str(), kRootFlags | O_NOFOLLOW));
+    if (::mkdirat(parent, slot.name.c_str(), mode) == 0) {
+      slot.created = true;
+    } else if (errno != EEXIST) {
+      return -1;
+    }
+    opened.Reset(::openat(parent, slot.name.c_str(), kRootFlags | O_NOFOLLOW));
   }
   if (!opened) return -1;
+  if (slot.created) ::fchmod(opened.Get(), mode);
   const int fd = opened.Release();
   slot.fd.store(fd, std::memory_order_release);
   return fd;
@@ -71,13 +88,13 @@ int RunRoots::Ensure(std::size_t i, bool may_create) {
 namespace kovalt {
 
 int RootOfEntry(const std::shared_ptr<RunRoots>& roots, int index, const std::string& folder,
-                bool may_create, fs::UniqueFd& owned) {
+                bool may_create, fs::UniqueFd& owned, mode_t mode) {
   if (roots && index >= 0 && roots->Has(static_cast<std::size_t>(index))) {
-    return roots->Ensure(static_cast<std::size_t>(index), may_create);
+    return roots->Ensure(static_cast<std::size_t>(index), may_create, mode);
   }
   owned.Reset(::open(folder.c_str(), kRootFlags));
   if (!owned && errno == ENOENT && may_create) {
-    if (::mkdir(folder.c_str(), kNewRootMode) != 0 && errno != EEXIST) return -1;
+    if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) return -1;
     owned.Reset(::open(folder.c_str(), kRootFlags | O_NOFOLLOW));
   }
   return owned.Get();

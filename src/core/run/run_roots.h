@@ -28,7 +28,9 @@ class RunRoots {
   std::size_t Count() const { return slots_.size(); }
 
   // Notes the folder that entry i names (as the file system spells it) and takes its open
-  // descriptor; fd may be empty for a comparison folder that does not exist yet.
+  // descriptor. A comparison folder that does not exist yet comes with an empty fd: its parent
+  // is opened now, once, and the folder is made and opened in that parent when the run first
+  // needs it, so that neither a link at its name nor a swapped parent can lead the run away.
   void Set(std::size_t i, std::string folder, fs::UniqueFd fd);
 
   // Returns the open root of entry i, or -1 when none is held (not a local folder, or a
@@ -41,14 +43,20 @@ class RunRoots {
 
   // Returns the root of entry i, making the folder first when it is missing and may_create
   // is set (only the folder itself: a missing parent is more likely an absent drive than a
-  // folder to make). Several threads may ask at once; the folder is made and opened once.
-  // Returns -1 with errno set when it cannot be had.
-  int Ensure(std::size_t i, bool may_create);
+  // folder to make). Several threads may ask at once; the folder is made and opened once,
+  // with the permission bits mode (less the umask). Returns -1 with errno set when it cannot
+  // be had.
+  int Ensure(std::size_t i, bool may_create, mode_t mode = 0777);
+  // True when Ensure made entry i's folder.
+  bool Created(std::size_t i) const { return i < slots_.size() && slots_[i]->created; }
 
  private:
   struct Slot {
     std::string folder;
     std::atomic<int> fd{-1};
+    fs::UniqueFd parent;   // for a folder still to be made: the folder it is made in
+    std::string name;      // its name there
+    bool created = false;  // written under the lock before fd is published
   };
   std::vector<std::unique_ptr<Slot>> slots_;
   std::mutex make_mutex_;
@@ -69,6 +77,6 @@ namespace kovalt {
 // may_create a missing folder is made first (only the folder itself). Returns -1 with errno
 // set when there is none.
 int RootOfEntry(const std::shared_ptr<RunRoots>& roots, int index, const std::string& folder,
-                bool may_create, fs::UniqueFd& owned);
+                bool may_create, fs::UniqueFd& owned, mode_t mode = 0777);
 
 }  // namespace kovalt
