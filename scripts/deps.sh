@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libssl-dev zlib1g-dev libminizip-dev libcurl4-openssl-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  unzip zip p7zip-full python3 tzdata
+  unzip zip p7zip-full python3 tzdata rsync
   xvfb xauth fonts-noto-cjk
 )
 

@@ -3,17 +3,44 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace kovalt::test {
+
+// How the process is started beyond its arguments.
+struct CliLaunch {
+  std::vector<std::string> env;  // NAME=VALUE entries that replace or add to the environment
+  std::optional<uid_t> user;     // run as this user, with the group of the same number
+  rlim_t open_files = 0;         // limit of open descriptors when not 0
+  std::string work_folder;       // working folder when not empty
+};
+
+// The environment of this process with the given entries replacing those of the same name.
+inline std::vector<std::string> MergedEnvironment(const std::vector<std::string>& entries) {
+  std::vector<std::string> merged;
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** at = environ; *at; ++at) {
+    const std::string entry = *at;
+    bool replaced = false;
+    for (const std::string& given : entries) replaced |= name_of(given) == name_of(entry);
+    if (!replaced) merged.push_back(entry);
+  }
+  merged.insert(merged.end(), entries.begin(), entries.end());
+  return merged;
+}
 
 struct CliResult {
   int status = -1;  // exit status; 128 + signal when a signal ended the process
@@ -24,7 +51,7 @@ struct CliResult {
 // A started kovalt-cli process. Its output is read until it ends by Wait().
 class CliProcess {
  public:
-  explicit CliProcess(const std::vector<std::string>& args) {
+  explicit CliProcess(const std::vector<std::string>& args, const CliLaunch& launch = {}) {
     int out_pipe[2];
     int err_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
@@ -36,6 +63,11 @@ class CliProcess {
     std::vector<std::string> copies = args;
     for (std::string& arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // Everything the child needs is made before the fork: it only makes system calls.
+    std::vector<std::string> env_copies = MergedEnvironment(launch.env);
+    std::vector<char*> envp;
+    for (std::string& entry : env_copies) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -43,7 +75,16 @@ class CliProcess {
       ::dup2(null_fd, STDIN_FILENO);
       ::dup2(out_pipe[1], STDOUT_FILENO);
       ::dup2(err_pipe[1], STDERR_FILENO);
-      ::execv(argv[0], argv.data());
+      if (!launch.work_folder.empty() && ::chdir(launch.work_folder.c_str()) != 0) ::_exit(126);
+      if (launch.open_files != 0) {
+        const rlimit limit{launch.open_files, launch.open_files};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
+      }
+      if (launch.user && (::setgroups(0, nullptr) != 0 || ::setgid(*launch.user) != 0 ||
+                          ::setuid(*launch.user) != 0)) {
+        ::_exit(126);
+      }
+      ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
     ::close(out_pipe[1]);
@@ -98,8 +139,8 @@ class CliProcess {
 };
 
 // Runs kovalt-cli with args to its end.
-inline CliResult RunCli(const std::vector<std::string>& args) {
-  CliProcess process(args);
+inline CliResult RunCli(const std::vector<std::string>& args, const CliLaunch& launch = {}) {
+  CliProcess process(args, launch);
   return process.Wait();
 }
 
