@@ -120,9 +120,10 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A link in an archive's place is not the archive: its target is never read into it.
 bool IsRegularFile(const std::string& path, mode_t* mode = nullptr) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (mode != nullptr) *mode = st.st_mode & 07777;
   return true;
 }

@@ -277,10 +277,21 @@ CGather ScanMap::At(Position position) const {
 
 void ScanMap::MarkUnread(std::string_view relative_path, int error) {
   unread_.push_back({std::string(WithoutLeadingSeparator(relative_path)), error});
+  unread_paths_.insert(unread_.back().path);
 }
 
 bool ScanMap::IsUnread(std::string_view relative_path, bool case_sensitive) const {
+  if (unread_.empty()) return false;
   const std::string_view path = WithoutLeadingSeparator(relative_path);
+  if (case_sensitive) {
+    // The path and each folder above it, looked up: a tree with many unread places pairs as
+    // fast as one with a few.
+    if (unread_paths_.contains(std::string())) return true;
+    for (std::size_t end = path.find(kPathSeparator);; end = path.find(kPathSeparator, end + 1)) {
+      if (unread_paths_.contains(std::string(path.substr(0, end)))) return true;
+      if (end == std::string_view::npos) return false;
+    }
+  }
   for (const UnreadPlace& unread : unread_) {
     const std::string& place = unread.path;
     if (place.empty()) return true;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/compare/gather.h"
@@ -161,6 +162,7 @@ class ScanMap {
   // lower half its position + 1 (0 marks a free slot).
   std::vector<std::uint64_t> slots_;
   std::vector<UnreadPlace> unread_;  // rare
+  std::unordered_set<std::string> unread_paths_;  // the same paths, for case-sensitive lookups
 };
 
 }  // namespace kovalt
