@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "cli/cli_environment.h"
@@ -80,6 +81,7 @@ RunReport DeleteAfterSync(RunReport synced, SyncSet& set, const CliEnvironment& 
   if (synced.end != RunEnd::kDone) return synced;
   RunReport deleted = RunSet(kRunIncrementalDelete, set, env, front_end, err, &listing);
   deleted.failed_rows += synced.failed_rows;
+  deleted.unread_places = std::max(deleted.unread_places, synced.unread_places);
   if (deleted.end != RunEnd::kDone) {
     deleted.message = "the synchronise went through; the incremental delete did not: " +
                       deleted.message;

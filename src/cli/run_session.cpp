@@ -104,7 +104,7 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
       err << "kovalt-cli: " << param.unread_places.size() - kNamed
           << " more places could not be read (the run log names them)\n";
     }
-    ++report.failed_rows;
+    report.unread_places = param.unread_places.size();
   }
   if (!archives_complete) {
     err << "kovalt-cli: an archive of this run could not be completed; the run log says why\n";
@@ -122,7 +122,7 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
 
 int ExitStatusOf(const RunReport& report) {
   if (report.end != RunEnd::kDone) return kExitNotRun;
-  return report.failed_rows > 0 ? kExitRowsFailed : kExitDone;
+  return report.failed_rows > 0 || report.unread_places > 0 ? kExitRowsFailed : kExitDone;
 }
 
 }  // namespace kovalt::cli

@@ -26,6 +26,8 @@ struct RunReport {
   RunEnd end = RunEnd::kNotStarted;
   // Rows of this run that failed or were skipped, and an archive that could not be completed.
   std::size_t failed_rows = 0;
+  // Places the scan could not read (each named on the error output): the run failed there.
+  std::size_t unread_places = 0;
   std::string message;          // why the run did not end as kDone
 };
 

@@ -105,19 +105,6 @@ std::string TargetFolderPath(std::string_view folder_address) {
   return std::string(FolderOfSearchAddress(folder_address));
 }
 
-int EnsureTargetRoot(std::string_view folder_address, const CSyncParam& param) {
-  const std::string folder = TargetFolderPath(folder_address);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kRootExists;
-  if (!SubfoldersAllowed(param)) return kRootNotAllowed;
-  if (::mkdir(folder.c_str(), kNewFolderMode) == 0) return kRootCreated;
-  // Another writer may have made it in the meantime.
-  if (errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    return kRootExists;
-  }
-  return kRootFailed;
-}
-
 int PrepareTargetPath(std::string_view destination_folder, const CGather& destination,
                       CSyncParam& param, fs::UniqueFd* parent,
                       std::vector<FolderFinish>* finishes, bool* root_failed) {

@@ -1,4 +1,4 @@
-// The folders a copy needs below a local or share comparison folder: the comparison folder
+// The folders a copy needs below a local comparison folder: the comparison folder
 // itself and the folder chain of one entry's relative path.
 #pragma once
 
@@ -14,12 +14,6 @@ namespace kovalt {
 
 struct CSyncParam;
 
-// Results of EnsureTargetRoot.
-inline constexpr int kRootCreated = 0;
-inline constexpr int kRootNotAllowed = 1;
-inline constexpr int kRootExists = 2;
-inline constexpr int kRootFailed = -1;
-
 // Log line of the event file when the comparison folder cannot be made; the folder follows.
 inline constexpr std::string_view kRecheckBaseFolderEvent =
     "Please ReCheck BaseFolder exist Error: ";
@@ -27,13 +21,6 @@ inline constexpr std::string_view kRecheckBaseFolderEvent =
 // Returns the folder a comparison folder address names ("/data/*.*", "/data/" and "/data" all
 // give "/data"; the root stays "/").
 std::string TargetFolderPath(std::string_view folder_address);
-
-// EnsureTargetRoot: makes sure the folder an address names exists (a trailing separator and a
-// search pattern are ignored). Returns 2 when it exists; when it is missing, 0 after creating
-// it (subfolder operation on) or -1 when that failed, and 1 when creation is not allowed.
-// Only the folder itself is created, never missing folders above it: a missing parent is
-// more likely an absent drive than a folder to make.
-int EnsureTargetRoot(std::string_view folder_address, const CSyncParam& param);
 
 // PrepareTargetPath for local folders: walks the relative path of destination below the
 // comparison folder one folder at a time and creates each missing folder when subfolder
