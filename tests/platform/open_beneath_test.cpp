@@ -68,7 +68,9 @@ TEST(OpenBeneathTest, PathsPastThePathLimitOpen) {
   ASSERT_EQ(::fstat(deep.Get(), &a), 0);
   ASSERT_EQ(::fstat(dir.Get(), &b), 0);
   EXPECT_EQ(a.st_ino, b.st_ino);
-  [[maybe_unused]] const int removed = ::system(("rm -rf '" + tree.Root().string() + "/" + name + "'").c_str());
+  // Too deep for removal by path: rm takes it apart from descriptors.
+  const std::string remove = "rm -rf '" + tree.Root().string() + "/" + name + "'";
+  [[maybe_unused]] const int removed = ::system(remove.c_str());
 }
 
 }  // namespace
