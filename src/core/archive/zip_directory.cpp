@@ -1,25 +1,14 @@
 #include "core/archive/zip_directory.h"
 
-#include <minizip/unzip.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "core/archive/dos_time.h"
+#include "core/archive/zip_bytes.h"
 #include "core/archive/zip_extra_field.h"
 #include "platform/text/utf.h"
 
 namespace kovalt {
-namespace {
-
-constexpr std::size_t kFieldBuffer = 65536;      // a 16-bit length always fits
-constexpr std::size_t kDataChunk = 256 * 1024;
-constexpr std::uint16_t kEncryptedFlag = 0x0001;
-
-unzFile Unz(const UnzipHandle& archive) { return archive.Get(); }
-
-}  // namespace
 
 std::string EntryNameForLog(const ZipEntry& entry) {
   if (entry.place.problem != NameProblem::kBadText) {
@@ -53,46 +42,53 @@ bool IsEmptyZipFile(const std::string& path) {
 
 ZipStatus ReadZipDirectory(const UnzipHandle& archive, std::vector<ZipEntry>& entries) {
   entries.clear();
-  unz_global_info64 global{};
-  if (!archive || ::unzGetGlobalInfo64(Unz(archive), &global) != UNZ_OK) {
+  if (!archive) return ZipStatus::kDamaged;
+  const ZipEnd& end = archive.End();
+  std::string directory;
+  if (!ReadAt(archive.Fd(), end.base + end.directory_offset,
+              static_cast<std::size_t>(end.directory_size), directory)) {
     return ZipStatus::kDamaged;
   }
-  if (global.number_entry == 0) return ZipStatus::kOk;
-  if (::unzGoToFirstFile(Unz(archive)) != UNZ_OK) return ZipStatus::kDamaged;
-
-  // The count comes from the archive: reserve no more than a small archive could hold; a
-  // count beyond the records really there ends in kDamaged below.
-  entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(global.number_entry, 4096)));
-  std::unique_ptr<char[]> name(new char[kFieldBuffer + 1]);
-  std::unique_ptr<char[]> extra(new char[kFieldBuffer]);
-  for (std::uint64_t i = 0; i < global.number_entry; ++i) {
-    if (i != 0 && ::unzGoToNextFile(Unz(archive)) != UNZ_OK) return ZipStatus::kDamaged;
-    unz_file_info64 info{};
-    if (::unzGetCurrentFileInfo64(Unz(archive), &info, name.get(), kFieldBuffer, extra.get(),
-                                  kFieldBuffer, nullptr, 0) != UNZ_OK) {
+  // The count comes from the archive: reserve no more than the directory could hold.
+  entries.reserve(static_cast<std::size_t>(
+      std::min<std::uint64_t>(end.entries, directory.size() / kCentralHeaderSize)));
+  std::size_t at = 0;
+  for (std::uint64_t i = 0;; ++i) {
+    const bool more =
+        directory.size() - at >= 4 && ZipLe(directory, at, 4) == kCentralHeaderSignature;
+    if (i >= end.entries && !(end.count_saturated && more)) break;
+    if (!more || directory.size() - at < kCentralHeaderSize) return ZipStatus::kDamaged;
+    const std::string_view header(directory.data() + at, kCentralHeaderSize);
+    const std::size_t name_size = ZipLe(header, 28, 2);
+    const std::size_t extra_size = ZipLe(header, 30, 2);
+    const std::size_t comment_size = ZipLe(header, 32, 2);
+    if (directory.size() - at - kCentralHeaderSize < name_size + extra_size + comment_size) {
       return ZipStatus::kDamaged;
     }
-    unz64_file_pos position{};
-    if (::unzGetFilePos64(Unz(archive), &position) != UNZ_OK) return ZipStatus::kDamaged;
-
     ZipEntry entry;
-    entry.stored_name.assign(name.get(), std::min<std::size_t>(info.size_filename, kFieldBuffer));
-    const std::string_view extra_field(
-        extra.get(), std::min<std::size_t>(info.size_file_extra, kFieldBuffer));
-    entry.flags = static_cast<std::uint16_t>(info.flag);
-    entry.method = static_cast<std::uint16_t>(info.compression_method);
-    entry.version_made_by = static_cast<std::uint16_t>(info.version);
-    entry.dos_time = static_cast<std::uint32_t>(info.dosDate);
-    entry.crc = static_cast<std::uint32_t>(info.crc);
-    entry.size = info.uncompressed_size;
-    entry.compressed_size = info.compressed_size;
-    entry.directory_offset = position.pos_in_zip_directory;
-    entry.number = position.num_of_file;
-    const std::optional<std::int64_t> stamp = ModificationTimeOfExtra(extra_field);
+    entry.version_made_by = static_cast<std::uint16_t>(ZipLe(header, 4, 2));
+    entry.flags = static_cast<std::uint16_t>(ZipLe(header, 8, 2));
+    entry.method = static_cast<std::uint16_t>(ZipLe(header, 10, 2));
+    entry.dos_time = static_cast<std::uint32_t>(ZipLe(header, 12, 4));
+    entry.crc = static_cast<std::uint32_t>(ZipLe(header, 16, 4));
+    entry.internal_attributes = static_cast<std::uint16_t>(ZipLe(header, 36, 2));
+    entry.external_attributes = static_cast<std::uint32_t>(ZipLe(header, 38, 4));
+    std::size_t field = at + kCentralHeaderSize;
+    entry.stored_name = directory.substr(field, name_size);
+    entry.extra = directory.substr(field += name_size, extra_size);
+    entry.comment = directory.substr(field += extra_size, comment_size);
+    at = field + comment_size;
+
+    Zip64Values values{ZipLe(header, 24, 4), ZipLe(header, 20, 4), ZipLe(header, 42, 4)};
+    ApplyZip64Field(entry.extra, true, values);
+    entry.size = values.size;
+    entry.compressed_size = values.compressed_size;
+    entry.local_offset = values.offset;
+    const std::optional<std::int64_t> stamp = ModificationTimeOfExtra(entry.extra);
     entry.time = stamp ? *stamp : TimeOfDosDateTime(entry.dos_time);
 
     const StoredName stored{entry.stored_name, entry.flags,
-                            static_cast<std::uint8_t>(entry.version_made_by >> 8), extra_field};
+                            static_cast<std::uint8_t>(entry.version_made_by >> 8), entry.extra};
     if (const std::optional<std::string> decoded = EntryNameText(stored)) {
       entry.place = ParseEntryName(*decoded);
     } else {
@@ -101,53 +97,6 @@ ZipStatus ReadZipDirectory(const UnzipHandle& archive, std::vector<ZipEntry>& en
     entries.push_back(std::move(entry));
   }
   return ZipStatus::kOk;
-}
-
-bool GoToEntry(const UnzipHandle& archive, const ZipEntry& entry) {
-  unz64_file_pos position{entry.directory_offset, entry.number};
-  return archive && ::unzGoToFilePos64(Unz(archive), &position) == UNZ_OK;
-}
-
-ZipStatus ReadEntryData(const UnzipHandle& archive, const ZipEntry& entry,
-                        const ZipChunkSink& sink, const std::atomic<int>* stop) {
-  if ((entry.flags & kEncryptedFlag) != 0) return ZipStatus::kEncrypted;
-  if (entry.method != 0 && entry.method != Z_DEFLATED) return ZipStatus::kUnsupportedMethod;
-  if (!GoToEntry(archive, entry)) return ZipStatus::kDamaged;
-  if (::unzOpenCurrentFile(Unz(archive)) != UNZ_OK) return ZipStatus::kDamaged;
-
-  std::unique_ptr<char[]> buffer(new char[kDataChunk]);
-  std::uint64_t total = 0;
-  ZipStatus status = ZipStatus::kOk;
-  for (;;) {
-    if (stop != nullptr && stop->load(std::memory_order_relaxed) != 0) {
-      status = ZipStatus::kStopped;
-      break;
-    }
-    // Never ask for more than one byte past what is still declared.
-    const std::uint64_t left = entry.size - total;
-    const auto want = static_cast<unsigned>(
-        std::min<std::uint64_t>(kDataChunk, left == UINT64_MAX ? left : left + 1));
-    const int n = ::unzReadCurrentFile(Unz(archive), buffer.get(), want);
-    if (n < 0) {
-      status = ZipStatus::kDamaged;
-      break;
-    }
-    if (n == 0) break;
-    total += static_cast<std::uint64_t>(n);
-    if (total > entry.size) {
-      status = ZipStatus::kTooLong;
-      break;
-    }
-    if (!sink(std::string_view(buffer.get(), static_cast<std::size_t>(n)))) {
-      status = ZipStatus::kCannotWrite;
-      break;
-    }
-  }
-  const int closed = ::unzCloseCurrentFile(Unz(archive));
-  if (status != ZipStatus::kOk) return status;
-  if (total != entry.size) return ZipStatus::kTruncated;
-  if (closed == UNZ_CRCERROR) return ZipStatus::kCrcMismatch;
-  return closed == UNZ_OK ? ZipStatus::kOk : ZipStatus::kDamaged;
 }
 
 }  // namespace kovalt

@@ -1,12 +1,9 @@
-// The central directory of a ZIP archive as Kovalt sees it, and the checked reading of one
-// entry's data.
+// The central directory of a ZIP archive as Kovalt sees it, read by Kovalt itself: the ZIP64
+// end records and each entry's ZIP64 field give the counts, sizes and offsets past 32 bits.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/archive/zip_entry_name.h"
@@ -27,9 +24,11 @@ struct ZipEntry {
   std::uint16_t flags = 0;
   std::uint16_t method = 0;
   std::uint16_t version_made_by = 0;
-  // Where minizip finds the entry again (unz64_file_pos).
-  std::uint64_t directory_offset = 0;
-  std::uint64_t number = 0;
+  std::uint16_t internal_attributes = 0;
+  std::uint32_t external_attributes = 0;
+  std::uint64_t local_offset = 0;  // of the local header, counted from the archive's start
+  std::string extra;               // the central extra fields
+  std::string comment;
 };
 
 // Returns the decoded text of a stored name for log lines: the name text, or the stored
@@ -37,24 +36,11 @@ struct ZipEntry {
 std::string EntryNameForLog(const ZipEntry& entry);
 
 // True when the file at path is an archive without entries: nothing but the end record
-// (and its comment). minizip cannot open such an archive, though it writes them itself.
+// (and its comment).
 bool IsEmptyZipFile(const std::string& path);
 
 // Reads every entry of the directory of an open archive, in archive order. Returns kOk, or
 // kDamaged when the directory cannot be read to its end (entries then holds what was read).
 ZipStatus ReadZipDirectory(const UnzipHandle& archive, std::vector<ZipEntry>& entries);
-
-// Makes entry the current entry of the archive. Returns false when minizip cannot go there.
-bool GoToEntry(const UnzipHandle& archive, const ZipEntry& entry);
-
-// Receives a run of an entry's bytes; returns false to stop with kCannotWrite.
-using ZipChunkSink = std::function<bool(std::string_view chunk)>;
-
-// Streams the uncompressed data of a file entry to sink. Refuses encrypted entries and
-// methods other than stored and deflated; stops as soon as the data would pass the declared
-// size; checks that it has exactly the declared size and its CRC. A stop flag, when given,
-// is polled between chunks. Returns kOk or the reason it failed.
-ZipStatus ReadEntryData(const UnzipHandle& archive, const ZipEntry& entry,
-                        const ZipChunkSink& sink, const std::atomic<int>* stop = nullptr);
 
 }  // namespace kovalt

@@ -53,6 +53,20 @@ std::string WithoutExtraField(std::string_view extra, std::uint16_t id) {
   return kept;
 }
 
+void ApplyZip64Field(std::string_view extra, bool with_offset, Zip64Values& values) {
+  const std::optional<std::string_view> data = FindExtraField(extra, kExtraZip64);
+  if (!data) return;
+  std::size_t at = 0;
+  const auto take = [&](std::uint64_t& value) {
+    if (value != 0xFFFFFFFFu || data->size() - at < 8) return;
+    value = Le(*data, at, 4) | static_cast<std::uint64_t>(Le(*data, at + 4, 4)) << 32;
+    at += 8;
+  };
+  take(values.size);
+  take(values.compressed_size);
+  if (with_offset) take(values.offset);
+}
+
 std::string TimestampExtraField(std::int64_t time) {
   if (time < std::numeric_limits<std::int32_t>::min() ||
       time > std::numeric_limits<std::int32_t>::max()) {

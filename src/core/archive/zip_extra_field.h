@@ -1,6 +1,6 @@
 // Extra fields of ZIP entries that Kovalt reads or writes: the extended timestamp (0x5455) and
 // the NTFS times (0x000A) that keep whole seconds, the Info-ZIP Unicode Path (0x7075), and the
-// ZIP64 field (0x0001) that a copied entry must not carry twice.
+// ZIP64 field (0x0001) with the sizes and offset that do not fit 32 bits.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,18 @@ std::optional<std::string_view> FindExtraField(std::string_view extra, std::uint
 
 // Returns the field list without the fields of the given id; a damaged tail is dropped.
 std::string WithoutExtraField(std::string_view extra, std::uint16_t id);
+
+// The values of a header that a ZIP64 field may stand in for.
+struct Zip64Values {
+  std::uint64_t size = 0;             // uncompressed
+  std::uint64_t compressed_size = 0;
+  std::uint64_t offset = 0;           // of the local header; central directory only
+};
+
+// Takes from a ZIP64 field the values whose 32-bit header field is 0xFFFFFFFF, in the field's
+// order (size, compressed size, offset); with_offset is false for a local header. Values the
+// field does not hold keep what the header said.
+void ApplyZip64Field(std::string_view extra, bool with_offset, Zip64Values& values);
 
 // Returns an extended timestamp field holding only the modification time, or an empty text
 // when the time does not fit the field's signed 32 bits.

@@ -1,24 +1,112 @@
 #include "core/archive/zip_handles.h"
 
-#include <minizip/unzip.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <minizip/zip.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "core/archive/zip_bytes.h"
 
 namespace kovalt {
 
+namespace {
+
+// Reads the ZIP64 end record the locator before end_pos names. Returns false when there is no
+// locator; a locator whose record cannot be read leaves end.file_size at 0 (not an archive).
+bool ReadZip64End(int fd, std::uint64_t end_pos, ZipEnd& end, std::uint64_t& record_pos) {
+  std::string locator;
+  if (end_pos < kZip64LocatorSize ||
+      !ReadAt(fd, end_pos - kZip64LocatorSize, kZip64LocatorSize, locator) ||
+      ZipLe(locator, 0, 4) != kZip64LocatorSignature) {
+    return false;
+  }
+  // The locator's offset counts from the archive's start; with a stub in front the record is
+  // found where it must be, right before the locator.
+  const std::uint64_t limit = end_pos - kZip64LocatorSize;  // the record ends by here
+  const std::uint64_t places[] = {ZipLe(locator, 8, 8), limit - std::min(limit, kZip64EndSize)};
+  std::string record;
+  for (const std::uint64_t place : places) {
+    if (place > limit || limit - place < kZip64EndSize) continue;
+    if (ReadAt(fd, place, kZip64EndSize, record) &&
+        ZipLe(record, 0, 4) == kZip64EndSignature && ZipLe(record, 16, 4) == 0 &&
+        ZipLe(record, 20, 4) == 0 && ZipLe(record, 24, 8) == ZipLe(record, 32, 8)) {
+      end.entries = ZipLe(record, 32, 8);
+      end.directory_size = ZipLe(record, 40, 8);
+      end.directory_offset = ZipLe(record, 48, 8);
+      record_pos = place;
+      return true;
+    }
+  }
+  end.file_size = 0;
+  return true;
+}
+
+// Finds the end records at the end of the file. Returns false when the file is no archive.
+bool FindEnd(int fd, ZipEnd& end) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kEndSize)) return false;
+  end.file_size = static_cast<std::uint64_t>(st.st_size);
+  const std::size_t tail_size =
+      static_cast<std::size_t>(std::min<std::uint64_t>(end.file_size, kEndSize + 0xFFFF));
+  std::string tail;
+  if (!ReadAt(fd, end.file_size - tail_size, tail_size, tail)) return false;
+  std::size_t at = tail_size - kEndSize;
+  while (ZipLe(tail, at, 4) != kEndSignature) {
+    if (at == 0) return false;
+    --at;
+  }
+  const std::uint64_t end_pos = end.file_size - tail_size + at;
+
+  std::uint64_t record_pos = end_pos;
+  if (ReadZip64End(fd, end_pos, end, record_pos)) {
+    if (end.file_size == 0) return false;
+  } else {
+    const std::uint64_t count = ZipLe(tail, at + 10, 2);
+    if (ZipLe(tail, at + 4, 2) != 0 || ZipLe(tail, at + 6, 2) != 0 ||
+        ZipLe(tail, at + 8, 2) != count) {
+      return false;  // spanned archives are not read
+    }
+    end.entries = count;
+    end.count_saturated = count == kZip64Mark16;
+    end.directory_size = ZipLe(tail, at + 12, 4);
+    end.directory_offset = ZipLe(tail, at + 16, 4);
+  }
+  if (end.directory_offset > record_pos ||
+      end.directory_size > record_pos - end.directory_offset) {
+    return false;
+  }
+  end.base = record_pos - end.directory_offset - end.directory_size;
+  return true;
+}
+
+}  // namespace
+
+bool ReadAt(int fd, std::uint64_t offset, std::size_t size, std::string& out) {
+  out.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, out.data() + done, size - done,
+                              static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      out.resize(done);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 bool UnzipHandle::Open(const std::string& path) {
   Close();
-  handle_ = ::unzOpen64(path.c_str());
-  return handle_ != nullptr;
-}
-
-bool UnzipHandle::OpenWith(const std::string& name, void* file_functions) {
-  Close();
-  handle_ = ::unzOpen2_64(name.c_str(), static_cast<zlib_filefunc64_def*>(file_functions));
-  return handle_ != nullptr;
-}
-
-void UnzipHandle::Close() {
-  if (handle_ != nullptr) ::unzClose(std::exchange(handle_, nullptr));
+  end_ = {};
+  fs::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd || !FindEnd(fd.Get(), end_)) return false;
+  fd_ = std::move(fd);
+  return true;
 }
 
 ZipHandle::~ZipHandle() {

@@ -1,44 +1,59 @@
-// Sole owners of minizip's archive handles, closed when the owner goes away. The handles are
-// minizip's unzFile and zipFile (plain pointers); this header keeps minizip's own headers out
-// of the files that only hold a handle.
+// Sole owners of open archives: an archive being read (its file and where its directory is,
+// found by Kovalt itself so that ZIP64 end records are always honoured) and minizip's handle of
+// an archive being written (a plain zipFile pointer; this header keeps minizip's own headers
+// out of the files that only hold a handle).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
+#include "platform/fs/unique_fd.h"
+
 namespace kovalt {
 
-// An archive open for reading (unzFile).
+// Where the central directory of an archive lies, from its end records.
+struct ZipEnd {
+  std::uint64_t directory_offset = 0;  // as stored; add base for the file offset
+  std::uint64_t directory_size = 0;
+  std::uint64_t entries = 0;
+  // The 16-bit count said 0xFFFF and no ZIP64 record gave the real one: the directory is
+  // read to its end (older writers left such archives past 65,534 entries).
+  bool count_saturated = false;
+  // Bytes in front of the archive proper (a self-extractor's stub): every stored offset is
+  // counted from there.
+  std::uint64_t base = 0;
+  std::uint64_t file_size = 0;
+};
+
+// An archive open for reading.
 class UnzipHandle {
  public:
   UnzipHandle() = default;
-  ~UnzipHandle() { Close(); }
-  UnzipHandle(UnzipHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  UnzipHandle& operator=(UnzipHandle&& other) noexcept {
-    if (this != &other) {
-      Close();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
+  UnzipHandle(UnzipHandle&&) noexcept = default;
+  UnzipHandle& operator=(UnzipHandle&&) noexcept = default;
   UnzipHandle(const UnzipHandle&) = delete;
   UnzipHandle& operator=(const UnzipHandle&) = delete;
 
-  // Opens the archive at path. Returns false when minizip cannot read it as a ZIP archive.
+  // Opens the archive at path and finds its directory. Returns false when the file cannot be
+  // opened or has no valid end record (it is then not a ZIP archive).
   bool Open(const std::string& path);
-  // Opens an archive through minizip I/O functions (a zlib_filefunc64_def), such as a reader
-  // of memory. Returns false when it cannot be read as a ZIP archive.
-  bool OpenWith(const std::string& name, void* file_functions);
   // Closes the archive; nothing happens when none is open.
-  void Close();
+  void Close() { fd_.Reset(); }
 
-  // Returns the unzFile, or nullptr.
-  void* Get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
+  // Returns the file descriptor, or -1.
+  int Fd() const { return fd_.Get(); }
+  const ZipEnd& End() const { return end_; }
+  explicit operator bool() const { return static_cast<bool>(fd_); }
 
  private:
-  void* handle_ = nullptr;
+  fs::UniqueFd fd_;
+  ZipEnd end_;
 };
+
+// Reads size bytes at offset into out (resized to what was read). Returns false on an I/O
+// error or when the file ends first.
+bool ReadAt(int fd, std::uint64_t offset, std::size_t size, std::string& out);
 
 // An archive being written (zipFile).
 class ZipHandle {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/archive/zip_entry_data.h"
 #include "core/run/sync_param.h"
 #include "core/scan/scan_address.h"
 #include "platform/fs/unique_fd.h"

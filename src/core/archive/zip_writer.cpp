@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <minizip/unzip.h>
 #include <minizip/zip.h>
 
 #include <cerrno>
@@ -13,8 +12,10 @@
 
 #include "core/archive/dos_time.h"
 #include "core/archive/save_name.h"
+#include "core/archive/zip64_end.h"
 #include "core/archive/zip_deflater.h"
 #include "core/archive/zip_directory.h"
+#include "core/archive/zip_entry_data.h"
 #include "core/archive/zip_entry_name.h"
 #include "core/archive/zip_extra_field.h"
 #include "platform/fs/unique_fd.h"
@@ -22,8 +23,6 @@
 namespace kovalt {
 namespace {
 
-constexpr std::size_t kChunk = 256 * 1024;
-constexpr std::size_t kFieldBuffer = 65536;
 // ZIP 2.0 on an MS-DOS compatible host: the external attributes are DOS attribute bits.
 constexpr uLong kVersionMadeBy = 20;
 constexpr uLong kDosDirectoryAttribute = 0x10;
@@ -41,74 +40,46 @@ std::string NameKey(const EntryPath& place) {
   return key;
 }
 
-struct CopyBuffers {
-  std::unique_ptr<char[]> extra{new char[kFieldBuffer]};
-  std::unique_ptr<char[]> comment{new char[kFieldBuffer]};
-  std::unique_ptr<char[]> local{new char[kFieldBuffer]};
-  std::unique_ptr<char[]> data{new char[kChunk]};
-};
+// The level minizip reads from an entry's flags (bits 1 and 2) and sets them from again.
+int LevelOfFlags(std::uint16_t flags) {
+  switch (flags & kLevelFlags) {
+    case 0x0006: return 1;
+    case 0x0004: return 2;
+    case 0x0002: return 9;
+    default: return 6;
+  }
+}
 
 // Copies one entry of from into to as it is stored: its compressed bytes, name bytes, flags,
 // times, attributes, extra fields and comment. kDamaged when the source cannot be read,
 // kCannotWrite when the archive being written fails.
-ZipStatus CopyRawEntry(const UnzipHandle& from, const ZipEntry& entry, zipFile to,
-                       CopyBuffers& buffers) {
-  if (!GoToEntry(from, entry)) return ZipStatus::kDamaged;
-  unz_file_info64 info{};
-  if (::unzGetCurrentFileInfo64(from.Get(), &info, nullptr, 0, buffers.extra.get(),
-                                kFieldBuffer, buffers.comment.get(), kFieldBuffer) != UNZ_OK) {
-    return ZipStatus::kDamaged;
-  }
-  int method = 0;
-  int level = 0;
-  if (::unzOpenCurrentFile2(from.Get(), &method, &level, 1) != UNZ_OK) return ZipStatus::kDamaged;
-  const int local_size = ::unzGetLocalExtrafield(from.Get(), buffers.local.get(), kFieldBuffer);
-  // minizip writes the ZIP64 fields itself; a copied one would come twice.
-  const std::string central = WithoutExtraField(
-      std::string_view(buffers.extra.get(),
-                       std::min<std::size_t>(info.size_file_extra, kFieldBuffer)),
-      kExtraZip64);
-  const std::string local = WithoutExtraField(
-      std::string_view(buffers.local.get(), local_size > 0 ? static_cast<std::size_t>(local_size)
-                                                           : 0),
-      kExtraZip64);
-  std::string comment(buffers.comment.get(),
-                      std::min<std::size_t>(info.size_file_comment, kFieldBuffer - 1));
-  comment = comment.c_str();  // minizip takes it as a C string
+ZipStatus CopyRawEntry(const UnzipHandle& from, const ZipEntry& entry, zipFile to) {
+  LocalEntry source;
+  if (ReadLocalHeader(from, entry, source) != ZipStatus::kOk) return ZipStatus::kDamaged;
+  // minizip writes the ZIP64 fields itself, where the sizes and offsets need them; a copied
+  // one would come twice.
+  const std::string central = WithoutExtraField(entry.extra, kExtraZip64);
+  const std::string local = WithoutExtraField(source.extra, kExtraZip64);
+  const std::string comment = entry.comment.c_str();  // minizip takes it as a C string
 
   zip_fileinfo file_info{};
   file_info.dosDate = entry.dos_time != 0 ? entry.dos_time : DosDateTime(0);
-  file_info.internal_fa = info.internal_fa;
-  file_info.external_fa = info.external_fa;
+  file_info.internal_fa = entry.internal_attributes;
+  file_info.external_fa = entry.external_attributes;
   const auto flags =
       static_cast<uLong>(entry.flags & ~(kDataDescriptorFlag | kLevelFlags));
   const int zip64 = entry.size >= 0xFFFFFFFFu || entry.compressed_size >= 0xFFFFFFFFu;
   if (::zipOpenNewFileInZip4_64(
           to, entry.stored_name.c_str(), &file_info, local.empty() ? nullptr : local.data(),
           static_cast<uInt>(local.size()), central.empty() ? nullptr : central.data(),
-          static_cast<uInt>(central.size()), comment.empty() ? nullptr : comment.c_str(), method,
-          level, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-          entry.version_made_by, flags, zip64) != ZIP_OK) {
-    ::unzCloseCurrentFile(from.Get());
+          static_cast<uInt>(central.size()), comment.empty() ? nullptr : comment.c_str(),
+          entry.method, LevelOfFlags(entry.flags), 1, -MAX_WBITS, DEF_MEM_LEVEL,
+          Z_DEFAULT_STRATEGY, nullptr, 0, entry.version_made_by, flags, zip64) != ZIP_OK) {
     return ZipStatus::kCannotWrite;
   }
-  ZipStatus status = ZipStatus::kOk;
-  std::uint64_t total = 0;
-  for (;;) {
-    const int n = ::unzReadCurrentFile(from.Get(), buffers.data.get(), kChunk);
-    if (n < 0) {
-      status = ZipStatus::kDamaged;
-      break;
-    }
-    if (n == 0) break;
-    total += static_cast<std::uint64_t>(n);
-    if (::zipWriteInFileInZip(to, buffers.data.get(), static_cast<unsigned>(n)) != ZIP_OK) {
-      status = ZipStatus::kCannotWrite;
-      break;
-    }
-  }
-  ::unzCloseCurrentFile(from.Get());
-  if (status == ZipStatus::kOk && total != entry.compressed_size) status = ZipStatus::kDamaged;
+  ZipStatus status = ReadStoredBytes(from, entry, source.data_offset, [to](std::string_view b) {
+    return ::zipWriteInFileInZip(to, b.data(), static_cast<unsigned>(b.size())) == ZIP_OK;
+  });
   const int closed = ::zipCloseFileInZipRaw64(to, entry.size, entry.crc);
   if (status == ZipStatus::kOk && closed != ZIP_OK) status = ZipStatus::kCannotWrite;
   return status;
@@ -204,7 +175,6 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
   }
   std::vector<ZipEntry> entries;
   if (ReadZipDirectory(source, entries) != ZipStatus::kOk) return ZipStatus::kCannotOpen;
-  CopyBuffers buffers;
   for (const ZipEntry& entry : entries) {
     const std::string key =
         entry.place.problem == NameProblem::kNone ? NameKey(entry.place) : std::string();
@@ -214,7 +184,7 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
       note_ = "an entry with a NUL in its name was not copied";
       continue;
     }
-    const ZipStatus status = CopyRawEntry(source, entry, zip_.Get(), buffers);
+    const ZipStatus status = CopyRawEntry(source, entry, zip_.Get());
     if (status != ZipStatus::kOk) return status;
     if (mark_replaced && !key.empty()) written_names_.insert(key);
   }
@@ -333,7 +303,7 @@ bool CZipWriter::Close() {
       return false;
     }
   }
-  if (!zip_.Close()) {
+  if (!zip_.Close() || !CompleteZip64End(temp_path_)) {
     status_ = ZipStatus::kCannotWrite;
     ::unlink(temp_path_.c_str());
     return false;
