@@ -2,8 +2,6 @@
 // the scan sees, and the copy of every entry into a new archive as a rewrite makes it. Names
 // that come out must never climb out of a folder, no entry may yield more than its declared
 // size, and an archive Kovalt writes from the copied entries must read again.
-#include <minizip/ioapi.h>
-#include <minizip/unzip.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "core/archive/zip_directory.h"
+#include "core/archive/zip_entry_data.h"
 #include "core/archive/zip_folder_find.h"
 #include "core/archive/zip_handles.h"
 #include "core/archive/zip_writer.h"
@@ -31,35 +30,6 @@ void Check(bool condition, const char* what) {
     std::abort();
   }
 }
-
-// minizip I/O over a block of memory.
-struct Memory {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t position;
-};
-
-voidpf MemoryOpen(voidpf opaque, const void*, int) { return opaque; }
-uLong MemoryRead(voidpf, voidpf stream, void* buffer, uLong size) {
-  auto* m = static_cast<Memory*>(stream);
-  const std::size_t n = std::min<std::size_t>(size, m->size - m->position);
-  std::memcpy(buffer, m->data + m->position, n);
-  m->position += n;
-  return static_cast<uLong>(n);
-}
-uLong MemoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
-ZPOS64_T MemoryTell(voidpf, voidpf stream) { return static_cast<Memory*>(stream)->position; }
-long MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* m = static_cast<Memory*>(stream);
-  ZPOS64_T base = 0;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = m->position;
-  if (origin == ZLIB_FILEFUNC_SEEK_END) base = m->size;
-  if (offset > m->size - base) return -1;
-  m->position = static_cast<std::size_t>(base + offset);
-  return 0;
-}
-int MemoryClose(voidpf, voidpf) { return 0; }
-int MemoryError(voidpf, voidpf) { return 0; }
 
 // A path the run's form may hold: "name" or "/a/b", no empty, "." or ".." component, no '\'.
 void CheckPlace(const EntryPath& place) {
@@ -94,19 +64,14 @@ const std::filesystem::path& Scratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Memory memory{data, size, 0};
-  zlib_filefunc64_def functions{};
-  functions.zopen64_file = MemoryOpen;
-  functions.zread_file = MemoryRead;
-  functions.zwrite_file = MemoryWrite;
-  functions.ztell64_file = MemoryTell;
-  functions.zseek64_file = MemorySeek;
-  functions.zclose_file = MemoryClose;
-  functions.zerror_file = MemoryError;
-  functions.opaque = &memory;
-
+  // The reader works on a file, as a run does.
+  const std::filesystem::path in = Scratch() / "in.zip";
+  if (std::FILE* file = std::fopen(in.c_str(), "wb")) {
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+  }
   UnzipHandle archive;
-  if (!archive.OpenWith("memory", &functions)) return 0;
+  if (!archive.Open(in.string())) return 0;
   std::vector<ZipEntry> entries;
   const ZipStatus directory = ReadZipDirectory(archive, entries);
   for (const ZipEntry& entry : entries) {
@@ -132,12 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The rewrite of an archive target copies every entry as it is stored.
   if (directory != ZipStatus::kOk) return 0;
-  const std::filesystem::path in = Scratch() / "in.zip";
   const std::filesystem::path out = Scratch() / "out.zip";
-  if (std::FILE* file = std::fopen(in.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
   CZipWriter writer;
   writer.Open(out.string(), CZipWriter::kCreate, false);
   if (writer.AddEntriesOf(in.string()) == ZipStatus::kOk && writer.Close()) {
