@@ -7,6 +7,7 @@
 #include "core/archive/save_name.h"
 #include "core/archive/zip_backup.h"
 #include "core/compare/gather.h"
+#include "core/log/log_file.h"
 #include "core/run/sync_param.h"
 #include "core/scan/scan_address.h"
 
@@ -136,6 +137,15 @@ std::vector<ScanExclusions> OwnArchiveExclusions(const CSyncParam& param) {
   for (const std::string& folder : archive_folders) {
     for (const int name_mode : {0, 1}) {
       AddArchive(places, ZipBackup::ArchivePath(folder, base.address, param, name_mode));
+    }
+  }
+  // Location 2 writes the run's log files into the fixed folder too: named by the name rule
+  // (digits and ".txt") or the fixed log name.
+  if (param.archive_location_mode == 2 && !param.fixed_archive_folder.empty()) {
+    const std::string fixed = Normal(param.fixed_archive_folder);
+    places.push_back({fixed, Exclusion(ScanExclusion::Form::kNumbered, {}, ".txt")});
+    if (IsPlainFileName(param.fixed_log_name)) {
+      places.push_back({fixed, Exclusion(ScanExclusion::Form::kExact, param.fixed_log_name)});
     }
   }
   // Date groups are made beside the comparison folders' files; the base folder is left alone

@@ -1,6 +1,7 @@
 // The run's own archives as places its scans leave out: the backup archive (by the name the
 // run would give it in every place the location setting can choose, with either name mode),
-// its "-sav"/"-new" rotation files and, with backup method 1, the date-group folders. They are
+// its "-sav"/"-new" rotation files, with backup method 1 the date-group folders, and with
+// location 2 the log files the run writes into the fixed archive folder. They are
 // not files of the sync set: listed, a delete would remove every backup with them and a
 // compare would copy them about.
 #pragma once
