@@ -83,6 +83,8 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
   // Only the release puts the archives the run wrote (backups, ZIP targets) in place.
   const bool archives_complete = archives.Release(param);
   front_end.EndRun();
+  // What the end-of-run archive step said (failures and notes) is shown as well as logged.
+  for (const std::string& line : archives.Said()) err << "kovalt-cli: " << line << '\n';
 
   if (worker_result != 0) {
     return Ended(RunEnd::kConnectFailed, "the run could not start: a folder cannot be used");
@@ -108,8 +110,8 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
   }
   if (!archives_complete) {
     err << "kovalt-cli: an archive of this run could not be completed; the run log says why\n";
-    ++report.failed_rows;
   }
+  if (!archives_complete || !archives.Said().empty()) ++report.failed_rows;
   for (std::size_t i = 0; i < pending.Size(); ++i) {
     const std::size_t index = pending.At(i);
     if (index < set.doc.rows.size() &&

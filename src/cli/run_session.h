@@ -24,7 +24,8 @@ enum class RunEnd {
 
 struct RunReport {
   RunEnd end = RunEnd::kNotStarted;
-  // Rows of this run that failed or were skipped, and an archive that could not be completed.
+  // Rows of this run that failed or were skipped, and an archive that could not be completed
+  // or that the end-of-run archive step had something to say about.
   std::size_t failed_rows = 0;
   // Places the scan could not read (each named on the error output): the run failed there.
   std::size_t unread_places = 0;

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <string>
+#include <vector>
+
 #include "core/archive/run_archives.h"
 #include "core/log/event_file.h"
 #include "core/run/run_flags.h"
@@ -20,6 +23,12 @@
 #include "gui/texts.h"
 
 namespace kovalt::gui {
+namespace {
+
+// The status bar's colour code of a failure (the last pane on a red background).
+constexpr int kArchiveFailureColour = 6;
+
+}  // namespace
 
 bool CKovaltView::StartRun(int kind) {
   if (run_active_ || g_bIdle.load() == 0) return false;
@@ -101,6 +110,13 @@ void CKovaltView::ShowVisibleCount() {
 
 void CKovaltView::OnWorkerFinished() {
   worker_.Join();
+  // What the end-of-run archive step said (an archive not completed, a note) is logged and
+  // shown here: the status text in the failure colour and a message.
+  std::vector<std::string> archive_lines;
+  if (archives_) {
+    archives_->Release(param_);  // done by the run's end already; this only takes its result
+    archive_lines = archives_->Said();
+  }
   archives_.reset();
   param_.transfer = nullptr;
   param_.backup = nullptr;
@@ -119,6 +135,15 @@ void CKovaltView::OnWorkerFinished() {
   run_executing_ = false;
   // The worker's own last status text follows its end message; the list's end has the word.
   if (run_refreshed_ && app_.status) app_.status->ShowStatus(Q(text::kProcessEnd), 0);
+  if (!archive_lines.empty()) {
+    std::string message;
+    for (const std::string& line : archive_lines) {
+      if (!message.empty()) message += '\n';
+      message += line;
+    }
+    ShowStatus(Q(archive_lines.front()), kArchiveFailureColour);
+    AskUser(Q(message), QString(), QuestionButtons::kOk, QuestionIcon::kExclamation);
+  }
   SetFormEnabled(true);
   UpdateFolderButtons();
   emit RunFinished();

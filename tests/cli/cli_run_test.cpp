@@ -8,6 +8,7 @@
 
 #include "cli/display_width.h"
 #include "cli_process.h"
+#include "core/archive/zip_test_support.h"
 #include "json_reader.h"
 #include "support/temp_home.h"
 #include "support/tree_builder.h"
@@ -237,6 +238,61 @@ TEST_F(CliRunTest, BackupPutsTheOverwrittenFileInAnArchiveBeforeTheCopy) {
   ASSERT_EQ(archives.size(), 1u);  // released in place when the run ended
   std::ifstream in(comp_.Path("a.txt"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+}
+
+TEST_F(CliRunTest, ArchiveThatCannotBeReadStopsTheRunWithStatus3AndStaysAsItWas) {
+  base_.File("a.txt", kT + 60, "new");
+  comp_.File("a.txt", kT, "old");
+  const std::string whole = test::BuildZip({{.name = "a.txt", .data = "zipped"}});
+  const struct {
+    const char* name;
+    stdfs::path archive;  // the file in the way
+    std::string bytes;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"not a ZIP where the backup archive goes",
+       comp_.Root() / (base_.Root().filename().string() + ".zip"),
+       "a text file",
+       {"sync", "--base", base_.Root().string(), "--compare", comp_.Root().string(), "--yes",
+        "--backup"}},
+      {"a truncated ZIP target",
+       files_.Path("target.zip"),
+       whole.substr(0, whole.size() - 10),
+       {"sync", "--base", base_.Root().string(), "--compare", files_.Path("target.zip").string(),
+        "--yes"}},
+      {"a base archive that cannot be read",
+       files_.Path("base.zip"),
+       "PK\x03\x04 not really",
+       {"delete", "--base", files_.Path("base.zip").string(), "--compare", comp_.Root().string(),
+        "--yes"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteBytes(c.archive, c.bytes);
+    const CliResult result = RunCli(c.args);
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_NE(result.err.find(c.archive.string() + "はZIP書庫として読み取れないため"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(test::ReadBytes(c.archive), c.bytes);
+    EXPECT_EQ(test::ReadBytes(comp_.Path("a.txt")), "old");
+    stdfs::remove(c.archive);
+  }
+  // Nothing was written beside it either.
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(comp_.Root()), stdfs::directory_iterator()),
+            1);
+}
+
+TEST_F(CliRunTest, WhatTheArchiveStepSaysGoesToStderrWithStatus1) {
+  base_.File("a.txt", kT + 60, "new");
+  comp_.File("a.txt", kT, "old");
+  // The backup archive holds an entry that cannot be carried over: the step notes it.
+  test::WriteBytes(comp_.Root() / (base_.Root().filename().string() + ".zip"),
+                   test::BuildZip({{.name = std::string("x\0y", 3), .data = "1"}}));
+  const CliResult result = Run("sync", {"--yes", "--backup"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("kovalt-cli: Backup archive note: "), std::string::npos) << result.err;
+  EXPECT_EQ(test::ReadBytes(comp_.Path("a.txt")), "new");
 }
 
 TEST_F(CliRunTest, SavedListIsKeptForTheListCommands) {

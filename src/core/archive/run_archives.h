@@ -5,6 +5,9 @@
 // puts the archives the run wrote in place.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/archive/zip_backup.h"
 #include "core/archive/zip_targets.h"
 #include "core/archive/zip_transfer.h"
@@ -27,8 +30,13 @@ class RunArchives {
 
   // Completes every archive the run wrote: backup archives and comparison archives are put in
   // place, "-new" archives merged. Returns false when one could not be completed; the
-  // reasons go to the run log. The log file written before this call is in the backup.
+  // reasons go to the run log. The log file written before this call is in the backup. The
+  // run's common end calls it (through param.release_archives); a later call does nothing
+  // again and returns the first call's result.
   bool Release(CSyncParam& param);
+
+  // The lines the release added to the run log (failures and notes), for the front end.
+  const std::vector<std::string>& Said() const { return said_; }
 
   // The run's archive targets, backup driver and transfer.
   ZipTargets& Targets() { return targets_; }
@@ -41,6 +49,9 @@ class RunArchives {
   ZipBackup backup_{targets_, temp_};
   LocalTransfer local_;
   ZipTransfer transfer_{targets_, temp_, &local_};
+  bool released_ = false;
+  bool complete_ = true;
+  std::vector<std::string> said_;
 };
 
 }  // namespace kovalt

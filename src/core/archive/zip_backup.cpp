@@ -144,8 +144,7 @@ void ZipBackup::BackupToCompressFile(std::string_view base_folder, int compariso
        relative_name, param);
 }
 
-std::string ZipBackup::ArchiveFolder(std::string_view folder_of_file,
-                                     const CSyncParam& param) const {
+std::string ZipBackup::ArchiveFolder(std::string_view folder_of_file, const CSyncParam& param) {
   switch (param.archive_location_mode) {
     case 1: {
       const CChkString* base = param.folders.empty() ? nullptr : &param.folders[0];
@@ -163,9 +162,10 @@ std::string ZipBackup::ArchiveFolder(std::string_view folder_of_file,
 }
 
 std::string ZipBackup::ArchivePath(const std::string& archive_folder,
-                                   std::string_view base_folder, const CSyncParam& param) const {
+                                   std::string_view base_folder, const CSyncParam& param,
+                                   int name_mode) {
   std::string name;
-  if (param.archive_name_mode == 1 && IsPlainFileName(param.fixed_archive_name)) {
+  if (name_mode == 1 && IsPlainFileName(param.fixed_archive_name)) {
     name = param.fixed_archive_name;
     if (!EndsWithZip(name)) name += ".zip";
   } else {
@@ -288,7 +288,8 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
       staged.Add(copy);
     }
   }
-  const std::string archive = ArchivePath(ArchiveFolder(home, param), base_folder, param);
+  const std::string archive =
+      ArchivePath(ArchiveFolder(home, param), base_folder, param, param.archive_name_mode);
   AddToArchive(PinToRoot(archive), source, entry_name, time, param);
 }
 
@@ -341,7 +342,8 @@ void ZipBackup::BackupLogFile(CSyncParam& param, const std::filesystem::path& lo
   const std::string_view base =
       param.folders.empty() ? std::string_view() : std::string_view(param.folders[0].address);
   const std::string archive =
-      writers_.empty() ? PinToRoot(ArchivePath(ArchiveFolder(folder.string(), param), base, param))
+      writers_.empty() ? PinToRoot(ArchivePath(ArchiveFolder(folder.string(), param), base, param,
+                                               param.archive_name_mode))
                        : writers_.front()->Path();
   AddToArchive(archive, log_file.string(), entry_name, st.st_mtim.tv_sec, param);
 }

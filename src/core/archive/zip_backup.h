@@ -58,12 +58,18 @@ class ZipBackup : public CompressBackup {
   // The number of date-group copies made (the backup counter of the run).
   int Counter() const { return counter_; }
 
+  // The folder the backup archive of a file of the folder folder_of_file goes into, by the
+  // run's archive location setting.
+  static std::string ArchiveFolder(std::string_view folder_of_file, const CSyncParam& param);
+  // The backup archive's path in archive_folder for the base folder base_folder, with the name
+  // mode name_mode (0 the base folder's stem, 1 the fixed name): numbered when the name is an
+  // archive target of the run.
+  static std::string ArchivePath(const std::string& archive_folder, std::string_view base_folder,
+                                 const CSyncParam& param, int name_mode);
+
  private:
   void Save(std::string_view base_folder, std::string_view comparison_folder, int kind,
             std::string_view relative_name, CSyncParam& param);
-  std::string ArchiveFolder(std::string_view folder_of_file, const CSyncParam& param) const;
-  std::string ArchivePath(const std::string& archive_folder, std::string_view base_folder,
-                          const CSyncParam& param) const;
   void AddToArchive(const std::string& archive, const std::string& source,
                     const std::string& entry_name, std::int64_t time, CSyncParam& param);
   // Names a path inside one of the run's open roots through that root's descriptor, so that a

@@ -99,7 +99,7 @@ bool LogFileWanted(const CSyncParam& param) {
   return param.create_log != 0 || (param.execute != 0 && param.compressed_backup != 0);
 }
 
-bool WriteLogFile(CSyncParam& param) {
+bool WriteLogFile(CSyncParam& param, stdfs::path* written) {
   const bool log_folder_ready = EnsureLogFolder(param.log_folder);
   const bool fixed_folder =
       param.archive_location_mode == 2 && !param.fixed_archive_folder.empty();
@@ -109,14 +109,19 @@ bool WriteLogFile(CSyncParam& param) {
   const stdfs::path path = stdfs::path(folder) /
       LogFileName(LogFileNameRule(param.log_settings), param.fixed_log_name, param.start_time);
   if (!WriteLogText(path, param.log_text, LogAppends(param.log_settings))) return false;
+  if (written != nullptr) *written = path;
   if (LogToArchive(param.log_settings) && param.compressed_backup != 0 && param.log_to_backup) {
     param.log_to_backup(param, path);
   }
   return true;
 }
 
-bool WriteLogFileIfWanted(CSyncParam& param) {
-  return LogFileWanted(param) && WriteLogFile(param);
+bool WriteLogFileIfWanted(CSyncParam& param, stdfs::path* written) {
+  return LogFileWanted(param) && WriteLogFile(param, written);
+}
+
+bool AppendToLogFile(const stdfs::path& path, std::string_view text) {
+  return WriteLogText(path, text, true);
 }
 
 DateGroupLogResult WriteDateGroupLog(CSyncParam& param, std::string_view group_name) {
@@ -131,6 +136,7 @@ DateGroupLogResult WriteDateGroupLog(CSyncParam& param, std::string_view group_n
   const stdfs::path path = group / name;
   if (!WriteLogText(path, param.log_text, LogAppends(param.log_settings))) return result;
   result.written = true;
+  result.path = path;
   if (param.log_to_backup) param.log_to_backup(param, path);
   return result;
 }

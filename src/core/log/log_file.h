@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -28,15 +29,21 @@ bool LogFileWanted(const CSyncParam& param);
 // the fixed archive folder when the archive location mode is 2; appended when the append mode
 // is '0', otherwise replacing the file. A folder beginning with "ftp" is not written, and a
 // failure is silent. After a write, hands the file to the backup archive when position 2 is
-// '1' and compressed backup is on. Returns true when the file was written.
-bool WriteLogFile(CSyncParam& param);
+// '1' and compressed backup is on. Returns true when the file was written; written, when
+// given, receives its path then.
+bool WriteLogFile(CSyncParam& param, std::filesystem::path* written = nullptr);
 
 // Writes the log file when LogFileWanted says so. Returns true when it was written.
-bool WriteLogFileIfWanted(CSyncParam& param);
+bool WriteLogFileIfWanted(CSyncParam& param, std::filesystem::path* written = nullptr);
+
+// Appends text (lines the run logged after its log file was written) to the log file at path.
+// Returns true on success.
+bool AppendToLogFile(const std::filesystem::path& path, std::string_view text);
 
 struct DateGroupLogResult {
   bool group_created = false;  // counts as one backed-up item
   bool written = false;        // the log file was written and handed to the backup archive
+  std::filesystem::path path;  // of the log file written
 };
 
 // The log of a date-group backup: with create log on, makes the group folder group_name in

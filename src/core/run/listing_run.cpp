@@ -83,10 +83,20 @@ void FinishListingRun(CSyncParam& p, std::int64_t processed, ListingEnd end) {
   // is written as usual.
   const bool date_group = p.backup_method == 1 && p.execute != 0 &&
                           (!end.date_group_needs_create_log || p.create_log != 0);
+  std::filesystem::path log_file;
   if (date_group) {
-    FinishDateGroupBackup(p);
+    log_file = FinishDateGroupBackup(p).path;
   } else {
-    WriteLogFileIfWanted(p);
+    WriteLogFileIfWanted(p, &log_file);
+  }
+  // The archive step follows the log file, which may go into the backup archive; what the
+  // step says is added to the file it wrote.
+  if (p.release_archives) {
+    const std::size_t logged = p.log_text.size();
+    p.release_archives(p);
+    if (!log_file.empty() && p.log_text.size() > logged) {
+      AppendToLogFile(log_file, std::string_view(p.log_text).substr(logged));
+    }
   }
 
   p.idle->store(1);

@@ -44,7 +44,8 @@ struct ListingEnd {
   bool date_group_needs_create_log = false;
 };
 
-// The common end: progress 100, the log file, the idle flag, the sort after a checking run (or
+// The common end: progress 100, the log file, the run's archive step (param.release_archives,
+// whose lines are added to the log file too), the idle flag, the sort after a checking run (or
 // one that began without rows) and the end message, the progress reset unless stopped, the
 // status text, and the completion event.
 void FinishListingRun(CSyncParam& param, std::int64_t processed, ListingEnd end = {});

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "core/archive/own_archives.h"
+#include "core/archive/run_archive_check.h"
 #include "core/compare/gather.h"
 #include "core/remote/connect_target.h"
 #include "core/run/helper_front_end.h"
@@ -67,15 +69,16 @@ bool AcceptOverlaps(CSyncParam& p) {
 }
 
 // Lists the helper scans on up to `threads` threads. Returns when all are done.
+// Each scan leaves out the places of its own entry in exclusions.
 void RunHelperScans(std::vector<std::unique_ptr<HelperScan>>& scans, std::vector<ScanMap>& maps,
-                    CSyncParam& base_param, std::size_t threads,
-                    const std::function<void()>& base_scan) {
+                    std::vector<ScanExclusions>& exclusions, CSyncParam& base_param,
+                    std::size_t threads, const std::function<void()>& base_scan) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t k; (k = next.fetch_add(1)) < scans.size();) {
       HelperScan& scan = *scans[k];
       ScanFolderTarget(maps[scan.index], scan.context.folders[scan.index], scan.context,
-                       ListingRoot(scan.context, scan.index));
+                       ListingRoot(scan.context, scan.index), &exclusions[scan.index]);
     }
   };
   std::vector<std::thread> pool;
@@ -109,6 +112,9 @@ bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>&
     entry.target_kind = kind;
   }
   if (!AcceptOverlaps(p)) return false;
+  if (!CheckRunArchives(p)) return false;
+  // The run's own archives in the folders are not files of the sync set.
+  std::vector<ScanExclusions> exclusions = OwnArchiveExclusions(p);
 
   std::vector<std::unique_ptr<HelperScan>> helpers;
   bool base_deferred = false;
@@ -118,7 +124,8 @@ bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>&
     if (kind == 0) continue;
     if (before_scan) before_scan(i, kind);
     if (!ListsConcurrently(kind)) {
-      const std::int64_t count = ScanFolderTarget(maps[i], p.folders[i], p, ListingRoot(p, i));
+      const std::int64_t count =
+          ScanFolderTarget(maps[i], p.folders[i], p, ListingRoot(p, i), &exclusions[i]);
       if (i == 0) p.base_file_count = count;
     } else if (i == 0) {
       base_deferred = true;
@@ -132,12 +139,16 @@ bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>&
   auto base_scan = [&] {
     if (!base_deferred) return;
     p.case_sensitive = base_case_sensitive;
-    p.base_file_count = ScanFolderTarget(maps[0], p.folders[0], p, ListingRoot(p, 0));
+    p.base_file_count =
+        ScanFolderTarget(maps[0], p.folders[0], p, ListingRoot(p, 0), &exclusions[0]);
   };
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t threads = std::min(helpers.size(), cores > 1 ? cores - 1 : std::size_t{1});
-  RunHelperScans(helpers, maps, p, threads, base_scan);
+  RunHelperScans(helpers, maps, exclusions, p, threads, base_scan);
   p.case_sensitive = last_case_sensitive;
+  if (const std::string line = OwnArchivesLeftOutLine(exclusions, p); !line.empty()) {
+    LogLine(p.log_text, line);
+  }
   return true;
 }
 

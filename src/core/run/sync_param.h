@@ -117,6 +117,9 @@ struct CSyncParam {
   std::string log_text;  // the run log; lines end with "\r\n"
   // Adds a written log file to the run's backup archive; empty until the backup is set up.
   std::function<void(CSyncParam&, const std::filesystem::path& log_file)> log_to_backup;
+  // The end-of-run archive step: completes the archives the run wrote and returns false when
+  // one could not be; what it says goes to the log text. Empty until the archives are set up.
+  std::function<bool(CSyncParam&)> release_archives;
   std::int32_t sort_after_run = -1;  // EXECSORT
   bool sort_second_direction = false;  // the list's sort direction, kept by the sort after a run
   CompareSettings compare;

@@ -43,7 +43,7 @@ void ReportBadRegex(CSyncParam& param, std::string_view entry, std::string_view 
 class ScanWalk {
  public:
   ScanWalk(ScanMap& map, const CChkString& root, CSyncParam& param,
-           std::optional<int> root_fd = std::nullopt)
+           std::optional<int> root_fd = std::nullopt, ScanExclusions* exclusions = nullptr)
       : map_(map),
         param_(param),
         filters_(param, param.filter_regexes,
@@ -52,6 +52,7 @@ class ScanWalk {
                  }),
         kind_(FolderFindKind(root)),
         root_fd_(root_fd),
+        exclusions_(exclusions != nullptr && !exclusions->Empty() ? exclusions : nullptr),
         start_position_(param.progress_position) {}
 
   // One directory: parent is the listing that holds it (nullptr for the first directory of
@@ -75,6 +76,7 @@ class ScanWalk {
   // The run's open root of a local target; -1 for one not made yet (an empty target); none: the
   // target is opened by its address.
   std::optional<int> root_fd_;
+  ScanExclusions* exclusions_;  // none: nothing is left out
   int start_position_;
   std::int64_t added_ = 0;  // across the whole walk, for the progress bar
 };
@@ -177,6 +179,12 @@ std::int64_t ScanWalk::Walk(CFolderFind* parent, std::string_view name,
     path += entry_name;
 
     const EntryType type = finder->Type();
+    if (exclusions_ != nullptr && type != EntryType::kSpecial &&
+        exclusions_->Excludes(relative_path, entry_name, type == EntryType::kDirectory,
+                              type == EntryType::kUnreadable)) {
+      if (param_.Stopped()) break;
+      continue;
+    }
     if (type == EntryType::kSpecial) {
       Log(kSkippedSpecialLog, path);
     } else if (type == EntryType::kUnreadable) {
@@ -240,11 +248,11 @@ std::int64_t PoolFname(ScanMap& map, const CChkString& entry, int nest,
 }
 
 std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam& param,
-                              std::optional<int> root_fd) {
+                              std::optional<int> root_fd, ScanExclusions* exclusions) {
   param.depth = 0;
   param.progress_ceiling = kInitialScanCeiling;
   if (param.recycle_prefix.empty()) param.recycle_prefix = kRecycleBinPrefix;
-  ScanWalk walk(map, entry, param, root_fd);
+  ScanWalk walk(map, entry, param, root_fd, exclusions);
   return walk.Walk(nullptr, {}, entry, kNestNormal, std::string());
 }
 

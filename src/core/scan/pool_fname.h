@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/scan/scan_exclusions.h"
 #include "core/scan/scan_map.h"
 #include "core/syncset/chk_string.h"
 
@@ -32,9 +33,11 @@ std::int64_t PoolFname(ScanMap& map, const CChkString& entry, int nest,
 // PoolFname with nest state 0 and an empty relative path. root_fd is the run's open root of a
 // local folder entry (-1 for a comparison folder not made yet, which lists as empty); without
 // it the entry is opened by its address. Returns its count. A folder that cannot be listed
-// wholly is noted in the map as unread (ScanMap::UnreadPlaces) and logged.
+// wholly is noted in the map as unread (ScanMap::UnreadPlaces) and logged. exclusions, when
+// given, name what the walk leaves out (and notes there when met).
 std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam& param,
-                              std::optional<int> root_fd = std::nullopt);
+                              std::optional<int> root_fd = std::nullopt,
+                              ScanExclusions* exclusions = nullptr);
 
 // Compiles the '^' entries of the file-names-only list into the run's pattern cache and reports
 // those that do not compile, once. Scans that run on copies of the context afterwards find

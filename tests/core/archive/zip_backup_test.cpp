@@ -60,8 +60,9 @@ TEST_F(ZipBackupTest, OverwrittenFilesGoIntoOneArchiveThatAppearsWhenTheRunEnds)
   Changed("sub/b.txt", "new b", "old b");
   const stdfs::path archive = comp_ / "Projects.zip";
   std::vector<bool> seen_during_run;
-  front_end_.on_status = [&](std::string_view) {
-    seen_during_run.push_back(stdfs::exists(archive));
+  // The run's end puts the archive in place before the file count is shown.
+  front_end_.on_status = [&](std::string_view text) {
+    if (!text.ends_with(" File(s)")) seen_during_run.push_back(stdfs::exists(archive));
   };
   ASSERT_EQ(Run(1), 0);
   EXPECT_TRUE(released_);

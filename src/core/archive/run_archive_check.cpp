@@ -1,0 +1,99 @@
+#include "core/archive/run_archive_check.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "core/archive/zip_backup.h"
+#include "core/archive/zip_folder_find.h"
+#include "core/compare/gather.h"
+#include "core/log/log_settings.h"
+#include "core/log/run_log.h"
+#include "core/run/run_front_end.h"
+#include "core/run/sync_param.h"
+#include "core/scan/scan_address.h"
+
+namespace kovalt {
+namespace {
+
+std::string Filled(std::string_view format, std::string_view path) {
+  std::string text(format);
+  text.replace(text.find("%s"), 2, path);
+  return text;
+}
+
+bool Refuse(CSyncParam& param, std::string_view format, std::string_view path) {
+  const std::string text = Filled(format, path);
+  LogLine(param.log_text, text);
+  if (param.front_end) {
+    param.front_end->Ask(text, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
+  }
+  return false;
+}
+
+// True when path holds a ZIP archive whose directory can be read whole (an empty archive
+// too). missing tells whether nothing is there.
+bool ReadableZip(const std::string& path, bool& missing) {
+  int error = 0;
+  const bool readable = ReadZipListing(path, error) != nullptr;
+  missing = !readable && error == ENOENT;
+  return readable;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind(kPathSeparator);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// True when a backup archive may be written at path: nothing is there, or a ZIP archive, or
+// something that is no regular file (the writer refuses such a place by itself).
+bool BackupPlaceUsable(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  bool missing = false;
+  return ReadableZip(path, missing) || missing;
+}
+
+}  // namespace
+
+bool CheckRunArchives(CSyncParam& param) {
+  for (std::size_t i = 0; i < param.folders.size(); ++i) {
+    const CChkString& entry = param.folders[i];
+    if (entry.target_kind <= 0 || (entry.target_kind & 0xF0) != kKindZip) continue;
+    const std::string path(FolderOfSearchAddress(entry.address));
+    bool missing = false;
+    if (ReadableZip(path, missing)) continue;
+    if (!missing) return Refuse(param, kArchiveUnreadableFormat, path);
+    if (i == 0) return Refuse(param, kBaseArchiveMissingFormat, path);
+  }
+  if (param.execute == 0 || param.compressed_backup == 0 || param.archive_format == 1 ||
+      param.folders.empty()) {
+    return true;
+  }
+  const std::string& base = param.folders[0].address;
+  const auto check = [&](const std::string& folder_of_file) {
+    const std::string path = ZipBackup::ArchivePath(ZipBackup::ArchiveFolder(folder_of_file, param),
+                                                    base, param, param.archive_name_mode);
+    return BackupPlaceUsable(path) || Refuse(param, kBackupArchiveUnreadableFormat, path);
+  };
+  for (std::size_t i = 1; i < param.folders.size(); ++i) {
+    const CChkString& entry = param.folders[i];
+    const int kind = entry.target_kind;
+    // Folders whose files are never backed up: FTP sites, cabinets and LZH archives.
+    if (kind <= 0 || (kind & 0x0F) == kKindFtp || (kind & 0xF0) == kKindCab ||
+        (kind & 0xF0) == kKindLzh) {
+      continue;
+    }
+    const std::string path(FolderOfSearchAddress(entry.address));
+    if (!check((kind & 0xF0) == kKindZip ? FolderOf(path) : path)) return false;
+  }
+  if (LogToArchive(param.log_settings) && !param.log_folder.empty()) {
+    const bool fixed = param.archive_location_mode == 2 && !param.fixed_archive_folder.empty();
+    if (!check(fixed ? param.fixed_archive_folder : param.log_folder.string())) return false;
+  }
+  return true;
+}
+
+}  // namespace kovalt

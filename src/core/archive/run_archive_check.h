@@ -1,0 +1,28 @@
+// The check a run makes of the archives it will read or write, once its folder entries are
+// connected and before anything is listed or written: a ZIP folder entry that cannot be read
+// whole, and a file in the place of the backup archive that is not a ZIP archive, stop the
+// run. Listed, the first would look empty (and its files deleted or copied over); written
+// to, either would be set aside and replaced behind the user's back.
+#pragma once
+
+#include <string_view>
+
+namespace kovalt {
+
+struct CSyncParam;
+
+// Filled with the archive's path.
+inline constexpr std::string_view kArchiveUnreadableFormat =
+    "%sはZIP書庫として読み取れないため、処理を中止しました。ファイルは変更していません。";
+inline constexpr std::string_view kBackupArchiveUnreadableFormat =
+    "バックアップ先の%sはZIP書庫として読み取れないため、処理を中止しました。"
+    "ファイルは変更していません。";
+inline constexpr std::string_view kBaseArchiveMissingFormat = "%sのパスが見つかりません。";
+
+// Checks the ZIP folder entries of the connected run param (the base archive must exist; a
+// comparison archive may be missing, the run makes it) and, for a run that executes with
+// compressed backup in ZIP format, the backup archive of every comparison folder and of the
+// log file. Returns false after telling the user and logging the first one in the way.
+bool CheckRunArchives(CSyncParam& param);
+
+}  // namespace kovalt
