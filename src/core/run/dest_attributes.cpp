@@ -62,4 +62,14 @@ int ClearDestAttributesAt(int folder_fd, std::string_view name, std::string_view
   return 1;
 }
 
+void RestoreReadOnly(int folder_fd, std::string_view name) {
+  const std::string name_z(name);
+  struct stat st {};
+  if (::fstatat(folder_fd, name_z.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+    return;
+  }
+  ::fchmodat(folder_fd, name_z.c_str(), st.st_mode & 07777 & ~mode_t{S_IWUSR},
+             AT_SYMLINK_NOFOLLOW);
+}
+
 }  // namespace kovalt
