@@ -6,6 +6,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/interrupt.h"
+#include "core/archive/archive_place_check.h"
 #include "core/archive/run_archives.h"
 #include "core/run/compare_thread.h"
 #include "core/run/completion_event.h"
@@ -42,6 +43,9 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
   param.execute = executing ? 1 : 0;
   param.front_end = &front_end;
   param.pending_rows = &pending;
+  if (const std::string_view refusal = ArchivePlaceRefusal(param); !refusal.empty()) {
+    return Ended(RunEnd::kRefused, std::string(refusal));
+  }
   archives.Attach(param);
   front_end.BeginRun(param);
   if (executing && env.settings.bNoConfirm == 0) {

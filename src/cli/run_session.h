@@ -15,7 +15,8 @@ namespace kovalt::cli {
 
 enum class RunEnd {
   kDone,           // the run went through (rows may have failed)
-  kRefused,        // a confirmation was answered with Cancel, or could not be asked
+  kRefused,        // a confirmation was answered with Cancel, or could not be asked; or the
+                   // settings refuse the run
   kNotStarted,     // the worker thread could not be made
   kConnectFailed,  // a folder could not be used; the worker ended at once
   kStopped,        // the stop flag ended the run

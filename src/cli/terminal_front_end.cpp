@@ -92,6 +92,18 @@ void TerminalFrontEnd::EndRun() {
 Answer TerminalFrontEnd::Ask(std::string_view text, std::string_view caption,
                              QuestionButtons buttons, QuestionIcon /*icon*/) {
   std::lock_guard lock(mutex_);
+  return Answered(text, caption, buttons, param_ != nullptr ? &param_->log_text : nullptr);
+}
+
+Answer TerminalFrontEnd::AskForRun(std::string_view text, std::string_view caption,
+                                   QuestionButtons buttons, QuestionIcon /*icon*/,
+                                   std::string& log_text) {
+  std::lock_guard lock(mutex_);
+  return Answered(text, caption, buttons, &log_text);
+}
+
+Answer TerminalFrontEnd::Answered(std::string_view text, std::string_view caption,
+                                  QuestionButtons buttons, std::string* log_text) {
   progress_.Clear();
   if (buttons == QuestionButtons::kOk) {
     // A notice: there is nothing to choose, so it is shown and the run goes on.
@@ -112,7 +124,7 @@ Answer TerminalFrontEnd::Ask(std::string_view text, std::string_view caption,
        << " -> " << AnswerName(answer) << (mode_.assume_yes ? " (--yes)" : " (no terminal)")
        << '\n'
        << std::flush;
-  LogPolicyAnswer(caption.empty() ? text : caption, answer);
+  LogPolicyAnswer(caption.empty() ? text : caption, answer, log_text);
   return answer;
 }
 
@@ -133,15 +145,16 @@ std::optional<Answer> TerminalFrontEnd::AskTerminal(std::string_view text,
   }
 }
 
-void TerminalFrontEnd::LogPolicyAnswer(std::string_view text, Answer answer) {
-  if (param_ == nullptr) return;
+void TerminalFrontEnd::LogPolicyAnswer(std::string_view text, Answer answer,
+                                       std::string* log_text) {
+  if (log_text == nullptr) return;
   std::string line = "kovalt-cli answered without asking (";
   line += mode_.assume_yes ? "--yes" : "no terminal";
   line += "): ";
   line += OneLine(text);
   line += " -> ";
   line += AnswerName(answer);
-  LogLine(param_->log_text, line);
+  LogLine(*log_text, line);
 }
 
 void TerminalFrontEnd::RowResult(std::size_t row_index, std::size_t pending_count) {

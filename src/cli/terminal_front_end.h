@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "cli/progress_printer.h"
@@ -34,8 +36,13 @@ class TerminalFrontEnd : public RunFrontEnd {
   // Returns true when questions can only be answered by policy (no terminal, no --yes).
   bool CannotAsk() const { return !mode_.terminal && !mode_.assume_yes; }
 
+  // Outside a run's threads (the confirmations before the worker starts): a policy answer
+  // goes to the bound run's log.
   Answer Ask(std::string_view text, std::string_view caption, QuestionButtons buttons,
              QuestionIcon icon) override;
+  // From any thread of a run: a policy answer goes to the asking thread's log text.
+  Answer AskForRun(std::string_view text, std::string_view caption, QuestionButtons buttons,
+                   QuestionIcon icon, std::string& log_text) override;
   void SendRunResult(std::size_t row_index, std::size_t pending_count) override;
   void PostRunResult(std::size_t row_index, std::size_t pending_count) override;
   void PostRunEnd() override {}
@@ -48,7 +55,9 @@ class TerminalFrontEnd : public RunFrontEnd {
   std::optional<Answer> AskTerminal(std::string_view text, std::string_view caption,
                                     QuestionButtons buttons);
   void RowResult(std::size_t row_index, std::size_t pending_count);
-  void LogPolicyAnswer(std::string_view text, Answer answer);
+  Answer Answered(std::string_view text, std::string_view caption, QuestionButtons buttons,
+                  std::string* log_text);
+  void LogPolicyAnswer(std::string_view text, Answer answer, std::string* log_text);
 
   FrontEndMode mode_;
   std::ostream& err_;

@@ -226,6 +226,23 @@ TEST_F(CliRunTest, RunsThatCannotGoOnEndWithStatus3AndChangeNothing) {
   EXPECT_NE(absent.err.find("パスが見つかりません"), std::string::npos) << absent.err;
 }
 
+TEST_F(CliRunTest, BackupIntoAFixedFolderLeftEmptyIsRefusedBeforeAnythingIsWritten) {
+  base_.File("a.txt", kT + 60, "new");
+  comp_.File("a.txt", kT, "old").File("only-here.txt", kT, "kept");
+  const std::vector<std::string> backup = {"--yes", "--backup", "--backup-location", "2"};
+  for (const char* command : {"sync", "delete"}) {
+    const CliResult refused = Run(command, backup);
+    EXPECT_EQ(refused.status, 3) << command;
+    EXPECT_NE(refused.err.find("保存先フォルダ（固定）が指定されていません"), std::string::npos)
+        << refused.err;
+  }
+  std::ifstream in(comp_.Path("a.txt"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_TRUE(stdfs::exists(comp_.Path("only-here.txt")));
+  // A checking run writes no archive: nothing to refuse.
+  EXPECT_EQ(Run("compare", backup).status, 0);
+}
+
 TEST_F(CliRunTest, BackupPutsTheOverwrittenFileInAnArchiveBeforeTheCopy) {
   base_.File("a.txt", kT + 60, "new");
   comp_.File("a.txt", kT, "old");

@@ -36,6 +36,9 @@ class RecordingFrontEnd : public RunFrontEnd {
   // Called with each status text after it is recorded, outside the lock (a test may stop
   // the run from here).
   std::function<void(std::string_view)> on_status;
+  // Called with each question's text before it is answered, outside the lock: the run waits
+  // meanwhile, as it waits for a person (a test may change files from here).
+  std::function<void(std::string_view)> on_question;
 
   std::vector<Question> questions;
   std::vector<std::pair<std::string, int>> statuses;  // text, colour
@@ -46,6 +49,7 @@ class RecordingFrontEnd : public RunFrontEnd {
 
   Answer Ask(std::string_view text, std::string_view caption, QuestionButtons buttons,
              QuestionIcon icon) override {
+    if (on_question) on_question(text);
     std::lock_guard lock(mutex_);
     questions.push_back({std::string(text), std::string(caption), buttons, icon});
     if (!answers.empty()) {

@@ -15,6 +15,7 @@
 #include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
 #include "core/scan/scan_address.h"
+#include "core/run/run_question.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {
@@ -22,7 +23,7 @@ namespace {
 
 void Tell(CSyncParam& param, std::string_view text) {
   if (param.front_end) {
-    param.front_end->Ask(text, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
+    AskInRun(param, text, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
   }
 }
 
@@ -95,8 +96,8 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
       question += ' ';
       question += kIsThatRight;
       if (param.front_end &&
-          param.front_end->Ask(question, "", QuestionButtons::kOkCancel,
-                               QuestionIcon::kQuestion) == Answer::kCancel) {
+          AskInRun(param, question, "", QuestionButtons::kOkCancel, QuestionIcon::kQuestion) ==
+              Answer::kCancel) {
         return -1;
       }
     }

@@ -19,6 +19,7 @@
 #include "core/run/run_front_end.h"
 #include "core/scan/scan_address.h"
 #include "core/scan/scan_map.h"
+#include "core/run/run_question.h"
 
 namespace kovalt {
 
@@ -68,8 +69,8 @@ class Deleter {
     int outcome;
     if (entry.folder != 0 && pass == 0) return -1;
     if (entry.folder != 0 && p_.confirm && p_.subfolder_delete_check && p_.front_end &&
-        p_.front_end->Ask(Format(kSubfolderDeleteQuestion, entry.relative_path), "",
-                          QuestionButtons::kYesNo, QuestionIcon::kQuestion) == Answer::kNo) {
+        AskInRun(p_, Format(kSubfolderDeleteQuestion, entry.relative_path), "",
+                 QuestionButtons::kYesNo, QuestionIcon::kQuestion) == Answer::kNo) {
       outcome = kOutcomeCodeCancelled;
     } else {
       outcome = RemoveTargetEntry(comp_folder, m, entry, p_);
@@ -135,8 +136,8 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
   // Archives whose format cannot drop entries are named before they are listed.
   auto warn_archive = [&](std::size_t i, int kind) {
     if (i > 0 && (kind & 0x20) != 0 && fe) {
-      fe->Ask(kCabDeleteWarning, kCabDeleteWarningTitle, QuestionButtons::kOk,
-              QuestionIcon::kInformation);
+      AskInRun(p, kCabDeleteWarning, kCabDeleteWarningTitle, QuestionButtons::kOk,
+               QuestionIcon::kInformation);
     }
   };
   FolderListing own_listing;

@@ -5,6 +5,7 @@
 #include "core/run/file_transfer.h"
 #include "core/run/run_front_end.h"
 #include "core/run/sync_param.h"
+#include "core/run/run_question.h"
 
 namespace kovalt {
 namespace {
@@ -49,8 +50,8 @@ int ClearDestAttributesAt(int folder_fd, std::string_view name, std::string_view
   if (param.attribute_handling == kAttributeLeave) return kOutcomeCodeCancelled;
   if (param.attribute_handling == kAttributeAsk && param.confirm && param.front_end) {
     const std::string question = FillQuestion(shown_path, AttributeName(kAttributeReadOnly));
-    const Answer answer = param.front_end->Ask(question, "", QuestionButtons::kOkCancel,
-                                               QuestionIcon::kQuestion);
+    const Answer answer =
+        AskInRun(param, question, "", QuestionButtons::kOkCancel, QuestionIcon::kQuestion);
     if (answer != Answer::kOk) return kOutcomeCodeCancelled;
   }
   const mode_t writable = (st.st_mode & 07777) | S_IWUSR;
@@ -59,6 +60,16 @@ int ClearDestAttributesAt(int folder_fd, std::string_view name, std::string_view
     return kOutcomeCodeCancelled;
   }
   return 1;
+}
+
+void RestoreReadOnly(int folder_fd, std::string_view name) {
+  const std::string name_z(name);
+  struct stat st {};
+  if (::fstatat(folder_fd, name_z.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+    return;
+  }
+  ::fchmodat(folder_fd, name_z.c_str(), st.st_mode & 07777 & ~mode_t{S_IWUSR},
+             AT_SYMLINK_NOFOLLOW);
 }
 
 }  // namespace kovalt

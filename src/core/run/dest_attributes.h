@@ -50,4 +50,8 @@ int ClearDestAttributes(std::string_view destination_path, CSyncParam& param);
 int ClearDestAttributesAt(int folder_fd, std::string_view name, std::string_view shown_path,
                           CSyncParam& param);
 
+// Makes entry name of folder_fd read-only again, for a destination whose attribute was cleared
+// and that was then left as it is.
+void RestoreReadOnly(int folder_fd, std::string_view name);
+
 }  // namespace kovalt

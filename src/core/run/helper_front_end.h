@@ -14,6 +14,10 @@ class HelperFrontEnd : public RunFrontEnd {
              QuestionIcon icon) override {
     return inner_ ? inner_->Ask(text, caption, buttons, icon) : Answer::kCancel;
   }
+  Answer AskForRun(std::string_view text, std::string_view caption, QuestionButtons buttons,
+                   QuestionIcon icon, std::string& log_text) override {
+    return inner_ ? inner_->AskForRun(text, caption, buttons, icon, log_text) : Answer::kCancel;
+  }
   void ShowStatus(std::string_view text, int colour) override {
     if (inner_) inner_->ShowStatus(text, colour);
   }

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "core/archive/archive_place_check.h"
 #include "core/archive/zip_backup.h"
 #include "core/compare/result_sort.h"
 #include "core/log/log_file.h"
 #include "core/log/log_texts.h"
 #include "core/log/run_log.h"
 #include "core/run/run_front_end.h"
+#include "core/run/run_question.h"
 #include "core/run/scan_phase.h"
 #include "core/run/unread_rows.h"
 
@@ -40,6 +42,13 @@ bool BeginListingRun(CSyncParam& p, int scan_share, FolderListing& listing,
   p.idle->store(0);
   const std::size_t n = p.folders.size();
   if (n == 0 || p.doc == nullptr) {
+    p.idle->store(1);
+    return false;
+  }
+  // Settings that would misplace the backup archive stop the run before anything is written.
+  if (const std::string_view refusal = ArchivePlaceRefusal(p); !refusal.empty()) {
+    LogLine(p.log_text, refusal);
+    AskInRun(p, refusal, "", QuestionButtons::kOk, QuestionIcon::kStop);
     p.idle->store(1);
     return false;
   }

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/log/run_log.h"
+#include "core/run/changed_since_scan.h"
 #include "core/run/dest_attributes.h"
 #include "core/run/prepare_target_path.h"
 #include "core/run/run_front_end.h"
@@ -38,7 +39,7 @@ std::string Join(const std::string& folder, std::string_view relative_path) {
 
 int LocalTransfer::TransferFile(std::string_view base_folder,
                                 std::string_view comparison_folder, const CGather& source,
-                                CGather& destination, int /*overwrite*/, CSyncParam& param) {
+                                CGather& destination, int overwrite, CSyncParam& param) {
   const bool folder_record = destination.folder != 0;
   if (!IsLocalKind(destination.kind) || (!folder_record && !IsLocalKind(source.kind))) {
     LogLine(param.log_text, std::string(kNoTransportLine) + destination.relative_path);
@@ -71,7 +72,7 @@ int LocalTransfer::TransferFile(std::string_view base_folder,
     const int entered = EnterFolder(comparison_folder, folder_path, destination, param);
     if (entered != 1) return entered;
     const CopyResult result =
-        CopyWithAttributes(opened, shown_name, name, path, destination, param);
+        CopyWithAttributes(opened, shown_name, name, path, overwrite != 0, destination, param);
     // The folder kept open was removed meanwhile: walk the path again, once.
     if (result.folder_missing && attempt == 0) {
       folder_.Reset();
@@ -151,13 +152,24 @@ std::vector<FolderFinish> LocalTransfer::TakeFolderFinishes() {
 
 CopyResult LocalTransfer::CopyWithAttributes(CopySource& source, std::string_view shown_name,
                                              const std::string& name, const std::string& path,
-                                             CGather& destination, CSyncParam& param) {
+                                             bool overwrite, CGather& destination,
+                                             CSyncParam& param) {
   const CopyTarget target{folder_.Get(), name, path, &namer_};
+  const CGather scanned = destination;
+  const auto changed = [&] {
+    return overwrite && ChangedSinceScan(folder_.Get(), name, path, scanned, param);
+  };
+  if (changed()) return {kOutcomeCodeSkipped, 0, false};
   if (param.attribute_operation == 0) {
     return CopyIntoFolder(source, shown_name, target, destination, param);
   }
   const int cleared = ClearDestAttributesAt(folder_.Get(), name, path, param);
   if (cleared < 0) return {cleared, 0, false};
+  // The question about a read-only destination may have waited long: look again.
+  if (cleared == 1 && changed()) {
+    RestoreReadOnly(folder_.Get(), name);
+    return {kOutcomeCodeSkipped, 0, false};
+  }
   CopyResult result = CopyIntoFolder(source, shown_name, target, destination, param);
   // With attribute operation on, a copy never ends read-only either.
   if (result.outcome == kOutcomeCodeDone && !source.is_link &&

@@ -34,7 +34,9 @@ class LocalTransfer : public FileTransfer {
   // into the comparison folder through a temporary file (CopyIntoFolder), with the read-only
   // rules of attribute operation. Returns 1 done, 0 failed (the reason goes to the run log;
   // the old destination is unchanged), -1 skipped (a folder is missing and subfolder
-  // operation is off), -2 cancelled (stopped, or a read-only destination left as it is).
+  // operation is off, or the destination to overwrite was changed since the scan: it is left
+  // as it is and the run log names the change), -2 cancelled (stopped, or a read-only
+  // destination left as it is).
   int TransferFile(std::string_view base_folder, std::string_view comparison_folder,
                    const CGather& source, CGather& destination, int overwrite,
                    CSyncParam& param) override;
@@ -52,10 +54,11 @@ class LocalTransfer : public FileTransfer {
   // outcome when it cannot be had.
   int EnterFolder(std::string_view comparison_folder, const std::string& folder_path,
                   const CGather& destination, CSyncParam& param);
-  // The copy with the attribute rules into the open folder.
+  // The copy with the attribute rules into the open folder. overwrite: the destination was
+  // listed by the scan, and is written only while it still has the listed size and time.
   CopyResult CopyWithAttributes(CopySource& source, std::string_view shown_name,
                                 const std::string& name, const std::string& path,
-                                CGather& destination, CSyncParam& param);
+                                bool overwrite, CGather& destination, CSyncParam& param);
 
   CopyTempNamer namer_;
   std::string folder_path_;  // the folder folder_ holds

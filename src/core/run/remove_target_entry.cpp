@@ -6,8 +6,10 @@
 #include <string>
 
 #include "core/log/run_log.h"
+#include "core/run/changed_since_scan.h"
 #include "core/run/copy_temp_name.h"
 #include "core/run/dest_attributes.h"
+#include "core/run/file_transfer.h"
 #include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
 #include "platform/fs/unique_fd.h"
@@ -49,8 +51,16 @@ int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& 
     if (folder_fd) RemoveStaleCopyTemps(folder_fd.Get(), CopyTempHostTag(), ::getpid());
     return ::unlinkat(dir.Get(), name.c_str(), AT_REMOVEDIR) == 0 ? 1 : 0;
   }
-  const int attributes = ClearDestAttributesAt(dir.Get(), name, shown + "/" + name, param);
+  // A file changed since the scan is someone's newer work: it stays.
+  const std::string shown_path = shown + "/" + name;
+  if (ChangedSinceScan(dir.Get(), name, shown_path, entry, param)) return kOutcomeCodeSkipped;
+  const int attributes = ClearDestAttributesAt(dir.Get(), name, shown_path, param);
   if (attributes < 0) return attributes;
+  // The question about a read-only file may have waited long: look again.
+  if (attributes == 1 && ChangedSinceScan(dir.Get(), name, shown_path, entry, param)) {
+    RestoreReadOnly(dir.Get(), name);
+    return kOutcomeCodeSkipped;
+  }
   return ::unlinkat(dir.Get(), name.c_str(), 0) == 0 ? 1 : 0;
 }
 

@@ -1,10 +1,12 @@
 // What a run reports to its front end: the messages of the main form and main frame, status
 // texts, the two progress bars, and questions. The desktop program implements it with queued
 // and blocking invocations on its UI thread; the CLI on the terminal; tests with a recorder.
-// Every call comes from the run's worker thread.
+// Row messages and the progress bar come from the run's worker thread; questions and status
+// texts also come from its helper threads, so an implementation takes those from any thread.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "core/app/question.h"
@@ -22,6 +24,15 @@ inline constexpr unsigned kWmStatusText = 0x483;
 
 class RunFrontEnd : public Questioner {
  public:
+  // A question asked during a run, by the thread whose part of the run log is log_text: a
+  // front end that answers by itself (a stated policy) records the answer there, so that the
+  // line takes its place among that thread's lines. The run asks one question at a time.
+  virtual Answer AskForRun(std::string_view text, std::string_view caption,
+                           QuestionButtons buttons, QuestionIcon icon, std::string& log_text) {
+    (void)log_text;
+    return Ask(text, caption, buttons, icon);
+  }
+
   // WM_RUN_RESULT: a row was added or changed; pending_count is the number of entries in the
   // pending rows list, the row to show being the last one. Sent: returns once it is shown.
   virtual void SendRunResult(std::size_t row_index, std::size_t pending_count) = 0;

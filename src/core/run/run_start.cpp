@@ -1,5 +1,6 @@
 #include "core/run/run_start.h"
 
+#include "core/archive/archive_place_check.h"
 #include "core/run/compare_thread.h"
 #include "core/run/confirmations.h"
 #include "core/run/delete_thread.h"
@@ -17,6 +18,12 @@ RunStartResult StartInteractiveRun(int kind, SyncSet& set, CSyncParam& param,
   set.form.list_kind = delete_kind ? kListDelete : kListUpdate;
   FillSyncParam(param, set, settings, data, now);
   param.execute = kind == kRunSynchronise || kind == kRunIncrementalDelete ? 1 : 0;
+  if (const std::string_view refusal = ArchivePlaceRefusal(param); !refusal.empty()) {
+    if (param.front_end != nullptr) {
+      param.front_end->Ask(refusal, "", QuestionButtons::kOk, QuestionIcon::kStop);
+    }
+    return RunStartResult::kRefused;
+  }
   if (param.execute != 0 && settings.bNoConfirm == 0 && param.front_end != nullptr) {
     const bool go =
         kind == kRunSynchronise

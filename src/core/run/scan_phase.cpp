@@ -18,6 +18,7 @@
 #include "core/run/run_front_end.h"
 #include "core/run/run_roots.h"
 #include "core/scan/pool_fname.h"
+#include "core/run/run_question.h"
 
 namespace kovalt {
 
@@ -62,8 +63,8 @@ bool AcceptOverlaps(CSyncParam& p) {
                     p.roots->Folder(overlap->outer), p.roots->Folder(overlap->inner));
   LogLine(p.log_text, text);
   if (p.front_end) {
-    p.front_end->Ask(text, "", QuestionButtons::kOk,
-                     refused ? QuestionIcon::kExclamation : QuestionIcon::kInformation);
+    AskInRun(p, text, "", QuestionButtons::kOk,
+             refused ? QuestionIcon::kExclamation : QuestionIcon::kInformation);
   }
   return !refused;
 }

@@ -114,7 +114,12 @@ struct CSyncParam {
   std::time_t start_time = 0;
   std::string log_settings = kDefaultLogSettings;
   std::string fixed_log_name;
-  std::string log_text;  // the run log; lines end with "\r\n"
+  // The run log; lines end with "\r\n". Each thread of a run writes only its own context's
+  // text (a helper's is added after the parts before it once the helper is done).
+  std::string log_text;
+  // Taken while a question of the run is open: shared by every thread's copy of the context,
+  // so that the front end gets one question at a time.
+  std::shared_ptr<std::mutex> question_lock = std::make_shared<std::mutex>();
   // Adds a written log file to the run's backup archive; empty until the backup is set up.
   std::function<void(CSyncParam&, const std::filesystem::path& log_file)> log_to_backup;
   // The end-of-run archive step: completes the archives the run wrote and returns false when

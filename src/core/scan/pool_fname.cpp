@@ -19,6 +19,7 @@
 #include "core/scan/scan_address.h"
 #include "core/scan/scan_messages.h"
 #include "core/scan/scan_progress.h"
+#include "core/run/run_question.h"
 
 namespace kovalt {
 namespace {
@@ -31,7 +32,7 @@ void ReportBadRegex(CSyncParam& param, std::string_view entry, std::string_view 
     std::string text(kBadRegexText);
     text += '\n';
     text += entry;
-    param.front_end->Ask(text, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
+    AskInRun(param, text, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
   }
   std::string line(kBadRegexLog);
   line += entry;
@@ -98,8 +99,8 @@ bool ScanWalk::AskPathTooLong(std::string_view name) {
   std::string text(name);
   text += '\n';
   text += kPathTooLongText;
-  return param_.front_end->Ask(text, kPathTooLongCaption, QuestionButtons::kOkCancel,
-                               QuestionIcon::kExclamation) == Answer::kOk;
+  return AskInRun(param_, text, kPathTooLongCaption, QuestionButtons::kOkCancel,
+                  QuestionIcon::kExclamation) == Answer::kOk;
 }
 
 void ScanWalk::AskTooDeep() {
@@ -108,7 +109,7 @@ void ScanWalk::AskTooDeep() {
   std::string text(format.size() + 16, '\0');
   text.resize(static_cast<std::size_t>(
       std::snprintf(text.data(), text.size(), format.c_str(), param_.depth)));
-  if (param_.front_end->Ask(text, "", QuestionButtons::kYesNo, QuestionIcon::kQuestion) ==
+  if (AskInRun(param_, text, "", QuestionButtons::kYesNo, QuestionIcon::kQuestion) ==
       Answer::kNo) {
     param_.RequestStop();
   }

@@ -153,7 +153,10 @@ TEST(RemoveTargetEntryTest, NeverFollowsALinkOutOfTheFolder) {
   CSyncParam param;
   CGather through_link{"/sub/victim.txt", kT, 8, 1, 1, 0, 1};
   EXPECT_EQ(RemoveTargetEntry(folder.Root().string(), -1, through_link, param), 0);
-  CGather link{"file-link", kT, 0, 1, 1, 0, 1};
+  // The link as the scan listed it: its own time and size, not its target's.
+  struct stat st {};
+  ASSERT_EQ(::lstat(folder.Path("file-link").c_str(), &st), 0);
+  CGather link{"file-link", st.st_mtime, static_cast<std::uint64_t>(st.st_size), 1, 1, 0, 1};
   EXPECT_EQ(RemoveTargetEntry(folder.Root().string(), -1, link, param), 1);
   EXPECT_FALSE(stdfs::is_symlink(folder.Path("file-link")));
   EXPECT_TRUE(stdfs::exists(outside.Path("victim.txt")));
