@@ -167,10 +167,19 @@ TEST(JapaneseCodec, BadBytesBecomeReplacementAndDecodingGoesOn) {
       {"CP932 lead before space", Cp932ToUtf8, "\x82 b", kReplacement + " b"},
       {"EUC-JP lead at end", EucJpToUtf8, "\xC6\xFC\xA1", "日" + kReplacement},
       {"EUC-JP bad pair", EucJpToUtf8, "\xA1" "A", kReplacement + "A"},
+      // The escaped form keeps each bad byte's value: different bytes, different texts.
+      {"CP932 escaped 80", Cp932ToUtf8Escaped, "a\x80z", "a" + kReplacement + "80z"},
+      {"CP932 escaped lead before space", Cp932ToUtf8Escaped, "\x82 b",
+       kReplacement + "82 b"},
+      {"CP932 escaped clean", Cp932ToUtf8Escaped, "\x95\x5c", "表"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.decode(c.bytes), c.expected);
+  }
+  EXPECT_EQ(Cp932ToUtf8Exact("\x95\x5c.txt"), "表.txt");
+  for (const char* bad : {"a\x80z", "a\x82", "\x82 b", "\xFD"}) {
+    EXPECT_EQ(Cp932ToUtf8Exact(bad), std::nullopt) << bad;
   }
 
   // Far beyond one conversion buffer, both ways, and with bad bytes at and around its edges.

@@ -13,7 +13,7 @@ namespace kovalt {
 std::string EntryNameForLog(const ZipEntry& entry) {
   if (entry.place.problem != NameProblem::kBadText) {
     const StoredName name{entry.stored_name, entry.flags,
-                          static_cast<std::uint8_t>(entry.version_made_by >> 8), {}};
+                          static_cast<std::uint8_t>(entry.version_made_by >> 8), entry.extra};
     if (auto decoded = EntryNameText(name)) {
       // A NUL would cut the log line short.
       std::replace(decoded->begin(), decoded->end(), '\0', '?');

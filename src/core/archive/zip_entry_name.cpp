@@ -36,11 +36,14 @@ std::optional<std::string> EntryNameText(const StoredName& name) {
     return std::string(*unicode);
   }
   if (IsAscii(name.bytes)) return std::string(name.bytes);
-  if ((name.host == kZipHostUnix || name.host == kZipHostMacOs) &&
-      text::IsValidUtf8(name.bytes)) {
+  const bool utf8 = text::IsValidUtf8(name.bytes);
+  // UTF-8 names often happen to be valid CP932 too; from a Unix host they are UTF-8.
+  if (utf8 && (name.host == kZipHostUnix || name.host == kZipHostMacOs)) {
     return std::string(name.bytes);
   }
-  return text::Cp932ToUtf8(name.bytes);
+  if (std::optional<std::string> cp932 = text::Cp932ToUtf8Exact(name.bytes)) return cp932;
+  if (utf8) return std::string(name.bytes);
+  return text::Cp932ToUtf8Escaped(name.bytes);
 }
 
 std::string_view NameProblemText(NameProblem problem) {
@@ -51,6 +54,8 @@ std::string_view NameProblemText(NameProblem problem) {
     case NameProblem::kParent: return "'..' component";
     case NameProblem::kNul: return "NUL character";
     case NameProblem::kBadText: return "invalid UTF-8";
+    case NameProblem::kBackslash: return "backslash in a name";
+    case NameProblem::kTooLong: return "name longer than 65535 bytes";
   }
   return "";
 }
@@ -99,18 +104,43 @@ EntryPath ParseEntryName(std::string_view text) {
   return result;
 }
 
-std::optional<EncodedName> EncodeEntryName(std::string_view relative_path, bool folder) {
+EncodedName EncodeEntryName(std::string_view relative_path, bool folder) {
+  EncodedName encoded;
   // The run's form marks a path below the root with one leading separator.
   if (!relative_path.empty() && relative_path.front() == '/') relative_path.remove_prefix(1);
   const EntryPath parsed = ParseEntryName(relative_path);
-  if (parsed.problem != NameProblem::kNone) return std::nullopt;
-  EncodedName encoded;
+  if (parsed.problem != NameProblem::kNone) {
+    encoded.problem = parsed.problem;
+    return encoded;
+  }
+  // On Linux '\' is a character of a name; stored, every Windows tool would make folders of
+  // it, and no spelling keeps it one name there.
+  if (relative_path.find('\\') != std::string_view::npos) {
+    encoded.problem = NameProblem::kBackslash;
+    return encoded;
+  }
   std::string_view path = parsed.path;
   if (path.front() == '/') path.remove_prefix(1);
-  encoded.bytes = path;
-  if (folder) encoded.bytes += '/';
-  if (encoded.bytes.size() > kZipMaxNameBytes) return std::nullopt;
-  if (!IsAscii(encoded.bytes) && text::IsValidUtf8(encoded.bytes)) encoded.flags = kZipUtf8Flag;
+  encoded.text = path;
+  if (folder) encoded.text += '/';
+  encoded.bytes = encoded.text;
+  // A Linux name that is no UTF-8 stays as its bytes, without flag or field.
+  if (!IsAscii(encoded.text) && text::IsValidUtf8(encoded.text)) {
+    std::optional<std::string> cp932 = text::Utf8ToCp932(encoded.text);
+    encoded.bytes = cp932 ? std::move(*cp932) : encoded.text;
+    encoded.flags = cp932 ? 0 : kZipUtf8Flag;
+    // Also beside bit 11: unzip reads a flagged name from an MS-DOS host as OEM text.
+    encoded.extra = UnicodePathExtraField(encoded.bytes, encoded.text);
+    if (encoded.extra.empty()) {
+      // Too long for the field: only UTF-8 keeps the name whole for every tool.
+      encoded.bytes = encoded.text;
+      encoded.flags = kZipUtf8Flag;
+    }
+  }
+  if (encoded.bytes.size() > kZipMaxNameBytes) {
+    encoded = EncodedName{};
+    encoded.problem = NameProblem::kTooLong;
+  }
   return encoded;
 }
 

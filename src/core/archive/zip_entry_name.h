@@ -32,7 +32,10 @@ struct StoredName {
 // Returns the name as UTF-8 text: bytes as they are with bit 11 set; else the Info-ZIP
 // Unicode Path field when its checksum matches the stored bytes; else bytes that are ASCII,
 // or valid UTF-8 written on a Unix or macOS host, as they are; else the bytes read as CP932
-// (archives from Japanese Windows tools). Returns nullopt for bit 11 over invalid UTF-8.
+// (archives from Japanese Windows tools) when every byte decodes; else valid UTF-8 as it is
+// (Unix tools that leave the host at MS-DOS); else CP932 with each undecodable byte escaped,
+// so that names differing in such bytes stay different. Returns nullopt for bit 11 over
+// invalid UTF-8.
 std::optional<std::string> EntryNameText(const StoredName& name);
 
 // Why an entry name is refused.
@@ -43,6 +46,9 @@ enum class NameProblem : std::uint8_t {
   kParent,    // has a ".." component
   kNul,       // holds a NUL character
   kBadText,   // flagged UTF-8 that is not
+  // Only refused when writing:
+  kBackslash, // a '\' inside a component, which Windows tools read as a separator
+  kTooLong,   // more than 65,535 bytes stored
 };
 
 // Returns a short English text naming the problem, for log lines.
@@ -62,12 +68,19 @@ EntryPath ParseEntryName(std::string_view text);
 
 // The stored form of a name to be written.
 struct EncodedName {
-  std::string bytes;       // '/' separators, no leading separator; a folder ends with '/'
-  std::uint16_t flags = 0; // kZipUtf8Flag when the name is UTF-8 beyond ASCII
+  std::string bytes;        // '/' separators, no leading separator; a folder ends with '/'
+  std::uint16_t flags = 0;  // kZipUtf8Flag when the bytes are UTF-8 beyond ASCII
+  std::string extra;        // a Unicode Path field for a name beyond ASCII
+  std::string text;         // the name as UTF-8 text, in the form of bytes
+  NameProblem problem = NameProblem::kNone;  // why the name cannot be written
 };
 
-// Returns how a relative path ("a.txt", "/sub/a.txt") is stored, or nullopt when the path is
-// not a safe relative name (ParseEntryName refuses it) or takes more than 65,535 bytes.
-std::optional<EncodedName> EncodeEntryName(std::string_view relative_path, bool folder);
+// Returns how a relative path ("a.txt", "/sub/a.txt") is stored so that a Japanese Windows
+// reads it: ASCII as it is; CP932 when every character has a CP932 form; else UTF-8 with
+// bit 11. A name beyond ASCII also gets a Unicode Path field, which Unix tools read. Refuses
+// (problem set) a path that is not a safe relative name (ParseEntryName refuses it), that
+// holds a '\' (Windows tools would split it into folders), or that takes more than 65,535
+// bytes.
+EncodedName EncodeEntryName(std::string_view relative_path, bool folder);
 
 }  // namespace kovalt

@@ -112,6 +112,22 @@ std::optional<std::int64_t> ModificationTimeOfExtra(std::string_view extra) {
   return NtfsTimeOfExtra(extra);
 }
 
+std::string UnicodePathExtraField(std::string_view stored_name, std::string_view utf8) {
+  // Room left in the 16-bit field list for a timestamp and ZIP64 fields.
+  constexpr std::size_t kMaxName = 65535 - 1024;
+  if (utf8.size() > kMaxName) return {};
+  std::string field;
+  PutLe(field, kExtraUnicodePath, 2);
+  PutLe(field, static_cast<std::uint32_t>(5 + utf8.size()), 2);
+  field.push_back('\x01');  // version
+  PutLe(field, static_cast<std::uint32_t>(::crc32(
+                   0, reinterpret_cast<const Bytef*>(stored_name.data()),
+                   static_cast<uInt>(stored_name.size()))),
+        4);
+  field.append(utf8);
+  return field;
+}
+
 std::optional<std::string_view> UnicodePathOfExtra(std::string_view extra,
                                                    std::string_view stored_name) {
   const std::optional<std::string_view> data = FindExtraField(extra, kExtraUnicodePath);

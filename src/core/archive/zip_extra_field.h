@@ -49,6 +49,11 @@ std::optional<std::int64_t> NtfsTimeOfExtra(std::string_view extra);
 // field; nullopt when neither is there.
 std::optional<std::int64_t> ModificationTimeOfExtra(std::string_view extra);
 
+// Returns a Unicode Path field giving utf8 as the name of an entry stored as stored_name, or
+// an empty text when the name is too long for a field list that must also hold the times
+// and ZIP64 fields.
+std::string UnicodePathExtraField(std::string_view stored_name, std::string_view utf8);
+
 // Returns the UTF-8 name of a Unicode Path field whose checksum matches stored_name, if any.
 std::optional<std::string_view> UnicodePathOfExtra(std::string_view extra,
                                                    std::string_view stored_name);

@@ -23,6 +23,7 @@ enum class ZipStatus : std::uint8_t {
   kCannotWrite,       // the destination or the archive cannot be written
   kCannotReadSource,  // the file to be added cannot be read
   kNameTooLong,       // more than 65,535 bytes
+  kBackslashInName,   // a file name holding '\', which Windows tools would split
   kStopped,
 };
 
@@ -45,6 +46,8 @@ constexpr std::string_view ZipStatusText(ZipStatus status) {
     case ZipStatus::kCannotWrite: return "cannot write";
     case ZipStatus::kCannotReadSource: return "cannot read the source file";
     case ZipStatus::kNameTooLong: return "name longer than 65535 bytes";
+    case ZipStatus::kBackslashInName:
+      return "name holds a backslash, which Windows tools read as a folder separator";
     case ZipStatus::kStopped: return "stopped";
   }
   return "";

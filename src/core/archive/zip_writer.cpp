@@ -85,6 +85,14 @@ ZipStatus CopyRawEntry(const UnzipHandle& from, const ZipEntry& entry, zipFile t
   return status;
 }
 
+ZipStatus StatusOfNameProblem(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::kTooLong: return ZipStatus::kNameTooLong;
+    case NameProblem::kBackslash: return ZipStatus::kBackslashInName;
+    default: return ZipStatus::kRefusedName;
+  }
+}
+
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -193,14 +201,9 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
 
 int CZipWriter::Add(std::string_view source_path, const CGather& record) {
   status_ = ZipStatus::kOk;
-  const std::optional<EncodedName> name = EncodeEntryName(record.relative_path, false);
-  if (!name) {
-    status_ = ParseEntryName(record.relative_path.starts_with('/')
-                                 ? std::string_view(record.relative_path).substr(1)
-                                 : std::string_view(record.relative_path))
-                          .problem == NameProblem::kNone
-                  ? ZipStatus::kNameTooLong
-                  : ZipStatus::kRefusedName;
+  const EncodedName name = EncodeEntryName(record.relative_path, false);
+  if (name.problem != NameProblem::kNone) {
+    status_ = StatusOfNameProblem(name.problem);
     return 0;
   }
   fs::UniqueFd in(::open(std::string(source_path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -213,15 +216,15 @@ int CZipWriter::Add(std::string_view source_path, const CGather& record) {
 
   zip_fileinfo file_info{};
   file_info.dosDate = DosDateTime(record.time);
-  const std::string stamp = TimestampExtraField(record.time);
+  const std::string extra = TimestampExtraField(record.time) + name.extra;
   const int zip64 = static_cast<std::uint64_t>(st.st_size) >= kZip64From;
-  if (::zipOpenNewFileInZip4_64(zip_.Get(), name->bytes.c_str(), &file_info,
-                                stamp.empty() ? nullptr : stamp.data(),
-                                static_cast<uInt>(stamp.size()),
-                                stamp.empty() ? nullptr : stamp.data(),
-                                static_cast<uInt>(stamp.size()), nullptr, Z_DEFLATED,
+  if (::zipOpenNewFileInZip4_64(zip_.Get(), name.bytes.c_str(), &file_info,
+                                extra.empty() ? nullptr : extra.data(),
+                                static_cast<uInt>(extra.size()),
+                                extra.empty() ? nullptr : extra.data(),
+                                static_cast<uInt>(extra.size()), nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
-                                Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, name->flags,
+                                Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, name.flags,
                                 zip64) != ZIP_OK) {
     status_ = ZipStatus::kCannotWrite;
     return 0;
@@ -238,35 +241,35 @@ int CZipWriter::Add(std::string_view source_path, const CGather& record) {
   const int closed = ::zipCloseFileInZipRaw64(zip_.Get(), compressed.size, compressed.crc);
   if (status_ == ZipStatus::kOk && closed != ZIP_OK) status_ = ZipStatus::kCannotWrite;
   if (status_ != ZipStatus::kOk) return 0;
-  written_names_.insert(NameKey(ParseEntryName(name->bytes)));
+  written_names_.insert(name.text);
   ++added_;
   return 1;
 }
 
 int CZipWriter::AddFolder(const CGather& record) {
   status_ = ZipStatus::kOk;
-  const std::optional<EncodedName> name = EncodeEntryName(record.relative_path, true);
-  if (!name) {
-    status_ = ZipStatus::kRefusedName;
+  const EncodedName name = EncodeEntryName(record.relative_path, true);
+  if (name.problem != NameProblem::kNone) {
+    status_ = StatusOfNameProblem(name.problem);
     return 0;
   }
   if (!OpenNow()) return 0;
   zip_fileinfo file_info{};
   file_info.dosDate = DosDateTime(record.time);
   file_info.external_fa = kDosDirectoryAttribute;
-  const std::string stamp = TimestampExtraField(record.time);
-  if (::zipOpenNewFileInZip4_64(zip_.Get(), name->bytes.c_str(), &file_info,
-                                stamp.empty() ? nullptr : stamp.data(),
-                                static_cast<uInt>(stamp.size()),
-                                stamp.empty() ? nullptr : stamp.data(),
-                                static_cast<uInt>(stamp.size()), nullptr, 0, 0, 0, -MAX_WBITS,
+  const std::string extra = TimestampExtraField(record.time) + name.extra;
+  if (::zipOpenNewFileInZip4_64(zip_.Get(), name.bytes.c_str(), &file_info,
+                                extra.empty() ? nullptr : extra.data(),
+                                static_cast<uInt>(extra.size()),
+                                extra.empty() ? nullptr : extra.data(),
+                                static_cast<uInt>(extra.size()), nullptr, 0, 0, 0, -MAX_WBITS,
                                 DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy,
-                                name->flags, 0) != ZIP_OK ||
+                                name.flags, 0) != ZIP_OK ||
       ::zipCloseFileInZip(zip_.Get()) != ZIP_OK) {
     status_ = ZipStatus::kCannotWrite;
     return 0;
   }
-  written_names_.insert(NameKey(ParseEntryName(name->bytes)));
+  written_names_.insert(name.text);
   ++added_;
   return 1;
 }

@@ -49,10 +49,10 @@ class CZipWriter {
   // on disk stays as it was; without, the writer closes with its own entries only.
   void KeepEntriesOf(std::string keep_path, bool required);
 
-  // Add: adds the file source_path as an entry named by the record's relative path (a
-  // leading separator dropped, '/' between components, UTF-8 with bit 11 beyond ASCII) with
-  // the record's time (DOS fields in local time, and an extended timestamp). Returns 1 on
-  // success, 0 otherwise (LastStatus() tells why).
+  // Add: adds the file source_path as an entry named by the record's relative path (stored
+  // as EncodeEntryName says: CP932 where it can, else UTF-8 with bit 11; a name holding '\'
+  // is refused with kBackslashInName) with the record's time (DOS fields in local time, and
+  // an extended timestamp). Returns 1 on success, 0 otherwise (LastStatus() tells why).
   int Add(std::string_view source_path, const CGather& record);
 
   // Adds a folder entry ("sub/") for a folder record. Returns 1 or 0.

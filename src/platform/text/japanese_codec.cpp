@@ -39,13 +39,18 @@ class IconvConverter {
   IconvConverter& operator=(const IconvConverter&) = delete;
 
   // Returns the converted bytes; each byte the source encoding cannot decode (or that
-  // starts a sequence cut off by the end) becomes U+FFFD and conversion resumes after it.
-  // Only for a UTF-8 target.
-  std::string DecodeToUtf8(std::string_view in) {
+  // starts a sequence cut off by the end) becomes U+FFFD, with escape_bad followed by its
+  // value in two hex digits, and conversion resumes after it. Only for a UTF-8 target.
+  std::string DecodeToUtf8(std::string_view in, bool escape_bad = false) {
     std::string out;
     out.reserve(in.size() * 3 / 2 + 16);
-    Run(in, [&out] {
+    Run(in, [&out, escape_bad](unsigned char bad) {
       out.append(kReplacementUtf8);
+      if (escape_bad) {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        out.push_back(kHex[bad >> 4]);
+        out.push_back(kHex[bad & 0xF]);
+      }
       return true;
     }, out);
     return out;
@@ -56,14 +61,15 @@ class IconvConverter {
   std::optional<std::string> Encode(std::string_view in) {
     std::string out;
     out.reserve(in.size() + 16);
-    if (!Run(in, [] { return false; }, out)) return std::nullopt;
+    if (!Run(in, [](unsigned char) { return false; }, out)) return std::nullopt;
     return out;
   }
 
  private:
   static iconv_t Invalid() { return reinterpret_cast<iconv_t>(-1); }
 
-  // Converts all of in into out. On a bad or truncated sequence calls on_bad(): true skips
+  // Converts all of in into out. On a bad or truncated sequence calls on_bad(its first
+  // byte): true skips
   // one byte and goes on, false stops and returns false. Every pass either converts input or
   // skips a byte, so the loop ends on any input.
   template <typename OnBad>
@@ -89,7 +95,7 @@ class IconvConverter {
       const bool progressed = in_left < in_before || out_ptr != buffer;
       if (error == E2BIG && progressed) continue;
       if (in_left == 0) return true;  // only the closing shift failed; nothing to emit
-      if (!on_bad()) return false;
+      if (!on_bad(static_cast<unsigned char>(*in_ptr))) return false;
       ++in_ptr;
       --in_left;
       iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -122,6 +128,16 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) { return DecodeWith("CP932", cp932); }
+
+std::optional<std::string> Cp932ToUtf8Exact(std::string_view cp932) {
+  if (IsAscii(cp932)) return std::string(cp932);
+  return IconvConverter("UTF-8", "CP932").Encode(cp932);
+}
+
+std::string Cp932ToUtf8Escaped(std::string_view cp932) {
+  if (IsAscii(cp932)) return std::string(cp932);
+  return IconvConverter("UTF-8", "CP932").DecodeToUtf8(cp932, true);
+}
 
 std::optional<std::string> Utf8ToEucJp(std::string_view utf8) {
   return EncodeWith("EUC-JP", utf8);

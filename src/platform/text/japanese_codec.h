@@ -17,6 +17,14 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 // Returns the UTF-8 text of CP932 bytes; an undecodable byte becomes U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);
 
+// Returns the UTF-8 text of CP932 bytes, or nullopt when a byte cannot be decoded.
+std::optional<std::string> Cp932ToUtf8Exact(std::string_view cp932);
+
+// Returns the UTF-8 text of CP932 bytes; an undecodable byte becomes U+FFFD followed by its
+// value in two upper-case hex digits, so that different bytes never give the same text
+// (decoded CP932 never holds U+FFFD itself).
+std::string Cp932ToUtf8Escaped(std::string_view cp932);
+
 // Returns the EUC-JP bytes of a UTF-8 text, or nullopt when a character has no EUC-JP form
 // (in the same strict sense as Utf8ToCp932).
 std::optional<std::string> Utf8ToEucJp(std::string_view utf8);

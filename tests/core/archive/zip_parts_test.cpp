@@ -33,6 +33,10 @@ std::string UnicodePathField(std::string_view stored, std::string_view utf8) {
 TEST(EntryNameText, DecodesByFlagUnicodeFieldHostOrCp932) {
   const std::string cp932 = std::string(kHyouCp932) + ".txt";
   const std::string garbled = "\x8e\x9a.txt";  // what a tool that knows no CP932 stored
+  // UTF-8 that is no CP932: "日本語.txt" (the CP932 pair 0x9E 0x2E does not exist).
+  const std::string utf8_only = "日本語.txt";
+  // UTF-8 that is CP932 as well: "ネコ" reads as three CP932 characters.
+  const std::string utf8_and_cp932 = "ネコ";
   struct Case {
     const char* what;
     std::string bytes;
@@ -46,7 +50,12 @@ TEST(EntryNameText, DecodesByFlagUnicodeFieldHostOrCp932) {
       {"bit 11 over bytes that are not UTF-8", cp932, kZipUtf8Flag, 0, "", std::nullopt},
       {"no flag from Windows: CP932", cp932, 0, 0, "", "表.txt"},
       {"no flag from Unix, valid UTF-8 (Info-ZIP)", "表.txt", 0, kZipHostUnix, "", "表.txt"},
+      {"no flag from Unix, UTF-8 that is CP932 too", utf8_and_cp932, 0, kZipHostUnix, "",
+       utf8_and_cp932},
       {"no flag from Unix, not UTF-8: CP932", cp932, 0, kZipHostUnix, "", "表.txt"},
+      {"no flag from MS-DOS, not CP932 but UTF-8", utf8_only, 0, 0, "", utf8_only},
+      {"no flag, neither: bad bytes escaped", "\xA0\x95\x5c\xFD", 0, 0, "",
+       "\xEF\xBF\xBD" "A0表\xEF\xBF\xBD" "FD"},
       {"Unicode Path field", garbled, 0, 0, UnicodePathField(garbled, "ü.txt"), "ü.txt"},
       {"Unicode Path field of a renamed entry is ignored", cp932, 0, 0,
        UnicodePathField("other", "ü.txt"), "表.txt"},
@@ -54,6 +63,8 @@ TEST(EntryNameText, DecodesByFlagUnicodeFieldHostOrCp932) {
   for (const Case& c : cases) {
     EXPECT_EQ(EntryNameText({c.bytes, c.flags, c.host, c.extra}), c.expected) << c.what;
   }
+  // Undecodable names stay apart.
+  EXPECT_NE(EntryNameText({"\xA0.txt", 0, 0, ""}), EntryNameText({"\xFD.txt", 0, 0, ""}));
 }
 
 TEST(ParseEntryName, PlacesNamesAndRefusesEveryWayOut) {
@@ -91,28 +102,40 @@ TEST(ParseEntryName, PlacesNamesAndRefusesEveryWayOut) {
   }
 }
 
-TEST(EncodeEntryName, SlashSeparatorsUtf8FlagAndTheLengthLimit) {
+TEST(EncodeEntryName, Cp932WithUnicodeFieldElseUtf8AndTheRefusals) {
+  const std::string hyou = std::string(kHyouCp932) + ".txt";
   struct Case {
     std::string relative;
     bool folder;
-    std::optional<std::string> bytes;
+    std::string bytes;  // empty when refused
     std::uint16_t flags;
+    NameProblem problem;
   } cases[] = {
-      {"a.txt", false, "a.txt", 0},
-      {"/sub/deep/a.txt", false, "sub/deep/a.txt", 0},
-      {"/サブ/表.txt", false, "サブ/表.txt", kZipUtf8Flag},
-      {"/sub", true, "sub/", 0},
-      {"/../x", false, std::nullopt, 0},
-      {std::string(65535, 'n'), false, std::string(65535, 'n'), 0},
-      {std::string(65536, 'n'), false, std::nullopt, 0},
-      {std::string(65535, 'n'), true, std::nullopt, 0},  // the '/' makes 65,536
+      {"a.txt", false, "a.txt", 0, NameProblem::kNone},
+      {"/sub/deep/a.txt", false, "sub/deep/a.txt", 0, NameProblem::kNone},
+      {"/サブ/表.txt", false, "\x83\x54\x83\x75/" + hyou, 0, NameProblem::kNone},
+      {"/サブ", true, "\x83\x54\x83\x75/", 0, NameProblem::kNone},
+      {"😀.txt", false, "😀.txt", kZipUtf8Flag, NameProblem::kNone},
+      {"表😀.txt", false, "表😀.txt", kZipUtf8Flag, NameProblem::kNone},
+      {"/sub", true, "sub/", 0, NameProblem::kNone},
+      {"/a\\b.txt", false, "", 0, NameProblem::kBackslash},
+      {"/表\\", true, "", 0, NameProblem::kBackslash},
+      {"/../x", false, "", 0, NameProblem::kParent},
+      {std::string(65535, 'n'), false, std::string(65535, 'n'), 0, NameProblem::kNone},
+      {std::string(65536, 'n'), false, "", 0, NameProblem::kTooLong},
+      {std::string(65535, 'n'), true, "", 0, NameProblem::kTooLong},  // the '/' makes 65,536
   };
   for (const Case& c : cases) {
-    const std::optional<EncodedName> encoded = EncodeEntryName(c.relative, c.folder);
-    ASSERT_EQ(encoded.has_value(), c.bytes.has_value()) << c.relative.substr(0, 40);
-    if (!encoded) continue;
-    EXPECT_EQ(encoded->bytes, *c.bytes);
-    EXPECT_EQ(encoded->flags, c.flags) << c.relative;
+    const EncodedName encoded = EncodeEntryName(c.relative, c.folder);
+    SCOPED_TRACE(c.relative.substr(0, 40));
+    EXPECT_EQ(encoded.problem, c.problem);
+    EXPECT_EQ(encoded.bytes, c.bytes);
+    EXPECT_EQ(encoded.flags, c.flags);
+    if (c.problem != NameProblem::kNone) continue;
+    // Whatever the form, the name decodes back to the text it was made from.
+    EXPECT_EQ(EntryNameText({encoded.bytes, encoded.flags, 0, encoded.extra}), encoded.text);
+    // Every name beyond ASCII carries the Unicode Path field as well.
+    EXPECT_EQ(encoded.extra.empty(), encoded.text == c.bytes && c.flags == 0);
   }
 }
 

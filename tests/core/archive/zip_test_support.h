@@ -74,7 +74,7 @@ inline bool HaveArchiveTools() {
 
 // One entry as Python's zipfile reads it.
 struct PyEntry {
-  std::string name;       // as zipfile decodes it (UTF-8 with bit 11, else cp437)
+  std::string name;       // UTF-8 with bit 11, else a Unicode Path field, else CP932
   std::string content;    // empty for a folder
   int flags = 0;
   std::string date_time;  // "YYYY-MM-DD hh:mm:ss" of the DOS fields
@@ -90,15 +90,31 @@ inline std::string FromHex(std::string_view hex) {
   return bytes;
 }
 
-// Reads every entry of the archive with Python's zipfile, which checks each CRC. Returns
-// nullopt when zipfile refuses the archive.
+// Reads every entry of the archive with Python's zipfile, which checks each CRC. Names are
+// read as a Japanese Windows and Info-ZIP's unzip read them (zipfile alone knows only bit 11
+// and cp437): UTF-8 with bit 11, else the Unicode Path field (0x7075) whose checksum matches,
+// else CP932 when the bytes are CP932. Returns nullopt when zipfile refuses the archive.
 inline std::optional<std::vector<PyEntry>> ReadWithPython(const std::filesystem::path& zip) {
   static constexpr char kScript[] =
-      "import sys, zipfile\n"
+      "import struct, sys, zipfile, zlib\n"
+      "def name(i):\n"
+      "    if i.flag_bits & 0x800: return i.filename\n"
+      "    raw = i.orig_filename.encode('cp437')\n"
+      "    x = i.extra\n"
+      "    while len(x) >= 4:\n"
+      "        tag, size = struct.unpack('<HH', x[:4])\n"
+      "        if tag == 0x7075 and size >= 5 and x[4] == 1 and\\\n"
+      "                struct.unpack('<I', x[5:9])[0] == zlib.crc32(raw):\n"
+      "            return x[9:4 + size].decode('utf-8')\n"
+      "        x = x[4 + size:]\n"
+      "    try:\n"
+      "        return raw.decode('cp932').split('\\0')[0]\n"
+      "    except UnicodeDecodeError:\n"
+      "        return i.filename\n"
       "z = zipfile.ZipFile(sys.argv[1])\n"
       "for i in z.infolist():\n"
       "    data = b'' if i.is_dir() else z.read(i)\n"
-      "    print(i.filename.encode('utf-8').hex(), data.hex(), i.flag_bits,\n"
+      "    print(name(i).encode('utf-8').hex(), data.hex(), i.flag_bits,\n"
       "          '%04d-%02d-%02d %02d:%02d:%02d' % i.date_time, sep='\\t')\n";
   const ToolResult run = RunTool({kPython, "-c", kScript, zip.string()});
   if (run.status != 0) return std::nullopt;

@@ -101,7 +101,7 @@ TEST_F(ZipWriterTest, ArchivesPassUnzipAnd7zAndReadBackEqualWithJapaneseNames) {
   ASSERT_TRUE(read.has_value());
   const std::vector<test::PyEntry> expected = {
       {"a.txt", "alpha", 0, test::DosLocalText(kT + 1)},
-      {"サブ/表.txt", "日本語の中身", 0x800, test::DosLocalText(kT)},
+      {"サブ/表.txt", "日本語の中身", 0, test::DosLocalText(kT)},  // CP932
       {"deep/x/y.bin", big, 0, test::DosLocalText(kT)},
       {"empty.txt", "", 0, test::DosLocalText(kT)},
       {"emptydir/", "", 0, test::DosLocalText(kT)},
@@ -188,7 +188,7 @@ TEST_F(ZipWriterTest, RewriteKeepsEveryEntryItDoesNotReplace) {
   EXPECT_EQ(test::RunTool({test::kUnzip, "-t", Zip()}).status, 0);
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"a.txt", "new a"}, {"new/c.txt", "c"}, {"keep/b.txt", "b"},
-      {"\u00f2\\.txt", "kanji"},  // the stored bytes, as zipfile shows them (cp437)
+      {"表.txt", "kanji"},  // the stored CP932 bytes, read as CP932
       {"dir/", ""}};
   EXPECT_EQ(Read(Zip()), expected);
   CZipReader reader;
