@@ -12,7 +12,6 @@
 #include "core/archive/run_archive_check.h"
 #include "core/compare/gather.h"
 #include "core/remote/connect_target.h"
-#include "core/run/file_transfer.h"
 #include "core/run/helper_front_end.h"
 #include "core/log/run_log.h"
 #include "core/run/overlapping_roots.h"
@@ -115,8 +114,6 @@ bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>&
   }
   if (!AcceptOverlaps(p)) return false;
   if (!CheckRunArchives(p)) return false;
-  // Old versions a killed run kept are saved before this run overwrites anything.
-  if (p.execute != 0 && p.backup != nullptr) p.backup->AddKeptVersions(p);
   // The run's own archives in the folders are not files of the sync set.
   std::vector<ScanExclusions> exclusions = OwnArchiveExclusions(p);
 
