@@ -19,5 +19,11 @@ inline constexpr std::string_view kLzhBackupLog =
 // Followed by the archive path and a reason.
 inline constexpr std::string_view kBackupNotWrittenLog = "Backup archive could not be written: ";
 inline constexpr std::string_view kBackupNoteLog = "Backup archive note: ";
+// Followed by the number of old versions and the comparison folder.
+inline constexpr std::string_view kKeptVersionsAddedLog =
+    "Old versions kept by a run that ended before its backup archive was written, added now: ";
+// Followed by the file and a reason: the backup goes on, but only the archive holds it.
+inline constexpr std::string_view kNotKeptLog =
+    "Old version not kept until the backup is written: ";
 
 }  // namespace kovalt

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -178,7 +179,7 @@ std::string ZipBackup::ArchivePath(const std::string& archive_folder,
   return path;
 }
 
-void ZipBackup::AddToArchive(const std::string& archive, const std::string& source,
+bool ZipBackup::AddToArchive(const std::string& archive, const std::string& source,
                              const std::string& entry_name, std::int64_t time,
                              CSyncParam& param) {
   CZipWriter* writer = nullptr;
@@ -198,6 +199,58 @@ void ZipBackup::AddToArchive(const std::string& archive, const std::string& sour
     LogLine(param.log_text, std::string(kBackupNotSavedLog) + ShownPath(source) + " -> " +
                                 ShownPath(archive) + " (" +
                                 std::string(ZipStatusText(writer->LastStatus())) + ")");
+    return false;
+  }
+  return true;
+}
+
+KeepFolder* ZipBackup::KeepFolderOf(std::size_t entry, bool create) {
+  KeepFolder& folder = keep_folders_[entry];
+  if (folder.IsOpen()) return &folder;
+  const int root = RootFd(roots_, entry);
+  if (root < 0) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  return folder.Open(root, create) ? &folder : nullptr;
+}
+
+int ZipBackup::KeepOldVersion(std::size_t entry, int folder_fd, const std::string& name,
+                              const std::string& archive, const std::string& entry_name,
+                              std::int64_t time, CSyncParam& param) {
+  KeepFolder* folder = KeepFolderOf(entry, true);
+  KeptVersion version{{}, archive, entry_name, time};
+  const int error = folder != nullptr ? folder->Keep(folder_fd, name, version, param.fsync != 0)
+                                      : (errno != 0 ? errno : EIO);
+  if (error != 0) {
+    LogLine(param.log_text, std::string(kNotKeptLog) + ShownPath(roots_->Folder(entry)) + "/" +
+                                name + " (" + std::generic_category().message(error) + ")");
+    return -1;
+  }
+  kept_.push_back({entry, std::move(version)});
+  return static_cast<int>(kept_.size()) - 1;
+}
+
+void ZipBackup::AddKeptVersions(CSyncParam& param) {
+  if (!roots_) roots_ = param.roots;
+  for (std::size_t entry = 1; roots_ && entry < roots_->Count(); ++entry) {
+    KeepFolder* folder = KeepFolderOf(entry, false);
+    if (folder == nullptr) continue;
+    int added = 0;
+    for (KeptVersion& version : folder->List()) {
+      const std::string source = "/proc/self/fd/" + std::to_string(folder->Fd()) + "/" +
+                                 version.id;
+      if (!AddToArchive(PinToRoot(version.archive), source, version.entry_name, version.time,
+                        param)) {
+        continue;  // it stays kept for a later run
+      }
+      kept_.push_back({entry, std::move(version)});
+      ++added;
+    }
+    if (added > 0) {
+      LogLine(param.log_text, std::string(kKeptVersionsAddedLog) + std::to_string(added) + " (" +
+                                  roots_->Folder(entry) + ")");
+    }
   }
 }
 
@@ -225,6 +278,7 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
   fs::UniqueFd group_fd;  // outlives the staged copies, which are named through it
   StagedFiles staged;
   fs::UniqueFd source_folder;
+  std::size_t entry = 0;
   std::string source;
   std::string entry_name;
   if (from_archive) {
@@ -244,8 +298,8 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
     // Within a run the file is reached from the comparison folder's open root: the folder that
     // holds it is opened without following links, and the file is named through that open
     // folder, so a link swapped into the path never leads the backup outside.
-    if (const int root = RootFd(param.roots, EntryOfFolder(param, comparison_folder));
-        root >= 0) {
+    entry = EntryOfFolder(param, comparison_folder);
+    if (const int root = RootFd(param.roots, entry); root >= 0) {
       source_folder.Reset(fs::OpenParentBeneath(root, relative));
       if (!source_folder) {
         LogLine(param.log_text, std::string(kBackupNotSavedLog) + source + " (" +
@@ -290,7 +344,15 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
   }
   const std::string archive =
       ArchivePath(ArchiveFolder(home, param), base_folder, param, param.archive_name_mode);
-  AddToArchive(PinToRoot(archive), source, entry_name, time, param);
+  // The file is about to be overwritten or deleted, while the archive holding it is only put
+  // in place at the end of the run: until then its old version stays kept.
+  const int kept = source_folder ? KeepOldVersion(entry, source_folder.Get(), file_name, archive,
+                                                  entry_name, time, param)
+                                 : -1;
+  if (!AddToArchive(PinToRoot(archive), source, entry_name, time, param) && kept >= 0) {
+    keep_folders_[entry].Remove(kept_.back().version);
+    kept_.pop_back();
+  }
 }
 
 std::string ZipBackup::PinToRoot(const std::string& path) const {
@@ -350,8 +412,11 @@ void ZipBackup::BackupLogFile(CSyncParam& param, const std::filesystem::path& lo
 
 bool ZipBackup::Release(CSyncParam& param) {
   bool complete = true;
+  std::vector<std::string> committed;
   for (const std::unique_ptr<CZipWriter>& writer : writers_) {
-    if (!writer->Close()) {
+    if (writer->Close()) {
+      committed.push_back(writer->Path());
+    } else {
       LogLine(param.log_text, std::string(kBackupNotWrittenLog) + ShownPath(writer->Path()) + " (" +
                                   std::string(ZipStatusText(writer->LastStatus())) + ")");
       complete = false;
@@ -362,6 +427,19 @@ bool ZipBackup::Release(CSyncParam& param) {
     }
   }
   writers_.clear();
+  // Only what an archive now in place holds is let go.
+  for (const Kept& kept : kept_) {
+    if (std::find(committed.begin(), committed.end(), PinToRoot(kept.version.archive)) !=
+        committed.end()) {
+      keep_folders_[kept.entry].Remove(kept.version);
+    }
+  }
+  kept_.clear();
+  for (auto& [entry, folder] : keep_folders_) {
+    folder = KeepFolder();
+    if (const int root = RootFd(roots_, entry); root >= 0) KeepFolder::RemoveIfEmpty(root);
+  }
+  keep_folders_.clear();
   roots_.reset();
   return complete;
 }

@@ -2,16 +2,20 @@
 // of a comparison folder, the file's current content is saved into the backup archive; at the
 // end of the run the run's log file can follow it. Each backup archive of a run has one
 // writer, in add mode, which puts the extended archive in place when the run's archives are
-// released: until then the archive on disk is the complete one of the last run.
+// released: until then the archive on disk is the complete one of the last run, and the old
+// version of every local file saved is kept in its comparison folder's keep folder (see
+// KeepFolder), so that a run killed before the release loses none.
 #pragma once
 
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/archive/kept_versions.h"
 #include "core/archive/zip_writer.h"
 #include "core/log/log_file.h"
 #include "core/run/file_transfer.h"
@@ -44,14 +48,20 @@ class ZipBackup : public CompressBackup {
                             std::string_view comparison_folder, std::string_view relative_name,
                             CSyncParam& param) override;
 
+  // Adds the old versions kept in the keep folders of the run's comparison folders (left by
+  // a run that ended before its archives were released) to the archives their records name.
+  // They are removed once those archives are in place.
+  void AddKeptVersions(CSyncParam& param) override;
+
   // The end-of-run hand-over of the log file that was written: it goes into the run's first
   // backup archive, or, when the run made none, into the one its folder would have. Method 1
   // stores it under the date group; a log already written into the group folder is added from
   // there, without another copy.
   void BackupLogFile(CSyncParam& param, const std::filesystem::path& log_file);
 
-  // Completes every backup archive of the run and puts it in place. Returns false when one
-  // could not be written (the archive on disk is then the one from before the run); the
+  // Completes every backup archive of the run and puts it in place, then removes the old
+  // versions kept for the archives that are. Returns false when one could not be written (the
+  // archive on disk is then the one from before the run, and its kept versions stay); the
   // reasons go to the run log.
   bool Release(CSyncParam& param);
 
@@ -70,8 +80,15 @@ class ZipBackup : public CompressBackup {
  private:
   void Save(std::string_view base_folder, std::string_view comparison_folder, int kind,
             std::string_view relative_name, CSyncParam& param);
-  void AddToArchive(const std::string& archive, const std::string& source,
+  bool AddToArchive(const std::string& archive, const std::string& source,
                     const std::string& entry_name, std::int64_t time, CSyncParam& param);
+  // Keeps the file name of the open folder folder_fd, of comparison folder entry entry, until
+  // the archive (its path as the user knows it) holding it as entry_name is in place. Returns
+  // the index of the kept version in kept_, or -1 when none was kept.
+  int KeepOldVersion(std::size_t entry, int folder_fd, const std::string& name,
+                     const std::string& archive, const std::string& entry_name,
+                     std::int64_t time, CSyncParam& param);
+  KeepFolder* KeepFolderOf(std::size_t entry, bool create);
   // Names a path inside one of the run's open roots through that root's descriptor, so that a
   // root renamed or swapped for a link during the run is not followed; other paths stay.
   std::string PinToRoot(const std::string& path) const;
@@ -85,6 +102,13 @@ class ZipBackup : public CompressBackup {
   std::shared_ptr<RunRoots> roots_;
   int counter_ = 0;
   bool lzh_logged_ = false;
+  // The keep folders opened, by comparison folder entry, and the versions kept in them.
+  std::map<std::size_t, KeepFolder> keep_folders_;
+  struct Kept {
+    std::size_t entry;
+    KeptVersion version;
+  };
+  std::vector<Kept> kept_;
 };
 
 // The date-group finishing of backup method 1 at the end of an executing run: writes the

@@ -44,6 +44,10 @@ class CompressBackup {
   virtual void BackupToCompressFile(std::string_view base_folder, int comparison_index,
                                     std::string_view comparison_folder,
                                     std::string_view relative_name, CSyncParam& param) = 0;
+
+  // Saves the old versions that a run ended before its backup archive was in place left
+  // behind. An executing run calls it once its roots are open, before it changes anything.
+  virtual void AddKeptVersions(CSyncParam& /*param*/) {}
 };
 
 }  // namespace kovalt

@@ -8,6 +8,7 @@
 #include "core/log/log_file.h"
 #include "core/log/log_texts.h"
 #include "core/log/run_log.h"
+#include "core/run/file_transfer.h"
 #include "core/run/run_front_end.h"
 #include "core/run/run_question.h"
 #include "core/run/scan_phase.h"
@@ -75,6 +76,8 @@ bool BeginListingRun(CSyncParam& p, int scan_share, FolderListing& listing,
     p.idle->store(1);
     return false;
   }
+  // Old versions a killed run kept are saved before this run overwrites anything.
+  if (p.execute != 0 && p.backup != nullptr) p.backup->AddKeptVersions(p);
   ReportUnreadPlaces(p, listing.maps);
   CKovaltDoc& doc = *p.doc;
   if (p.execute == 0) doc.rows.clear();

@@ -1,6 +1,8 @@
 // The backup driver with the ZIP format: where the archive goes and what it is called, what
 // each method stores, that the archive appears only complete at the end of the run, the log
-// hand-over, and the cases that save nothing.
+// hand-over, the old versions kept until the archive is in place, and the cases that save
+// nothing.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -10,6 +12,7 @@
 
 #include "core/archive/backup_messages.h"
 #include "core/archive/backup_names.h"
+#include "core/archive/kept_versions.h"
 #include "core/archive/zip_reader.h"
 #include "core/log/log_file.h"
 #include "zip_run_fixture.h"
@@ -84,6 +87,48 @@ TEST_F(ZipBackupTest, OverwrittenFilesGoIntoOneArchiveThatAppearsWhenTheRunEnds)
   ASSERT_EQ(Run(1), 0);
   EXPECT_EQ(Entries(archive).size(), 3u);
   EXPECT_TRUE(ToolsAccept(archive));
+}
+
+// What a run killed before its archive was in place leaves: the old c.txt kept (a link to it,
+// then c.txt replaced by a rename, as a copy does) and a record whose file never came.
+TEST_F(ZipBackupTest, VersionsKeptByAKilledRunAreSavedByTheNextRunAndLetGo) {
+  Write(base_ / "c.txt", "new c", kT);
+  Write(comp_ / "c.txt", "old c", kT);
+  {
+    const fs::UniqueFd root(::open(comp_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    KeepFolder keep;
+    ASSERT_TRUE(keep.Open(root.Get(), true));
+    KeptVersion version{{}, (comp_ / "Projects.zip").string(), "c.txt", kT};
+    ASSERT_EQ(keep.Keep(root.Get(), "c.txt", version, false), 0);
+    test::WriteBytes(comp_ / kKeepFolderName / "1-1-1.rec", "cut short");
+  }
+  Write(comp_ / "c.tmp", "new c", kT);
+  stdfs::rename(comp_ / "c.tmp", comp_ / "c.txt");
+
+  ASSERT_EQ(Run(1), 0);  // nothing to copy: the run only saves what was kept
+  EXPECT_TRUE(released_);
+  EXPECT_EQ(Entries(comp_ / "Projects.zip"),
+            (std::vector<std::pair<std::string, std::string>>{{"c.txt", "old c"}}));
+  EXPECT_EQ(Count(param_.log_text, kKeptVersionsAddedLog), 1) << param_.log_text;
+  EXPECT_FALSE(stdfs::exists(comp_ / kKeepFolderName));
+  EXPECT_EQ(test::ReadBytes(comp_ / "c.txt"), "new c");
+  const CResultRow* row = Row("c.txt");
+  ASSERT_NE(row, nullptr);  // the kept file is no row of its own
+  EXPECT_EQ(set_.doc.rows.size(), 1u);
+}
+
+// A deleted file is kept until the end like an overwritten one, and its folder still goes.
+TEST_F(ZipBackupTest, DeleteRunKeepsNothingOnceTheArchiveIsInPlace) {
+  set_.form.subfolder_operation = 1;
+  Write(base_ / "a.txt", "a", kT);
+  Write(comp_ / "a.txt", "a", kT);
+  Write(comp_ / "sub/gone.txt", "gone", kT);
+  ASSERT_EQ(Run(1, /*delete_run=*/true), 0) << param_.log_text;
+  EXPECT_TRUE(released_);
+  EXPECT_FALSE(stdfs::exists(comp_ / "sub"));
+  EXPECT_FALSE(stdfs::exists(comp_ / kKeepFolderName));
+  EXPECT_EQ(Entries(comp_ / "Projects.zip"),
+            (std::vector<std::pair<std::string, std::string>>{{"gone.txt", "gone"}}));
 }
 
 TEST_F(ZipBackupTest, DateGroupMethodStoresUnderTheGroupAndLeavesItsEmptyFolder) {

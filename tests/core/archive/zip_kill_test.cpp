@@ -1,5 +1,6 @@
 // A synchronise with compressed backup killed at random moments never leaves a backup archive
-// that unzip rejects, and never loses a backup made by a run that completed before.
+// that unzip rejects, never loses a backup made by a run that completed before, and never
+// loses an old version it overwrote: the next run that completes saves it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,7 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +132,102 @@ TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
     EXPECT_FALSE(IsCopyTempName(entry.path().filename().string())) << entry.path();
   }
   EXPECT_EQ(test::RunTool({test::kSevenZip, "t", archive.string()}).status, 0);
+}
+
+// Kills a run of args at a random moment within length (unless it ends first). Returns the
+// child's wait status and sets length to the run's length when it ended by itself.
+int RunKilledAt(const std::vector<std::string>& args, std::mt19937& random,
+                std::chrono::microseconds& length) {
+  std::uniform_int_distribution<long> moment(0, length.count());
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline = start + std::chrono::microseconds(moment(random));
+  const pid_t child = StartChild(args);
+  int status = 0;
+  while (Clock::now() < deadline) {
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      length = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+      return status;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ::kill(child, SIGKILL);
+  return WaitChild(child);
+}
+
+std::string FileText(const stdfs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ZipKillTest, NoOverwrittenOldVersionIsLostWhateverTheMomentOfTheKill) {
+  if (!test::HaveArchiveTools()) GTEST_SKIP() << "unzip, zip, 7z or python3 missing";
+  constexpr int kManyFiles = 300;
+  test::TreeBuilder base_root;
+  test::TreeBuilder comp;
+  test::TreeBuilder logs;
+  const stdfs::path base = base_root.Path("Projects");
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  const auto args = std::vector<std::string>{kDriver, base.string(), comp.Root().string(),
+                                             logs.Root().string()};
+  const stdfs::path archive = comp.Path("Projects.zip");
+  auto name = [](int i) { return "f" + std::to_string(i) + ".txt"; };
+  auto relative = [&](int i) { return "d" + std::to_string(i % 5) + "/" + name(i); };
+  auto version = [&](int round) {
+    for (int i = 0; i < kManyFiles; ++i) {
+      base_root.File("Projects/" + relative(i), test::TreeBuilder::kDefaultTime + round * 10,
+                     "round " + std::to_string(round) + " file " + std::to_string(i) + "\n" +
+                         std::string(static_cast<std::size_t>(random() % 512), 'x'));
+    }
+  };
+  // Every content each comparison file has had, by file.
+  std::vector<std::set<std::string>> seen(kManyFiles);
+  auto look = [&] {
+    for (int i = 0; i < kManyFiles; ++i) seen[i].insert(FileText(comp.Root() / relative(i)));
+  };
+
+  int round = 0;
+  version(round++);
+  Clock::time_point start = Clock::now();
+  ASSERT_EQ(WaitChild(StartChild(args)), 0);
+  auto length = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  look();
+  int kills = 0;
+  for (int k = 0; k < kKills; ++k) {
+    version(round++);
+    const int status = RunKilledAt(args, random, length);
+    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ASSERT_TRUE(finished || WIFSIGNALED(status)) << "seed " << seed << ": a run failed";
+    if (!finished) ++kills;
+    look();
+    if (stdfs::exists(archive)) {
+      const test::ToolResult unzip = test::RunTool({test::kUnzip, "-tq", archive.string()});
+      ASSERT_EQ(unzip.status, 0) << "seed " << seed << " kill " << k << "\n" << unzip.output;
+    }
+  }
+  EXPECT_GE(kills, kKills / 3) << "seed " << seed << ": too few runs were really killed";
+
+  // The next start, to its end, with nothing new to copy.
+  ASSERT_EQ(WaitChild(StartChild(args)), 0);
+  std::map<std::string, std::set<std::string>> saved;
+  const auto read = test::ReadWithPython(archive);
+  ASSERT_TRUE(read.has_value());
+  for (const test::PyEntry& e : *read) saved[e.name].insert(e.content);
+  int lost = 0;
+  for (int i = 0; i < kManyFiles; ++i) {
+    const std::string now = FileText(comp.Root() / relative(i));
+    for (const std::string& old : seen[i]) {
+      if (old != now && !saved[name(i)].contains(old)) {
+        ADD_FAILURE() << "seed " << seed << ": lost " << old.substr(0, old.find('\n'));
+        if (++lost == 10) return;
+      }
+    }
+  }
+  for (const auto& entry : stdfs::directory_iterator(comp.Root())) {
+    EXPECT_FALSE(IsCopyTempName(entry.path().filename().string())) << entry.path();
+  }
 }
 
 }  // namespace

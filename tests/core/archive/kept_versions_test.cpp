@@ -1,0 +1,94 @@
+// The keep folder: a kept version holds the old bytes after its file is replaced by a rename,
+// on the same file system (a link) and across file systems (a copy), and its record gives back
+// the archive, entry name and time.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/archive/kept_versions.h"
+#include "support/tree_builder.h"
+#include "zip_test_support.h"
+
+namespace kovalt {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+fs::UniqueFd OpenFolder(const stdfs::path& path) {
+  return fs::UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// A folder on another file system than the test's temporary folders, or empty when none.
+stdfs::path OtherFileSystemFolder(const stdfs::path& than) {
+  struct stat here {};
+  struct stat there {};
+  if (::stat(than.c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0 ||
+      here.st_dev == there.st_dev || ::access("/dev/shm", W_OK) != 0) {
+    return {};
+  }
+  return "/dev/shm";
+}
+
+TEST(KeptVersionsTest, KeptFileHoldsTheOldBytesAfterARenameOverIt) {
+  test::TreeBuilder files;
+  files.File("sub/a.txt", test::TreeBuilder::kDefaultTime, "old bytes");
+  const stdfs::path other = OtherFileSystemFolder(files.Root());
+  struct Case {
+    const char* what;
+    stdfs::path root;
+  };
+  std::vector<Case> cases = {{"same file system: a link", files.Path("root")}};
+  std::error_code error;
+  if (!other.empty()) {
+    cases.push_back({"another file system: a copy",
+                     other / ("kovalt-keep-" + std::to_string(::getpid()))});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stdfs::create_directories(c.root);
+    const fs::UniqueFd root = OpenFolder(c.root);
+    const fs::UniqueFd folder = OpenFolder(files.Path("sub"));
+    KeepFolder keep;
+    ASSERT_TRUE(keep.Open(root.Get(), true));
+    KeptVersion version{{}, "/some where/Projects.zip", "20221201/sub/ä b.txt", 1234567890};
+    ASSERT_EQ(keep.Keep(folder.Get(), "a.txt", version, true), 0);
+    test::WriteBytes(files.Path("sub/new"), "new bytes");
+    stdfs::rename(files.Path("sub/new"), files.Path("sub/a.txt"));
+
+    const std::vector<KeptVersion> listed = keep.List();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].id, version.id);
+    EXPECT_EQ(listed[0].archive, version.archive);
+    EXPECT_EQ(listed[0].entry_name, version.entry_name);
+    EXPECT_EQ(listed[0].time, version.time);
+    EXPECT_EQ(test::ReadBytes(c.root / kKeepFolderName / version.id), "old bytes");
+
+    KeepFolder::RemoveIfEmpty(root.Get());  // not empty yet: stays
+    EXPECT_TRUE(stdfs::exists(c.root / kKeepFolderName));
+    keep.Remove(listed[0]);
+    EXPECT_TRUE(keep.List().empty());
+    KeepFolder::RemoveIfEmpty(root.Get());
+    EXPECT_FALSE(stdfs::exists(c.root / kKeepFolderName));
+    test::WriteBytes(files.Path("sub/a.txt"), "old bytes");
+    if (c.root != files.Path("root")) stdfs::remove_all(c.root, error);
+  }
+}
+
+TEST(KeptVersionsTest, AFolderThatIsALinkIsNotTheKeepFolder) {
+  test::TreeBuilder files;
+  stdfs::create_directories(files.Path("elsewhere"));
+  stdfs::create_directory_symlink(files.Path("elsewhere"), files.Path(kKeepFolderName));
+  const fs::UniqueFd root = OpenFolder(files.Root());
+  KeepFolder keep;
+  EXPECT_FALSE(keep.Open(root.Get(), true));
+}
+
+}  // namespace
+}  // namespace kovalt
