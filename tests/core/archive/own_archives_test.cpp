@@ -20,12 +20,6 @@ namespace {
 namespace stdfs = std::filesystem;
 constexpr std::int64_t kT = test::TreeBuilder::kDefaultTime;
 
-int Count(const std::string& text, std::string_view what) {
-  int n = 0;
-  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
-  return n;
-}
-
 void Write(const stdfs::path& path, const std::string& content, std::int64_t time) {
   stdfs::create_directories(path.parent_path());
   test::WriteBytes(path, content);
@@ -97,7 +91,7 @@ TEST_F(OwnArchivesTest, ArchiveRotationFilesAndGroupFoldersAreInNoRowAndSurviveE
       set_.doc.rows.clear();
       ASSERT_EQ(Run(run.execute, run.delete_run), 0) << param_.log_text;
       EXPECT_TRUE(OwnRows(group).empty()) << ::testing::PrintToString(OwnRows(group));
-      EXPECT_EQ(Count(param_.log_text, kOwnArchivesLeftOutLog), 1) << param_.log_text;
+      EXPECT_EQ(test::CountOf(param_.log_text, kOwnArchivesLeftOutLog), 1) << param_.log_text;
       EXPECT_TRUE(stdfs::exists(archive));
       EXPECT_TRUE(stdfs::exists(archive_folder / "Projects-sav0.zip"));
       EXPECT_TRUE(stdfs::exists(archive_folder / "Projects-new1.zip"));
@@ -129,10 +123,10 @@ TEST_F(OwnArchivesTest, WhatTheArchiveStepSaysIsInTheLogFile) {
   set_.form.log_settings = "30000";
   ASSERT_EQ(Run(1), 0) << param_.log_text;
   const std::string note = "Backup archive note: ";
-  ASSERT_EQ(Count(param_.log_text, note), 1) << param_.log_text;
+  ASSERT_EQ(test::CountOf(param_.log_text, note), 1) << param_.log_text;
   const std::string log_file =
       test::ReadBytes(param_.log_folder / LogFileName('3', "", start_));
-  EXPECT_EQ(Count(log_file, note), 1) << log_file;
+  EXPECT_EQ(test::CountOf(log_file, note), 1) << log_file;
 }
 
 }  // namespace

@@ -23,12 +23,6 @@ namespace {
 namespace stdfs = std::filesystem;
 constexpr std::int64_t kT = test::TreeBuilder::kDefaultTime;
 
-int Count(const std::string& text, std::string_view what) {
-  int n = 0;
-  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
-  return n;
-}
-
 class ZipBackupTest : public test::ZipRunTest {
  protected:
   void SetUp() override {
@@ -109,7 +103,7 @@ TEST_F(ZipBackupTest, VersionsKeptByAKilledRunAreSavedByTheNextRunAndLetGo) {
   EXPECT_TRUE(released_);
   EXPECT_EQ(Entries(comp_ / "Projects.zip"),
             (std::vector<std::pair<std::string, std::string>>{{"c.txt", "old c"}}));
-  EXPECT_EQ(Count(param_.log_text, kKeptVersionsAddedLog), 1) << param_.log_text;
+  EXPECT_EQ(test::CountOf(param_.log_text, kKeptVersionsAddedLog), 1) << param_.log_text;
   EXPECT_FALSE(stdfs::exists(comp_ / kKeepFolderName));
   EXPECT_EQ(test::ReadBytes(comp_ / "c.txt"), "new c");
   const CResultRow* row = Row("c.txt");
@@ -205,7 +199,7 @@ TEST_F(ZipBackupTest, FtpFolderInvalidMethodAndTooFewKindsSaveNothing) {
   Changed("a.txt", "new a", "old a");
   Changed("b.txt", "new b", "old b");
   ASSERT_EQ(Run(1), 0);
-  EXPECT_EQ(Count(param_.log_text, kInvalidBackupMethodMessage), 1);
+  EXPECT_EQ(test::CountOf(param_.log_text, kInvalidBackupMethodMessage), 1);
   EXPECT_EQ(param_.compressed_backup, 0);
   EXPECT_FALSE(stdfs::exists(comp_ / "Projects.zip"));
   EXPECT_EQ(test::ReadBytes(comp_ / "b.txt"), "new b");

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app/global_settings.h"
@@ -20,6 +21,13 @@
 #include "zip_test_support.h"
 
 namespace kovalt::test {
+
+// Returns how often what occurs in text.
+inline int CountOf(const std::string& text, std::string_view what) {
+  int n = 0;
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
 
 class ZipRunTest : public ::testing::Test {
  protected:
