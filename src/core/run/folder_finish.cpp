@@ -23,7 +23,7 @@ std::size_t DepthOf(const std::string& relative) {
 }  // namespace
 
 bool ReadFolderFinish(int base_root, int folder_index, const std::string& relative,
-                      bool keep_mode, FolderFinish& finish) {
+                      bool keep_mode, FolderFinish& finish, struct stat* status) {
   if (base_root < 0) return false;
   const fs::UniqueFd source(fs::OpenBeneath(base_root, relative, O_PATH | O_DIRECTORY));
   struct stat st {};
@@ -32,6 +32,7 @@ bool ReadFolderFinish(int base_root, int folder_index, const std::string& relati
   finish.relative_path = relative;
   finish.time = st.st_mtim;
   finish.mode = keep_mode ? -1 : static_cast<int>(st.st_mode & 07777);
+  if (status != nullptr) *status = st;
   return true;
 }
 

@@ -73,13 +73,9 @@ int EnterFolder(int parent, std::string_view name, const std::string& relative,
   if (!making.may_create) return -1;
 
   FolderFinish finish;
-  const bool known = ReadFolderFinish(making.base_root, making.folder_index, relative, false,
-                                      finish);
   struct stat source {};
-  if (known) {
-    const fs::UniqueFd base(fs::OpenBeneath(making.base_root, relative, O_PATH | O_DIRECTORY));
-    if (!base || ::fstat(base.Get(), &source) != 0) return 0;
-  }
+  const bool known = ReadFolderFinish(making.base_root, making.folder_index, relative, false,
+                                      finish, &source);
   const mode_t mode =
       known ? static_cast<mode_t>(finish.mode) | S_IRWXU : kNewFolderMode;
   if (::mkdirat(parent, name_z.c_str(), mode) == 0) {
