@@ -303,9 +303,10 @@ TEST_F(CliRunTest, ArchiveThatCannotBeReadStopsTheRunWithStatus3AndStaysAsItWas)
 TEST_F(CliRunTest, WhatTheArchiveStepSaysGoesToStderrWithStatus1) {
   base_.File("a.txt", kT + 60, "new");
   comp_.File("a.txt", kT, "old");
-  // The backup archive holds an entry that cannot be carried over: the step notes it.
+  // The backup archive (behind a stub, so copied whole) holds an entry that cannot be
+  // carried over: the step notes it.
   test::WriteBytes(comp_.Root() / (base_.Root().filename().string() + ".zip"),
-                   test::BuildZip({{.name = std::string("x\0y", 3), .data = "1"}}));
+                   "stub" + test::BuildZip({{.name = std::string("x\0y", 3), .data = "1"}}));
   const CliResult result = Run("sync", {"--yes", "--backup"});
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_NE(result.err.find("kovalt-cli: Backup archive note: "), std::string::npos) << result.err;

@@ -59,6 +59,7 @@ bool FindEnd(int fd, ZipEnd& end) {
     --at;
   }
   const std::uint64_t end_pos = end.file_size - tail_size + at;
+  end.end_record_pos = end_pos;
 
   std::uint64_t record_pos = end_pos;
   if (ReadZip64End(fd, end_pos, end, record_pos)) {
@@ -124,6 +125,12 @@ ZipHandle& ZipHandle::operator=(ZipHandle&& other) noexcept {
 bool ZipHandle::Create(const std::string& path) {
   if (handle_ != nullptr) ::zipClose(std::exchange(handle_, nullptr), nullptr);
   handle_ = ::zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  return handle_ != nullptr;
+}
+
+bool ZipHandle::Append(const std::string& path) {
+  if (handle_ != nullptr) ::zipClose(std::exchange(handle_, nullptr), nullptr);
+  handle_ = ::zipOpen64(path.c_str(), APPEND_STATUS_ADDINZIP);
   return handle_ != nullptr;
 }
 

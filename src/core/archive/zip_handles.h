@@ -24,6 +24,8 @@ struct ZipEnd {
   // counted from there.
   std::uint64_t base = 0;
   std::uint64_t file_size = 0;
+  // Where the (classic) end record starts; what follows it to the file's end is its comment.
+  std::uint64_t end_record_pos = 0;
 };
 
 // An archive open for reading.
@@ -69,6 +71,9 @@ class ZipHandle {
   // Creates a new, empty archive at path (an existing file is replaced). Returns whether it
   // was created.
   bool Create(const std::string& path);
+  // Opens the archive at path to add entries where its directory starts; the directory is
+  // written again, after them, by Close. Returns whether minizip could read it so.
+  bool Append(const std::string& path);
   // Writes the central directory and closes the file. Returns whether both succeeded; the
   // handle is released either way.
   bool Close();

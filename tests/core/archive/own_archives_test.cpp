@@ -10,6 +10,8 @@
 
 #include "core/archive/backup_names.h"
 #include "core/archive/own_archives.h"
+#include "core/archive/zip_append_journal.h"
+#include "core/archive/zip_handles.h"
 #include "core/log/log_file.h"
 #include "core/log/log_settings.h"
 #include "zip_run_fixture.h"
@@ -113,10 +115,11 @@ TEST_F(OwnArchivesTest, WhatTheArchiveStepSaysIsInTheLogFile) {
   const stdfs::path comp = root_.Path("comp");
   Write(base / "a.txt", "new a", kT + 600);
   Write(comp / "a.txt", "old a", kT);
-  // An entry the backup writer cannot carry over: the archive is completed with a note.
+  // An archive behind a stub is copied whole, and an entry with a NUL in its name cannot be
+  // carried over: the archive is completed with a note.
   test::WriteBytes(comp / "Projects.zip",
-                   test::BuildZip({{.name = std::string("x\0y", 3), .data = "1"},
-                                   {.name = "kept.txt", .data = "2"}}));
+                   "stub" + test::BuildZip({{.name = std::string("x\0y", 3), .data = "1"},
+                                            {.name = "kept.txt", .data = "2"}}));
   Folders(base, comp);
   set_.form.compressed_backup = 1;
   set_.doc.create_log = 1;
@@ -127,6 +130,38 @@ TEST_F(OwnArchivesTest, WhatTheArchiveStepSaysIsInTheLogFile) {
   const std::string log_file =
       test::ReadBytes(param_.log_folder / LogFileName('3', "", start_));
   EXPECT_EQ(test::CountOf(log_file, note), 1) << log_file;
+}
+
+TEST_F(OwnArchivesTest, AnAddAKillCutShortIsUndoneBeforeTheRunBacksUpAgain) {
+  const stdfs::path base = root_.Path("Projects");
+  const stdfs::path comp = root_.Path("comp");
+  Write(base / "a.txt", "new a", kT + 600);
+  Write(comp / "a.txt", "old a", kT);
+  const stdfs::path archive = comp / "Projects.zip";
+  test::WriteBytes(archive, test::BuildZip({{.name = "earlier/a.txt", .data = "older a"}}));
+  // The state a kill leaves in the middle of an in-place add: journal written, the directory
+  // overwritten by new entries that never got theirs.
+  {
+    UnzipHandle old;
+    ASSERT_TRUE(old.Open(archive.string()));
+    ASSERT_TRUE(WriteAppendJournal(archive.string(), old.Fd(), old.End().directory_offset));
+    std::string bytes = test::ReadBytes(archive);
+    bytes.resize(old.End().directory_offset);
+    test::WriteBytes(archive, bytes + std::string(3000, 'x'));
+  }
+  // The journal is no file of the sync set either.
+  Folders(base, comp);
+  ASSERT_EQ(Run(0), 0) << param_.log_text;
+  EXPECT_EQ(OwnRows("none"), std::vector<std::string>{}) << param_.log_text;
+
+  set_.form.compressed_backup = 1;
+  ASSERT_EQ(Run(1), 0) << param_.log_text;
+  EXPECT_FALSE(stdfs::exists(AppendJournalPath(archive.string())));
+  const auto entries = test::ReadWithPython(archive);
+  ASSERT_TRUE(entries.has_value());
+  ASSERT_EQ(entries->size(), 2u);
+  EXPECT_EQ((*entries)[0].content, "older a");
+  EXPECT_EQ((*entries)[1].content, "old a");
 }
 
 }  // namespace

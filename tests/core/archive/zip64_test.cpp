@@ -127,6 +127,16 @@ TEST_F(Zip64Test, ArchiveOf70000EntriesGetsOneMoreAndEveryToolReadsAll70001) {
   CZipReader stuck_reader;
   ASSERT_TRUE(stuck_reader.Open(stuck.string()));
   EXPECT_EQ(stuck_reader.Entries().size(), 70001u);
+  stuck_reader.Close();
+
+  // Added to, it gets its ZIP64 records back.
+  CZipWriter stuck_writer;
+  ASSERT_TRUE(stuck_writer.Open(stuck.string(), CZipWriter::kAdd, true));
+  ASSERT_EQ(stuck_writer.Add(src.Path("new.txt").string(), record), 1);
+  ASSERT_TRUE(stuck_writer.Close());
+  EXPECT_EQ(test::RunTool({test::kUnzip, "-tq", stuck.string()}).status, 0);
+  ASSERT_TRUE(stuck_reader.Open(stuck.string()));
+  EXPECT_EQ(stuck_reader.Entries().size(), 70002u);
 }
 
 TEST_F(Zip64Test, Zip64FieldsOfOtherToolsAreReadAsBaseFolder) {
