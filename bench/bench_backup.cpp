@@ -2,10 +2,13 @@
 // file of a tree goes through the backup driver (BackupToCompressFile, method 0, the archive in
 // a fixed folder) and the run's archives are released, which puts the complete archive in
 // place; zip archives the same tree. Runs are interleaved, the cache is warm, and each archive
-// is removed before the next command.
+// is removed before the next command. With an entry count, both add to a copy of an existing
+// archive of that many small entries instead (the copy is put in place untimed before each
+// run): the case of a backup archive that has grown over many runs.
 //
-//   bench_backup [runs] [tree]   (default 5 runs over a new `kovalt-gen tree` of 1,000 files
-//                                 in 50 folders under $TMPDIR or /tmp)
+//   bench_backup [runs] [tree|-] [entries]   (default 5 runs over a new `kovalt-gen tree` of
+//                                 1,000 files in 50 folders under $TMPDIR or /tmp; no
+//                                 existing archive)
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -59,7 +62,8 @@ int main(int argc, char** argv) {
   std::string pattern = (fs::path(tmp && *tmp ? tmp : "/tmp") / "kovalt-bench-backup-XXXXXX");
   const fs::path root = ::mkdtemp(pattern.data());
   fs::path tree = root / "tree";
-  if (argc > 2) {
+  const long existing = argc > 3 ? std::atol(argv[3]) : 0;
+  if (argc > 2 && std::string(argv[2]) != "-") {
     tree = argv[2];
   } else if (Run({KOVALT_GEN, "tree", tree.string(), "--files", "1000", "--folders", "50"},
                  root) != 0) {
@@ -106,10 +110,29 @@ int main(int argc, char** argv) {
       std::exit(1);
     }
   };
+  const fs::path grown = root / "grown.zip";
+  if (existing > 0) {
+    const char* make =
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+        "    for i in range(int(sys.argv[2])):\n"
+        "        z.writestr('old/%06d.txt' % i, 'entry %d' % i)\n";
+    if (Run({"python3", "-c", make, grown.string(), std::to_string(existing)}, root) != 0) {
+      std::fprintf(stderr, "python3 could not make the existing archive\n");
+      return 1;
+    }
+    std::printf("both add to an archive of %ld entries (%ju bytes)\n", existing,
+                static_cast<std::uintmax_t>(fs::file_size(grown)));
+  }
   const auto discard = [&] {
     fs::remove(out / "Projects.zip");
     fs::remove(out / "zip.zip");
+    if (existing > 0) {
+      fs::copy_file(grown, out / "Projects.zip");
+      fs::copy_file(grown, out / "zip.zip");
+    }
   };
+  discard();
 
   kovalt_backup();  // an untimed round warms the cache for both
   zip_archive();

@@ -185,23 +185,39 @@ bool CZipWriter::OpenNow() {
   return true;
 }
 
+namespace {
+
+// True when two looks at a file found the same file, unchanged.
+bool SameState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
 // minizip finds the directory by itself: only an archive whose directory can be read whole,
 // whose end records say exactly where it is, and that ends with them, is added to in place.
-bool CZipWriter::CanAddInPlace() const {
+// The archive's state is kept, so that the add at Close need not read its directory again.
+bool CZipWriter::CanAddInPlace() {
   UnzipHandle old;
   std::vector<ZipEntry> entries;
   if (!old.Open(path_) || ReadZipDirectory(old, entries) != ZipStatus::kOk) return false;
   const ZipEnd& end = old.End();
+  checked_ = ::fstat(old.Fd(), &checked_state_) == 0;
   return !end.count_saturated && end.base == 0 && end.entries == entries.size() &&
          end.end_record_pos + kEndSize == end.file_size;
 }
 
 bool CZipWriter::OpenInPlace() {
-  if (!CanAddInPlace()) return false;
   UnzipHandle old;
-  if (!old.Open(path_) || !WriteAppendJournal(path_, old.Fd(), old.End().directory_offset)) {
-    return false;
+  if (!old.Open(path_)) return false;
+  struct stat now {};
+  if (!checked_ || ::fstat(old.Fd(), &now) != 0 || !SameState(now, checked_state_)) {
+    // Changed while the run worked: looked at anew.
+    old.Close();
+    if (!CanAddInPlace() || !old.Open(path_)) return false;
   }
+  if (!WriteAppendJournal(path_, old.Fd(), old.End().directory_offset)) return false;
   old.Close();
   if (!zip_.Append(path_)) {
     RecoverInterruptedAppend(path_);

@@ -10,6 +10,7 @@
 // records past 65,534 entries, a stub in front, a comment) is copied whole instead.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -105,7 +106,7 @@ class CZipWriter {
 
  private:
   bool OpenNow();
-  bool CanAddInPlace() const;
+  bool CanAddInPlace();
   bool AddTemporaryInPlace();
   bool OpenInPlace();
   bool CloseInPlace();
@@ -126,6 +127,8 @@ class CZipWriter {
   bool had_old_ = false;   // an archive was there when the writer opened
   bool add_at_close_ = false;  // the temporary's entries go into the old archive at Close
   bool in_place_ = false;      // the archive itself is open for adding, behind a journal
+  bool checked_ = false;        // checked_state_ holds the old archive as last checked
+  struct stat checked_state_ {};
   mode_t old_mode_ = 0;
   int added_ = 0;
   bool opened_once_ = false;
