@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -170,6 +171,68 @@ TEST_F(Zip64Test, Zip64FieldsOfOtherToolsAreKeptWhenTheTargetIsRewritten) {
         {"a.txt", "alpha"}, {"new.txt", "new"}, {"sub/b.txt", kBravo}};
     EXPECT_EQ(Files(zip), expected) << zip;
   }
+}
+
+TEST_F(Zip64Test, AnEntryPast4GiBIsWrittenAddedToAndKeptAsTheToolsExpect) {
+  // A sparse file of 4.5 GiB: zeros that deflate fast, with marks where a size or offset
+  // taken modulo 4 GiB would misplace them.
+  constexpr std::uint64_t kBig = 4608ull << 20;
+  const stdfs::path big = root_.Path("src/big.bin");
+  stdfs::create_directories(big.parent_path());
+  {
+    std::ofstream out(big, std::ios::binary);
+    out << "first";
+    out.seekp(static_cast<std::streamoff>((4ull << 30) + 100));
+    out << "past 4 GiB";
+    out.seekp(static_cast<std::streamoff>(kBig - 4));
+    out << "last";
+  }
+  ASSERT_EQ(stdfs::file_size(big), kBig);
+  test::TreeBuilder src;
+  src.File("small.txt", kT, "small");
+  const auto record = [](const char* path) {
+    CGather r;
+    r.relative_path = path;
+    r.time = kT;
+    return r;
+  };
+  const std::string zip = root_.Path("big.zip").string();
+  {
+    CZipWriter writer;  // a new archive
+    ASSERT_TRUE(writer.Open(zip, CZipWriter::kCreate, true));
+    ASSERT_EQ(writer.Add(big.string(), record("/big.bin")), 1);
+    ASSERT_TRUE(writer.Close());
+  }
+  {
+    CZipWriter writer;  // added to in place
+    ASSERT_TRUE(writer.Open(zip, CZipWriter::kAdd, true));
+    ASSERT_EQ(writer.Add(src.Path("small.txt").string(), record("/a.txt")), 1);
+    ASSERT_TRUE(writer.Close());
+  }
+  {
+    CZipWriter writer;  // rewritten as a target: the big entry is copied as stored
+    ASSERT_TRUE(writer.Open(zip, CZipWriter::kCreate, false));
+    writer.KeepEntriesOf(zip, true);
+    ASSERT_EQ(writer.Add(src.Path("small.txt").string(), record("/b.txt")), 1);
+    ASSERT_TRUE(writer.Close());
+  }
+  CZipReader reader;
+  ASSERT_TRUE(reader.Open(zip));
+  std::map<std::string, std::uint64_t> sizes;
+  for (const ZipEntry& entry : reader.Entries()) sizes[entry.place.path] = entry.size;
+  const std::map<std::string, std::uint64_t> expected = {
+      {"a.txt", 5}, {"b.txt", 5}, {"big.bin", kBig}};
+  EXPECT_EQ(sizes, expected);
+  reader.Close();
+  // unzip inflates every entry and checks its CRC (the marks included) and size.
+  const test::ToolResult unzip = test::RunTool({test::kUnzip, "-tq", zip});
+  EXPECT_EQ(unzip.status, 0) << unzip.output;
+  const test::ToolResult python = test::RunTool(
+      {test::kPython, "-c",
+       "import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).getinfo('big.bin').file_size)",
+       zip});
+  EXPECT_EQ(python.status, 0) << python.output;
+  EXPECT_NE(python.output.find(std::to_string(kBig)), std::string::npos) << python.output;
 }
 
 }  // namespace
