@@ -105,6 +105,8 @@ std::string ProgressPrinter::Line(std::string_view phase, const RunProgressFigur
                                   bool removing, double working_seconds) {
   std::string line = Cut(phase, kPhaseColumns);
   line += "  " + std::to_string(static_cast<int>(f.percent)) + "%";
+  // The time left comes first: a narrow terminal cuts the line's end.
+  if (f.seconds_left >= 0) line += "  " + Duration(f.seconds_left) + " left";
   if (f.phase == RunPhase::kListing) {
     line += "  listed " + Grouped(static_cast<std::uint64_t>(f.listed));
   } else {
@@ -121,7 +123,6 @@ std::string ProgressPrinter::Line(std::string_view phase, const RunProgressFigur
       line += ", " + Bytes(static_cast<double>(f.bytes_copied) / working_seconds) + "/s";
     }
   }
-  if (f.seconds_left >= 0) line += "  " + Duration(f.seconds_left) + " left";
   return line;
 }
 

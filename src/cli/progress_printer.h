@@ -1,6 +1,6 @@
-// The progress line on stderr while a run works: phase, the whole run's percentage, entries
-// listed or pairs done of the pairs to do, files changed, bytes copied with their rate, and
-// the time left. Drawn over itself on one terminal line, at most ten times a second.
+// The progress line on stderr while a run works: phase, the whole run's percentage, the time
+// left, entries listed or pairs done of the pairs to do, files changed, and bytes copied with
+// their rate. Drawn over itself on one terminal line, at most ten times a second.
 #pragma once
 
 #include <chrono>

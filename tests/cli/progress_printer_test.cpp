@@ -22,15 +22,15 @@ TEST(ProgressPrinterTest, LineShowsTheFiguresOfEachPhase) {
       {"同期",
        {.phase = RunPhase::kWorking, .percent = 57.9, .seconds_left = 6.4, .pairs_done = 58000,
         .pairs_total = 102000, .changed = 1200, .bytes_copied = 3 * gib / 2},
-       false, 10, "同期  57%  pairs 58,000/102,000  1,200 copied  1.5 GiB, 153.6 MiB/s  0:06 left"},
+       false, 10, "同期  57%  0:06 left  pairs 58,000/102,000  1,200 copied  1.5 GiB, 153.6 MiB/s"},
       {"増分削除",
        {.phase = RunPhase::kWorking, .percent = 99.9, .seconds_left = 0.2, .pairs_done = 10,
         .pairs_total = 10, .changed = 4},
-       true, 0, "増分削除  99%  pairs 10/10  4 removed  0:00 left"},
+       true, 0, "増分削除  99%  0:00 left  pairs 10/10  4 removed"},
       {"同期",
        {.phase = RunPhase::kDone, .percent = 100, .seconds_left = 0, .pairs_done = 3,
         .pairs_total = 3},
-       false, 0, "同期  100%  pairs 3/3  0:00 left"},
+       false, 0, "同期  100%  0:00 left  pairs 3/3"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cli::ProgressPrinter::Line(c.phase, c.figures, c.removing, c.working_seconds),
