@@ -34,6 +34,7 @@ constexpr CommandSpec kCommands[] = {
     {"list-sync", Command::kListSync, 1, 1},
     {"csv", Command::kCsv, 1, 2},
     {"demo", Command::kDemo, 0, 0},
+    {"settings", Command::kSettings, 0, 3},
 };
 
 struct FlagSpec {
@@ -43,9 +44,11 @@ struct FlagSpec {
 };
 
 constexpr FlagSpec kFlags[] = {
-    {"--json", &CliOptions::json, kRunCommands | kListCommands | Bit(Command::kShow)},
+    {"--json", &CliOptions::json,
+     kRunCommands | kListCommands | Bit(Command::kShow) | Bit(Command::kSettings)},
     {"--save", &CliOptions::save, Bit(Command::kCompare) | Bit(Command::kDeleteCheck)},
-    {"--yes", &CliOptions::yes, kRunCommands | Bit(Command::kListSync)},
+    {"--yes", &CliOptions::yes,
+     kRunCommands | Bit(Command::kListSync) | Bit(Command::kSettings)},
     {"--quiet", &CliOptions::quiet, kRunCommands | kListCommands},
     {"--sizes", &CliOptions::sizes, kRunCommands | kListCommands | Bit(Command::kShow)},
     {"--force", &CliOptions::force, Bit(Command::kNew)},
@@ -66,9 +69,25 @@ const FlagSpec* FindFlag(std::string_view name) {
   return nullptr;
 }
 
+// settings [list | get KEY | set KEY VALUE]: the action and the number of its arguments.
+std::string CheckSettingsShape(CliOptions& o, std::vector<std::string>& positionals) {
+  if (positionals.empty()) positionals.emplace_back("list");
+  const std::string& action = positionals.front();
+  const std::size_t wanted = action == "list" ? 1 : action == "get" ? 2 : action == "set" ? 3 : 0;
+  if (wanted == 0) return "settings: unknown action " + action + " (list, get or set)";
+  if (positionals.size() != wanted) {
+    return action == "list" ? "settings list takes no arguments"
+           : action == "get" ? "settings get needs one KEY"
+                             : "settings set needs KEY and VALUE";
+  }
+  o.settings_args = std::move(positionals);
+  return {};
+}
+
 // Checks what the positionals and folder options say together, once all are read.
 std::string CheckShape(const CommandSpec& def, CliOptions& o,
                        std::vector<std::string>& positionals) {
+  if (o.command == Command::kSettings) return CheckSettingsShape(o, positionals);
   const int count = static_cast<int>(positionals.size());
   if (count < def.min_positionals || count > def.max_positionals) {
     switch (o.command) {

@@ -24,6 +24,7 @@ enum class Command {
   kListCompare,
   kListSync,
   kCsv,
+  kSettings,
 };
 
 // One set option as given ("--ext-only", "txt,md"); applied in the order given.
@@ -39,6 +40,7 @@ struct CliOptions {
   std::vector<std::string> compare;     // --compare DIR, in order
   std::vector<SetOptionValue> set_options;
   std::string csv_file;  // OUT.csv of the csv command
+  std::vector<std::string> settings_args;  // settings: list | get KEY | set KEY VALUE
   bool json = false;
   bool save = false;
   bool yes = false;

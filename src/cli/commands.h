@@ -17,6 +17,9 @@ int ShowCommand(const CliOptions& options, std::ostream& out, std::ostream& err)
 // compare, sync, delete-check, delete and csv: one run over the folders, then the list.
 int FolderRunCommand(const CliOptions& options, std::ostream& out, std::ostream& err);
 
+// settings: lists, prints or changes the global settings (list | get KEY | set KEY VALUE).
+int SettingsCommand(const CliOptions& options, std::ostream& out, std::ostream& err);
+
 // list-compare and list-sync: runs over a settings file's saved list.
 int ListRunCommand(const CliOptions& options, std::ostream& out, std::ostream& err);
 

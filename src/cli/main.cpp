@@ -27,6 +27,8 @@ int Dispatch(const kovalt::cli::CliOptions& options) {
       return kovalt::cli::NewCommand(options, std::cout, std::cerr);
     case Command::kShow:
       return kovalt::cli::ShowCommand(options, std::cout, std::cerr);
+    case Command::kSettings:
+      return kovalt::cli::SettingsCommand(options, std::cout, std::cerr);
     case Command::kListCompare:
     case Command::kListSync:
       return kovalt::cli::ListRunCommand(options, std::cout, std::cerr);

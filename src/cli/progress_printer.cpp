@@ -69,40 +69,28 @@ std::size_t TerminalColumns() {
 
 }  // namespace
 
-void ProgressPrinter::Start(std::string_view label) {
+void ProgressPrinter::Start(std::string_view label, bool removing) {
   label_ = label;
-  start_ = Clock::now();
+  removing_ = removing;
   last_draw_ = {};
+  first_bytes_ = {};
   phase_.clear();
-  percent_ = 0;
-  base_entries_ = -1;
-  pairs_ = 0;
-  rows_done_ = 0;
-  bytes_ = 0;
+  figures_ = {};
 }
 
 void ProgressPrinter::Status(std::string_view text) {
   // The scan names the folder it lists; after it, outcome texts of single rows would flicker
   // past, so the run's own name stands for the phase.
-  phase_ = text.starts_with("データ収集中") ? std::string(text) : label_;
+  phase_ = text.starts_with("データ収集中") && figures_.phase == RunPhase::kListing
+               ? std::string(text)
+               : label_;
   Draw();
 }
 
-void ProgressPrinter::Position(int percent) {
-  percent_ = percent;
-  Draw();
-}
-
-void ProgressPrinter::Totals(std::int64_t base_entries, std::int64_t pairs) {
-  base_entries_ = base_entries;
-  pairs_ = pairs;
-}
-
-void ProgressPrinter::RowDone(std::size_t rows_done, std::uint64_t bytes_copied) {
-  if (rows_done_ == 0) first_row_ = Clock::now();
-  rows_done_ = rows_done;
-  bytes_ += bytes_copied;
-  phase_ = label_;
+void ProgressPrinter::Figures(const RunProgressFigures& figures) {
+  if (figures_.bytes_copied == 0 && figures.bytes_copied > 0) first_bytes_ = Clock::now();
+  if (figures.phase != RunPhase::kListing) phase_ = label_;
+  figures_ = figures;
   Draw();
 }
 
@@ -113,35 +101,39 @@ void ProgressPrinter::Clear() {
   last_draw_ = {};
 }
 
+std::string ProgressPrinter::Line(std::string_view phase, const RunProgressFigures& f,
+                                  bool removing, double working_seconds) {
+  std::string line = Cut(phase, kPhaseColumns);
+  line += "  " + std::to_string(static_cast<int>(f.percent)) + "%";
+  // The time left comes first: a narrow terminal cuts the line's end.
+  if (f.seconds_left >= 0) line += "  " + Duration(f.seconds_left) + " left";
+  if (f.phase == RunPhase::kListing) {
+    line += "  listed " + Grouped(static_cast<std::uint64_t>(f.listed));
+  } else {
+    line += "  pairs " + Grouped(static_cast<std::uint64_t>(f.pairs_done)) + "/" +
+            Grouped(static_cast<std::uint64_t>(f.pairs_total));
+  }
+  if (f.changed > 0) {
+    line += "  " + Grouped(static_cast<std::uint64_t>(f.changed)) +
+            (removing ? " removed" : " copied");
+  }
+  if (f.bytes_copied > 0) {
+    line += "  " + Bytes(static_cast<double>(f.bytes_copied));
+    if (working_seconds > 0.5) {
+      line += ", " + Bytes(static_cast<double>(f.bytes_copied) / working_seconds) + "/s";
+    }
+  }
+  return line;
+}
+
 void ProgressPrinter::Draw() {
   if (!enabled_) return;
   const Clock::time_point now = Clock::now();
-  if (now - last_draw_ < kRedrawInterval) return;
+  if (now - last_draw_ < kRedrawInterval && figures_.phase != RunPhase::kDone) return;
   last_draw_ = now;
-  const double elapsed = std::chrono::duration<double>(now - start_).count();
-  const double working = std::chrono::duration<double>(now - first_row_).count();
-
-  std::string line = Cut(phase_, kPhaseColumns);
-  line += "  " + std::to_string(percent_) + "%";
-  if (base_entries_ >= 0) line += "  base " + Grouped(static_cast<std::uint64_t>(base_entries_));
-  if (rows_done_ > 0) {
-    line += "  rows " + Grouped(rows_done_);
-    if (pairs_ > 0) line += "/" + Grouped(static_cast<std::uint64_t>(pairs_));
-  }
-  if (bytes_ > 0) {
-    line += "  " + Bytes(static_cast<double>(bytes_)) + " copied";
-    if (working > 0.5) line += ", " + Bytes(static_cast<double>(bytes_) / working) + "/s";
-  }
-  // A run that changes files counts its rows against the pairs to do; a checking run has
-  // only its progress bar.
-  double left = -1;
-  if (rows_done_ > 0 && pairs_ > 0 && working >= 1.0) {
-    const double done = static_cast<double>(rows_done_);
-    left = working * std::max(0.0, static_cast<double>(pairs_) - done) / done;
-  } else if (rows_done_ == 0 && percent_ > 0 && percent_ < 100 && elapsed >= 1.0) {
-    left = elapsed * (100 - percent_) / percent_;
-  }
-  if (left >= 0) line += "  " + Duration(left) + " left";
+  const double working =
+      figures_.bytes_copied > 0 ? std::chrono::duration<double>(now - first_bytes_).count() : 0;
+  const std::string line = Line(phase_.empty() ? label_ : phase_, figures_, removing_, working);
   err_ << "\r" << Cut(line, TerminalColumns() - 1) << "\x1b[K" << std::flush;
   shown_ = true;
 }

@@ -185,7 +185,9 @@ constexpr SetOptionSpec kSpecs[] = {
     {"--no-duplicate-copy", "", NoDuplicateCopy,
      "do not copy entries missing at a comparison folder (複製コピー off)"},
     {"--subfolder-ops", "", SubfolderOps, "create and remove subfolders (サブフォルダ操作)"},
-    {"--attributes", "", Attributes, "clear a read-only source attribute on the copy (属性操作)"},
+    {"--attributes", "", Attributes,
+     "read-only destinations as the ATTRIBUTE setting says: 0 overwrite, 1 ask, 2 (default) "
+     "leave them; no copy ends read-only (属性操作; kovalt-cli settings set ATTRIBUTE N)"},
     {"--ext-only", "LIST", ExtOnly, "only these extensions (txt,md)"},
     {"--ext-except", "LIST", ExtExcept, "all but these extensions"},
     {"--name-only", "LIST", NameOnly, "only file names beginning with these (^re: a regex)"},
@@ -201,9 +203,12 @@ constexpr SetOptionSpec kSpecs[] = {
     {"--log-name", "NAME", LogName, "log file name for name rule 4"},
     {"--backup", "", Backup, "back files up into an archive before they change (圧縮バックアップ)"},
     {"--backup-location", "0|1|2", BackupLocation,
-     "archive in the comparison folder, the base folder, or --backup-folder"},
+     "archive in the comparison folder (デフォルト), the base folder (基準フォルダへ), or "
+     "--backup-folder (設定したフォルダへ)"},
     {"--backup-folder", "DIR", BackupFolder, "the fixed archive folder of location 2"},
-    {"--backup-method", "0|1", BackupMethod, "add to the archive, or group by run date"},
+    {"--backup-method", "0|1", BackupMethod,
+     "0 add each backup to the archive (デフォルトの方法), 1 group them by run date, "
+     "older groups kept (バックアップの日付グループでまとめてから追加する)"},
     {"--unchecked", "LETTER", Unchecked, "leave comparison folder LETTER out of runs"},
 };
 

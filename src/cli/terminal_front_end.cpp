@@ -78,10 +78,9 @@ TerminalFrontEnd::TerminalFrontEnd(FrontEndMode mode, std::ostream& err)
 void TerminalFrontEnd::BeginRun(CSyncParam& param) {
   std::lock_guard lock(mutex_);
   param_ = &param;
-  totals_known_ = false;
   static constexpr std::string_view kLabels[] = {"比較", "同期", "削除対象確認", "増分削除"};
   const bool delete_kind = param.list_kind == kListDelete;
-  progress_.Start(kLabels[(delete_kind ? 2 : 0) + (param.execute != 0 ? 1 : 0)]);
+  progress_.Start(kLabels[(delete_kind ? 2 : 0) + (param.execute != 0 ? 1 : 0)], delete_kind);
 }
 
 void TerminalFrontEnd::EndRun() {
@@ -157,25 +156,9 @@ void TerminalFrontEnd::LogPolicyAnswer(std::string_view text, Answer answer,
   LogLine(*log_text, line);
 }
 
-void TerminalFrontEnd::RowResult(std::size_t row_index, std::size_t pending_count) {
-  std::lock_guard lock(mutex_);
-  std::uint64_t bytes = 0;
-  // Called on the worker thread while it waits: the row can be read here.
-  if (param_ != nullptr && param_->doc != nullptr && row_index < param_->doc->rows.size()) {
-    const CResultRow& row = param_->doc->rows[row_index];
-    const bool copied = (row.action_code & kOutcomeDone) != 0 && row.folder_flag == 0;
-    if (copied && param_->list_kind != kListDelete) bytes = row.base_size;
-  }
-  progress_.RowDone(pending_count, bytes);
-}
+void TerminalFrontEnd::SendRunResult(std::size_t /*row_index*/, std::size_t /*pending_count*/) {}
 
-void TerminalFrontEnd::SendRunResult(std::size_t row_index, std::size_t pending_count) {
-  RowResult(row_index, pending_count);
-}
-
-void TerminalFrontEnd::PostRunResult(std::size_t row_index, std::size_t pending_count) {
-  RowResult(row_index, pending_count);
-}
+void TerminalFrontEnd::PostRunResult(std::size_t /*row_index*/, std::size_t /*pending_count*/) {}
 
 void TerminalFrontEnd::ShowStatus(std::string_view text, int colour) {
   std::lock_guard lock(mutex_);
@@ -190,16 +173,12 @@ void TerminalFrontEnd::ShowStatus(std::string_view text, int colour) {
 
 void TerminalFrontEnd::StatusProgress(int /*op*/, long long /*value*/) {}
 
-void TerminalFrontEnd::SetProgress(int position) {
+// The form's bar is emptied and filled around a run; the line follows the run's figures.
+void TerminalFrontEnd::SetProgress(int /*position*/) {}
+
+void TerminalFrontEnd::ShowRunProgress(const RunProgressFigures& figures) {
   std::lock_guard lock(mutex_);
-  if (!totals_known_ && param_ != nullptr && param_->base_file_count > 0) {
-    // The base is listed once its count is set; each checked comparison folder pairs with it.
-    const auto checked = std::count_if(param_->folders.begin() + 1, param_->folders.end(),
-                                       [](const CChkString& f) { return f.check; });
-    progress_.Totals(param_->base_file_count, param_->base_file_count * checked);
-    totals_known_ = true;
-  }
-  progress_.Position(position);
+  progress_.Figures(figures);
 }
 
 }  // namespace kovalt::cli

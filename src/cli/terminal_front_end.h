@@ -28,7 +28,8 @@ class TerminalFrontEnd : public RunFrontEnd {
   TerminalFrontEnd(FrontEndMode mode, std::ostream& err);
 
   // Binds the front end to a run about to start: its log records the policy answers and its
-  // rows feed the progress line. Before the worker starts the calls come from this thread.
+  // progress figures feed the progress line. Before the worker starts the calls come from this
+  // thread.
   void BeginRun(CSyncParam& param);
   // Erases the progress line; the run's output follows.
   void EndRun();
@@ -49,12 +50,12 @@ class TerminalFrontEnd : public RunFrontEnd {
   void ShowStatus(std::string_view text, int colour = 0) override;
   void StatusProgress(int op, long long value) override;
   void SetProgress(int position) override;
+  void ShowRunProgress(const RunProgressFigures& figures) override;
 
  private:
   // Asks on the terminal; returns nullopt when no answer came (end of input, interrupt).
   std::optional<Answer> AskTerminal(std::string_view text, std::string_view caption,
                                     QuestionButtons buttons);
-  void RowResult(std::size_t row_index, std::size_t pending_count);
   Answer Answered(std::string_view text, std::string_view caption, QuestionButtons buttons,
                   std::string* log_text);
   void LogPolicyAnswer(std::string_view text, Answer answer, std::string* log_text);
@@ -64,7 +65,6 @@ class TerminalFrontEnd : public RunFrontEnd {
   std::mutex mutex_;
   ProgressPrinter progress_;
   CSyncParam* param_ = nullptr;
-  bool totals_known_ = false;
 };
 
 }  // namespace kovalt::cli

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/set_options.h"
+#include "cli/text_wrap.h"
 
 namespace kovalt::cli {
 
@@ -18,6 +19,7 @@ void WriteUsage(std::ostream& out) {
   kovalt-cli list-compare SET.kvt [--json]
   kovalt-cli list-sync    SET.kvt [--yes] [--json]
   kovalt-cli csv          (SET.kvt | --base DIR --compare DIR ...) [set options] OUT.csv
+  kovalt-cli settings     [list | get KEY | set KEY VALUE] [--json] [--yes]
   kovalt-cli demo | --help | --version
 
 Commands:
@@ -31,12 +33,16 @@ Commands:
                 re-check or carry out a list saved with --save (not available yet)
   csv           compare, then write the list as CSV
   demo          compare, synchronise and compare again two generated folders
+  settings      every global setting (Kovalt.conf and kovalt.ini) with its value, default and
+                what it does; get prints one value, set checks and stores one as the desktop
+                program's settings dialogs do (KEY or SECTION/KEY, e.g. ATTRIBUTE)
 
 Options:
-  --json        print the list (or the set) as one JSON object
+  --json        print the list (or the set, or the settings) as one JSON object
   --sizes       add the two size columns to the table
   --save        keep the resulting list in SET.kvt as a saved (edited) list
-  --yes         answer every question with the choice that lets the run go on
+  --yes         answer every question with the choice that lets the run go on (settings set
+                pathSub: copy the settings files into the new data folder)
   --quiet       no progress line and no notes on stderr
   --force       new: replace an existing settings file
   --delete      sync: then remove what the base folder lacks (an incremental delete), over
@@ -49,7 +55,7 @@ Set options (with SET.kvt they change this run only, unless --save writes the se
     if (!def.value_name.empty()) head += " " + std::string(def.value_name);
     if (head.size() < 26) head.resize(26, ' ');
     else head += "\n" + std::string(26, ' ');
-    out << head << def.help << '\n';
+    out << head << WrapText(def.help, 26, 26) << '\n';
   }
   out << R"(
 Questions: asked on the terminal when standard input is one. Otherwise --yes answers them

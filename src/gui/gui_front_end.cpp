@@ -65,4 +65,9 @@ void GuiFrontEnd::SetProgress(int position) {
   OnUiThread(view, [view, position] { view->SetProgress(position); }, false);
 }
 
+void GuiFrontEnd::ShowRunProgress(const RunProgressFigures& figures) {
+  CKovaltView* view = view_;
+  OnUiThread(view, [view, figures] { view->ShowRunProgress(figures); }, false);
+}
+
 }  // namespace kovalt::gui

@@ -24,6 +24,8 @@ class GuiFrontEnd : public RunFrontEnd {
   void ShowStatus(std::string_view text, int colour) override;
   void StatusProgress(int op, long long value) override;
   void SetProgress(int position) override;
+  // Queued: a worker never waits for the bar.
+  void ShowRunProgress(const RunProgressFigures& figures) override;
 
  private:
   CKovaltView* view_;  // outlives every run: a form with a working run does not close

@@ -99,6 +99,8 @@ class CKovaltView : public QWidget {
   void ShowStatus(const QString& text, int colour);
   void StatusProgress(int op, long long value);
   void SetProgress(int position);
+  // The progress bar follows the run's percentage, which only grows during a run.
+  void ShowRunProgress(const RunProgressFigures& figures);
 
   // --- parts of the form (the tests drive them as a user would)
   QComboBox* FolderInput() const { return folder_input_; }

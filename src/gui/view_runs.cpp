@@ -175,4 +175,8 @@ void CKovaltView::StatusProgress(int op, long long value) {
 
 void CKovaltView::SetProgress(int position) { progress_->setValue(position); }
 
+void CKovaltView::ShowRunProgress(const RunProgressFigures& figures) {
+  progress_->setValue(static_cast<int>(figures.percent));
+}
+
 }  // namespace kovalt::gui

@@ -1,5 +1,5 @@
 // Test support: a RunFrontEnd that records everything a run reports (status texts, both
-// progress bars, questions, row messages and the end message) and answers questions from a
+// progress bars, the run's progress figures, questions, row messages and the end message) and answers questions from a
 // script. Calls may come from worker threads; read the records once the run has ended.
 #pragma once
 
@@ -44,6 +44,7 @@ class RecordingFrontEnd : public RunFrontEnd {
   std::vector<std::pair<std::string, int>> statuses;  // text, colour
   std::vector<std::pair<int, long long>> status_progress;
   std::vector<int> progress;
+  std::vector<RunProgressFigures> figures;
   std::vector<RunResult> run_results;
   int run_ends = 0;
 
@@ -87,6 +88,10 @@ class RecordingFrontEnd : public RunFrontEnd {
   void SetProgress(int position) override {
     std::lock_guard lock(mutex_);
     progress.push_back(position);
+  }
+  void ShowRunProgress(const RunProgressFigures& shown) override {
+    std::lock_guard lock(mutex_);
+    figures.push_back(shown);
   }
 
   // Returns the texts of the questions asked so far.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/app/data_folder.h"
+#include "core/app/setting_rules.h"
 
 namespace kovalt {
 
@@ -16,11 +17,32 @@ int Bit(bool b) { return b ? 1 : 0; }
 constexpr std::array<std::string_view, 4> kDataFiles = {"extsets_unicd.txt", "kovalt.ini",
                                                         "ftpsite.dat", "locallan.dat"};
 
-// Moves the data folder to documents/new_sub when the user agrees; writes unipathmode and
+}  // namespace
+
+bool CopyDataFiles(const DataPaths& from, const DataPaths& to, Questioner& questioner) {
+  std::error_code ec;
+  std::filesystem::create_directories(to.folder, ec);
+  if (ec || !std::filesystem::is_directory(to.folder, ec)) {
+    questioner.Ask(kCreateFolderFailed, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
+    return false;
+  }
+  if (std::filesystem::equivalent(from.folder, to.folder, ec)) return true;
+  for (std::string_view name : kDataFiles) {
+    const auto source = from.folder / name;
+    if (!std::filesystem::is_regular_file(source, ec)) continue;
+    std::filesystem::copy_file(source, to.folder / name,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  }
+  return true;
+}
+
+namespace {
+
+// Moves the data folder to documents/path_sub when the user agrees; writes unipathmode and
 // pathSub on the way, as the move needs the new location stored before computing it.
-void MoveDataFolder(const EnvironmentSheetValues& values, SettingsStores& stores,
+void MoveDataFolder(bool unipathmode, std::string_view path_sub, SettingsStores& stores,
                     Questioner& questioner) {
-  if (!values.unipathmode || values.pathSub.empty()) return;
+  if (!unipathmode || path_sub.empty()) return;
   if (questioner.Ask(kCopySettingsQuestion, "", QuestionButtons::kOkCancel,
                      QuestionIcon::kQuestion) != Answer::kOk) {
     return;
@@ -32,20 +54,8 @@ void MoveDataFolder(const EnvironmentSheetValues& values, SettingsStores& stores
     return;
   }
   stores.User().WriteInt("config", "unipathmode", 1);
-  stores.User().WriteString("config", "pathSub", values.pathSub);
-  const DataPaths new_paths = stores.Data();
-  std::filesystem::create_directories(new_paths.folder, ec);
-  if (ec || !std::filesystem::is_directory(new_paths.folder, ec)) {
-    questioner.Ask(kCreateFolderFailed, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
-    return;
-  }
-  if (std::filesystem::equivalent(old_paths.folder, new_paths.folder, ec)) return;
-  for (std::string_view name : kDataFiles) {
-    const auto from = old_paths.folder / name;
-    if (!std::filesystem::is_regular_file(from, ec)) continue;
-    std::filesystem::copy_file(from, new_paths.folder / name,
-                               std::filesystem::copy_options::overwrite_existing, ec);
-  }
+  stores.User().WriteString("config", "pathSub", path_sub);
+  CopyDataFiles(old_paths, stores.Data(), questioner);
 }
 
 }  // namespace
@@ -86,7 +96,7 @@ EnvironmentSheetValues FillEnvironmentSheet(const GlobalSettings& s,
 }
 
 bool CheckMediaSize(std::string_view media_size, Questioner& questioner) {
-  if (LeadingNumber(media_size, /*integer_part_only=*/false) >= 200) return true;
+  if (MediaSizeAccepted(media_size)) return true;
   questioner.Ask(kMediaSizeErrorText, kMediaSizeErrorCaption, QuestionButtons::kOk,
                  QuestionIcon::kStop);
   return false;
@@ -161,9 +171,7 @@ bool ApplyEnvironmentSheet(const EnvironmentSheetValues& v, GlobalSettings& s,
   const std::string new_sub = TrimSubfolderText(v.pathSub);
   if (new_sub != s.pathSub) {
     s.pathSub = new_sub;
-    EnvironmentSheetValues moved = v;
-    moved.pathSub = new_sub;
-    MoveDataFolder(moved, stores, questioner);
+    MoveDataFolder(v.unipathmode, new_sub, stores, questioner);
   }
   s.unipathmode = Bit(v.unipathmode);
   store("config", "unipathmode");

@@ -69,6 +69,11 @@ EnvironmentSheetValues FillEnvironmentSheet(const GlobalSettings& settings,
 // returns false, and the sheet stays open on page 4.
 bool CheckMediaSize(std::string_view media_size, Questioner& questioner);
 
+// Creates the data folder `to` when it is missing and copies the main settings files
+// (extsets_unicd.txt, kovalt.ini, ftpsite.dat, locallan.dat) found in `from` into it,
+// replacing files there. Returns false, after telling the user, when `to` cannot be made.
+bool CopyDataFiles(const DataPaths& from, const DataPaths& to, Questioner& questioner);
+
 // Carries out the sheet's OK: stores every key of the five pages in the sheet's order into the
 // held settings and the stores, moves the data folder when its subfolder changed, and reports
 // a failed SIZE_MODE write. Returns false, writing nothing, when the size check refuses.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -26,7 +25,6 @@ namespace kovalt {
 
 namespace {
 
-inline constexpr int kScanShare = 40;  // points of the progress bar the scan phase owns
 // Below this many base records more pairing threads cost more than they save.
 inline constexpr std::size_t kSplitMinimum = 8192;
 
@@ -43,7 +41,7 @@ inline constexpr ScanMap::Position kReleaseRun = 1 << 16;
 
 // Classifies the base records [first, last) against every checked comparison folder and hands
 // each row to emit(row, found) in the order of the sequential design. after_record runs after
-// every base record.
+// every base record; the run's progress counts the pairs and the files changed.
 template <typename Emit, typename AfterRecord>
 void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
                ScanMap::Position last, Emit&& emit, AfterRecord&& after_record) {
@@ -52,6 +50,14 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
   CGather base;
   CGather comp;
   ScanMap::Position released = first;
+  RunProgress* progress = p.progress.get();
+  const auto counted = [&](CResultRow&& row, bool found) {
+    if (progress && p.execute != 0 && row.folder_flag == 0 &&
+        (row.action_code & kOutcomeDone) != 0) {
+      progress->Changed();
+    }
+    emit(std::move(row), found);
+  };
   for (ScanMap::Position pos = first; pos < last && !p.Stopped(); ++pos) {
     if (in.consumed_base != nullptr && pos - released >= kReleaseRun) {
       in.consumed_base->ReleaseRecords(released, pos);
@@ -59,8 +65,10 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
     }
     base_map.Load(pos, base);
     const bool base_unread = base_map.IsUnread(base.relative_path, p.case_sensitive);
+    std::int64_t pairs = 0;
     for (std::size_t b = 1; b < n; ++b) {
       if (!p.folders[b].check) continue;
+      ++pairs;
       const ScanMap& comp_map = in.maps[b];
       const ScanMap::Position found = comp_map.Find(base, p.case_sensitive);
       // Where either side could not be read wholly, nothing is compared or copied: what the
@@ -76,7 +84,7 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
         }
         CResultRow row;
         UnreadPairRow(static_cast<int>(b), base, comp, base_unread, row, p);
-        emit(std::move(row), found != ScanMap::kNotFound);
+        counted(std::move(row), found != ScanMap::kNotFound);
         continue;
       }
       const bool cab_target = (in.kinds[b] & 0xF0) == 0x20 && p.execute != 0;
@@ -85,7 +93,7 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
         comp.present = 1;
         CResultRow row;
         ComparePair(static_cast<int>(b), base, comp, row, p);
-        emit(std::move(row), true);
+        counted(std::move(row), true);
       }
       if (found == ScanMap::kNotFound || cab_target) {
         comp = base;
@@ -94,10 +102,11 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
         comp.present = 0;
         CResultRow row;
         ComparePair(static_cast<int>(b), base, comp, row, p);
-        emit(std::move(row), false);
+        counted(std::move(row), false);
       }
     }
     if (p.Stopped()) break;
+    if (progress) progress->Paired(pairs, base.folder != 0 ? 0 : base.size);
     after_record();
   }
   if (in.consumed_base != nullptr) in.consumed_base->ReleaseRecords(released, last);
@@ -146,7 +155,7 @@ struct PairingPart {
 // order and the log are those of one thread. A synchronise takes more parts than cores: its
 // threads spend much of their time waiting on the file system.
 bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
-                 std::atomic<std::int64_t>& processed, const std::function<void()>& progress,
+                 std::atomic<std::int64_t>& processed,
                  std::vector<std::vector<FolderFinish>>& finishes) {
   if (!MayPairInParts(p, in, checked)) return false;
   const std::size_t total = in.maps[0].Size();
@@ -189,10 +198,8 @@ bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
       fe->PostRunResult(index, pending);
     }
   };
-  PairRange(p, in, 0, static_cast<ScanMap::Position>(total / part_count), add_row, [&] {
-    processed.fetch_add(1, std::memory_order_relaxed);
-    progress();
-  });
+  PairRange(p, in, 0, static_cast<ScanMap::Position>(total / part_count), add_row,
+            [&] { processed.fetch_add(1, std::memory_order_relaxed); });
 
   for (auto& part : parts) {
     PairingPart& pp = *part;
@@ -212,7 +219,7 @@ bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
 
 int CompareThread(CSyncParam& p, FolderListing* keep) {
   FolderListing listing;
-  if (!BeginListingRun(p, kScanShare, listing)) return 1;
+  if (!BeginListingRun(p, /*delete_run=*/false, listing)) return 1;
   const std::vector<ScanMap>& maps = listing.maps;
   const std::size_t n = maps.size();
   CKovaltDoc& doc = *p.doc;
@@ -223,27 +230,17 @@ int CompareThread(CSyncParam& p, FolderListing* keep) {
   if (p.transfer == nullptr) p.transfer = &local_transfer;
 
   const ScanMap& base_map = maps[0];
-  const std::int64_t total = static_cast<std::int64_t>(base_map.Size());
-  const int span = 100 - p.progress_position;
 
   // Every base record gives at most one row per checked comparison folder: room for them all
   // up front spares the copies of a growing list.
   std::size_t checked = 0;
   for (std::size_t b = 1; b < n; ++b) checked += p.folders[b].check ? 1 : 0;
   if (!p.rows_existed) doc.rows.reserve(base_map.Size() * checked);
+  if (p.progress) p.progress->BeginWork(static_cast<std::int64_t>(base_map.Size() * checked));
 
   LogCompareStart(p);
 
   std::atomic<std::int64_t> processed{0};
-  int shown_progress = -1;
-  const auto progress = [&] {
-    const std::int64_t done = processed.load(std::memory_order_relaxed);
-    const int position = static_cast<int>(done * span / total) + kScanShare;
-    if (fe && position != shown_progress) {
-      fe->SetProgress(position);
-      shown_progress = position;
-    }
-  };
   // A plain compare's listing ends with the run: the base map is walked once and never
   // searched.
   ScanMap* consumed_base = nullptr;
@@ -253,7 +250,7 @@ int CompareThread(CSyncParam& p, FolderListing* keep) {
   }
   const PairingInput in{maps, listing.kinds, consumed_base};
   std::vector<std::vector<FolderFinish>> finishes;
-  if (!PairInParts(p, in, checked, processed, progress, finishes)) {
+  if (!PairInParts(p, in, checked, processed, finishes)) {
     PairRange(
         p, in, 0, static_cast<ScanMap::Position>(base_map.Size()),
         [&](CResultRow&& row, bool found) {
@@ -267,10 +264,7 @@ int CompareThread(CSyncParam& p, FolderListing* keep) {
             }
           }
         },
-        [&] {
-          processed.fetch_add(1, std::memory_order_relaxed);
-          progress();
-        });
+        [&] { processed.fetch_add(1, std::memory_order_relaxed); });
   }
 
   // Folders get their times (and bits) once everything inside them is written.

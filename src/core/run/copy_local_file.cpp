@@ -26,11 +26,13 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 constexpr int kTempNameAttempts = 16;
 constexpr mode_t kPermissionBits = 0777;
 
-// The progress display of one copy: shown only for files above kProgressDisplaySize.
+// The progress display of one copy (shown only for files above kProgressDisplaySize), and its
+// bytes counted in the run's progress.
 class CopyProgress {
  public:
-  CopyProgress(RunFrontEnd* front_end, std::uint64_t size, std::string_view name)
-      : front_end_(size > kProgressDisplaySize ? front_end : nullptr), size_(size) {
+  CopyProgress(RunFrontEnd* front_end, RunProgress* run, std::uint64_t size,
+               std::string_view name)
+      : front_end_(size > kProgressDisplaySize ? front_end : nullptr), run_(run), size_(size) {
     if (!front_end_) return;
     front_end_->StatusProgress(0, 100);
     front_end_->ShowStatus(std::string(kCopyingStatus) + std::string(name));
@@ -41,6 +43,10 @@ class CopyProgress {
 
   // Shows the share of the size that done bytes make (a source that grew stops at 100).
   void Update(std::uint64_t done) {
+    if (run_ && done > counted_) {
+      run_->Copying(done - counted_);
+      counted_ = done;
+    }
     if (!front_end_) return;
     const int percent =
         size_ == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, done * 100 / size_));
@@ -58,9 +64,13 @@ class CopyProgress {
   void End() {
     if (front_end_) front_end_->StatusProgress(2, 0);
     front_end_ = nullptr;
+    if (run_) run_->CopyEnded(counted_);
+    run_ = nullptr;
   }
 
   RunFrontEnd* front_end_;
+  RunProgress* run_;
+  std::uint64_t counted_ = 0;  // bytes handed to the run's progress
   std::uint64_t size_;
   int shown_ = 0;
 };
@@ -284,7 +294,7 @@ CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name,
   }
 
   const auto size = static_cast<std::uint64_t>(source.status.st_size);
-  CopyProgress progress(param.front_end, size, shown_name);
+  CopyProgress progress(param.front_end, param.progress.get(), size, shown_name);
   std::string temp_name;
   fs::UniqueFd out;
   for (int attempt = 0;; ++attempt) {

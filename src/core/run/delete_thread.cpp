@@ -25,8 +25,6 @@ namespace kovalt {
 
 namespace {
 
-inline constexpr int kScanShare = 50;
-
 std::string Format(std::string_view pattern, std::string_view value) {
   std::string text(pattern);
   if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
@@ -111,6 +109,7 @@ void FilePass(CSyncParam& p, Deleter& deleter, const ScanMap& base_map, const Sc
         !base_map.IsUnread(entry.relative_path, p.case_sensitive)) {
       CResultRow row;
       const int result = deleter.DeleteEntry(0, m, entry, row);
+      if (result == 1 && p.progress) p.progress->Changed();
       if (result == -1 && p.execute != 0 && entry.folder != 0) {
         emit_folder(PendingFolder{m, entry});
       } else {
@@ -142,7 +141,7 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
   };
   FolderListing own_listing;
   FolderListing& listing = handed != nullptr ? *handed : own_listing;
-  if (!BeginListingRun(p, kScanShare, listing, warn_archive)) return 1;
+  if (!BeginListingRun(p, /*delete_run=*/true, listing, warn_archive)) return 1;
   const std::vector<ScanMap>& maps = listing.maps;
   const std::size_t n = maps.size();
   CKovaltDoc& doc = *p.doc;
@@ -154,7 +153,7 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
 
   std::int64_t total = 0;
   for (std::size_t m = 1; m < n && !p.Stopped(); ++m) total += static_cast<std::int64_t>(maps[m].Size());
-  const int span = 100 - p.progress_position;
+  if (p.progress) p.progress->BeginWork(total);
 
   LogDeleteStart(p);
 
@@ -162,7 +161,6 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
   std::vector<PendingFolder> pending_folders;
   const ScanMap& base_map = maps[0];
   std::int64_t visited = 0;
-  int shown_progress = -1;
   for (std::size_t m = 1; m < n && !p.Stopped(); ++m) {
     const ScanMap& comp_map = maps[m];
     // A base that lists nothing (an unmounted drive, an emptied or unreadable folder) would
@@ -174,6 +172,7 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
       if (fe) fe->ShowStatus(text, 1);
       ++p.empty_base_guarded;
       visited += static_cast<std::int64_t>(comp_map.Size());
+      if (p.progress) p.progress->Paired(static_cast<std::int64_t>(comp_map.Size()), 0);
       continue;
     }
     const auto register_row = [&](CResultRow&& row) {
@@ -188,12 +187,7 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
     std::atomic<std::int64_t> helper_visited{0};
     const auto count_entry = [&] {
       ++visited;
-      const std::int64_t done = visited + helper_visited.load(std::memory_order_relaxed);
-      const int position = static_cast<int>(done * span / total) + kScanShare;
-      if (fe && position != shown_progress) {
-        fe->SetProgress(position);
-        shown_progress = position;
-      }
+      if (p.progress) p.progress->Paired(1, 0);
     };
     const auto size = static_cast<ScanMap::Position>(comp_map.Size());
     ScanMap::Position middle = size;
@@ -215,7 +209,10 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
               helper_param, helper_deleter, base_map, comp_map, static_cast<int>(m), size / 2,
               size, [&](CResultRow&& row) { helper_finds.rows.push_back(std::move(row)); },
               [&](PendingFolder&& folder) { helper_finds.folders.push_back(std::move(folder)); },
-              [&] { helper_visited.fetch_add(1, std::memory_order_relaxed); });
+              [&] {
+                helper_visited.fetch_add(1, std::memory_order_relaxed);
+                if (helper_param.progress) helper_param.progress->Paired(1, 0);
+              });
         });
         middle = size / 2;
       } catch (const std::system_error&) {

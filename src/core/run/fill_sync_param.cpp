@@ -73,11 +73,8 @@ void FillSyncParam(CSyncParam& p, SyncSet& set, const GlobalSettings& s, const D
   p.file_name_sort = s.FILE_NAME;
   if (p.pending_rows) p.pending_rows->Clear();
 
-  p.progress_step_per_folder = 0;
   p.base_file_count = 0;
   p.depth = 0;
-  p.progress_ceiling = 40;
-  p.progress_position = 0;
   p.rows_existed = false;
   p.case_sensitive = false;
   p.recycle_prefix.clear();

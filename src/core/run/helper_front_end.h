@@ -1,6 +1,6 @@
 // The front end a run's helper thread reports to: questions and status texts reach the user;
-// the progress bar and the row messages stay with the worker thread, which alone knows the
-// whole run's progress and the rows' final places.
+// the row messages stay with the worker thread, which alone knows the rows' final places, and
+// the run's progress reaches the user through the run's shared counts (CSyncParam::progress).
 #pragma once
 
 #include "core/run/run_front_end.h"
@@ -23,6 +23,7 @@ class HelperFrontEnd : public RunFrontEnd {
   }
   void StatusProgress(int, long long) override {}
   void SetProgress(int) override {}
+  void ShowRunProgress(const RunProgressFigures&) override {}
   void SendRunResult(std::size_t, std::size_t) override {}
   void PostRunResult(std::size_t, std::size_t) override {}
   void PostRunEnd() override {}

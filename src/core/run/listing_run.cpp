@@ -1,5 +1,7 @@
 #include "core/run/listing_run.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "core/archive/archive_place_check.h"
@@ -38,7 +40,7 @@ bool AdoptListing(CSyncParam& p, FolderListing& listing,
 
 }  // namespace
 
-bool BeginListingRun(CSyncParam& p, int scan_share, FolderListing& listing,
+bool BeginListingRun(CSyncParam& p, bool delete_run, FolderListing& listing,
                      const std::function<void(std::size_t, int)>& before_scan) {
   p.idle->store(0);
   const std::size_t n = p.folders.size();
@@ -57,8 +59,13 @@ bool BeginListingRun(CSyncParam& p, int scan_share, FolderListing& listing,
     p.front_end->ShowStatus(kCollecting);
     p.front_end->SetProgress(0);
   }
-  p.progress_position = 0;
-  p.progress_step_per_folder = static_cast<int>(scan_share / static_cast<int>(n));
+  RunWork shape;
+  shape.folders = static_cast<int>(n);
+  shape.checked = static_cast<int>(
+      std::count_if(p.folders.begin() + 1, p.folders.end(), [](const CChkString& f) { return f.check; }));
+  shape.changes_files = p.execute != 0;
+  shape.deletes = delete_run;
+  p.progress = std::make_shared<RunProgress>(p.front_end, shape);
   p.base_file_count = 0;
   bool listed = false;
   if (listing.handed_over) {
@@ -88,6 +95,7 @@ bool BeginListingRun(CSyncParam& p, int scan_share, FolderListing& listing,
 
 void FinishListingRun(CSyncParam& p, std::int64_t processed, ListingEnd end) {
   RunFrontEnd* fe = p.front_end;
+  if (p.progress && !p.Stopped()) p.progress->Finish();
   if (fe) fe->SetProgress(100);
   if (end.log_nothing_processed && processed == 0) LogLine(p.log_text, kNothingProcessedLine);
 

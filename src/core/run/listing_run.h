@@ -27,14 +27,15 @@ struct FolderListing {
   bool list_holds_its_rows_only = false;
 };
 
-// Starts a listing run: marks the process busy, shows "データ収集中", gives the scan phase
-// scan_share points of the progress bar, connects and lists every folder (ScanAllFolders)
+// Starts a listing run: marks the process busy, shows "データ収集中", starts the run's progress
+// (param.progress; a delete run's pairs are the comparison entries), connects and lists every
+// folder (ScanAllFolders)
 // unless the listing was handed over, then empties the rows of a checking run and the row
 // index and notes whether rows existed. before_scan, when given, runs before each entry is
 // listed (for a handed-over listing, once per listed entry). Returns false, with the process
 // idle again, when there is nothing to run or a folder could not be connected: the worker
 // then ends with 1 and no end message.
-bool BeginListingRun(CSyncParam& param, int scan_share, FolderListing& listing,
+bool BeginListingRun(CSyncParam& param, bool delete_run, FolderListing& listing,
                      const std::function<void(std::size_t, int)>& before_scan = {});
 
 struct ListingEnd {
@@ -44,7 +45,7 @@ struct ListingEnd {
   bool date_group_needs_create_log = false;
 };
 
-// The common end: progress 100, the log file, the run's archive step (param.release_archives,
+// The common end: progress 100 (the run's figures too unless it was stopped), the log file, the run's archive step (param.release_archives,
 // whose lines are added to the log file too), the idle flag, the sort after a checking run (or
 // one that began without rows) and the end message, the progress reset unless stopped, the
 // status text, and the completion event.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/app/question.h"
+#include "core/run/run_progress_figures.h"
 
 namespace kovalt {
 
@@ -48,8 +49,16 @@ class RunFrontEnd : public Questioner {
   // done, other values remove it.
   virtual void StatusProgress(int op, long long value) = 0;
 
-  // The form's progress bar (control 1054), range 0 to 100.
+  // The form's progress bar (control 1054), range 0 to 100: emptied when a run starts, filled
+  // and emptied again when it ends.
   virtual void SetProgress(int position) = 0;
+
+  // The whole run's progress while it works, at most every few hundredths of a second: its
+  // percentage only grows and reaches 100 as the run ends. Comes from any thread of the run,
+  // one call at a time. The form's bar follows the percentage unless a front end shows more.
+  virtual void ShowRunProgress(const RunProgressFigures& figures) {
+    SetProgress(static_cast<int>(figures.percent));
+  }
 };
 
 }  // namespace kovalt

@@ -127,7 +127,10 @@ bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>&
     if (!ListsConcurrently(kind)) {
       const std::int64_t count =
           ScanFolderTarget(maps[i], p.folders[i], p, ListingRoot(p, i), &exclusions[i]);
-      if (i == 0) p.base_file_count = count;
+      if (i == 0) {
+        p.base_file_count = count;
+        if (p.progress) p.progress->BaseListed();
+      }
     } else if (i == 0) {
       base_deferred = true;
       base_case_sensitive = p.case_sensitive;
@@ -142,6 +145,7 @@ bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>&
     p.case_sensitive = base_case_sensitive;
     p.base_file_count =
         ScanFolderTarget(maps[0], p.folders[0], p, ListingRoot(p, 0), &exclusions[0]);
+    if (p.progress) p.progress->BaseListed();
   };
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t threads = std::min(helpers.size(), cores > 1 ? cores - 1 : std::size_t{1});

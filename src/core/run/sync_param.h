@@ -17,6 +17,7 @@
 #include "core/compare/row_stamp_formatter.h"
 #include "core/run/completion_event.h"
 #include "core/run/run_flags.h"
+#include "core/run/run_progress.h"
 #include "core/scan/regex_cache.h"
 #include "core/syncset/chk_string.h"
 #include "core/syncset/sync_set.h"
@@ -143,11 +144,10 @@ struct CSyncParam {
   std::int32_t file_name_sort = 0;      // FILE_NAME
 
   // --- working state
-  int progress_step_per_folder = 0;
   std::int64_t base_file_count = 0;
   int depth = 0;                 // the scan's current depth below the target root
-  int progress_ceiling = 40;     // the scan's share of the progress bar while the base is listed
-  int progress_position = 0;
+  // The run's progress, counted by each of its threads; made when the listing starts.
+  std::shared_ptr<RunProgress> progress;
   bool rows_existed = false;
   bool case_sensitive = false;   // the run-wide case flag, set per connected folder entry
   std::string recycle_prefix;    // "S-1-5-21" once set by the first scan

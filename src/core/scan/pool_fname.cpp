@@ -18,13 +18,10 @@
 #include "core/scan/recycle_guard.h"
 #include "core/scan/scan_address.h"
 #include "core/scan/scan_messages.h"
-#include "core/scan/scan_progress.h"
 #include "core/run/run_question.h"
 
 namespace kovalt {
 namespace {
-
-inline constexpr int kInitialScanCeiling = 40;
 
 // Tells the user once per run about a '^' entry that is no regular expression.
 void ReportBadRegex(CSyncParam& param, std::string_view entry, std::string_view error) {
@@ -54,7 +51,7 @@ class ScanWalk {
         kind_(FolderFindKind(root)),
         root_fd_(root_fd),
         exclusions_(exclusions != nullptr && !exclusions->Empty() ? exclusions : nullptr),
-        start_position_(param.progress_position) {}
+        base_(!param.folders.empty() && &root == &param.folders.front()) {}
 
   // One directory: parent is the listing that holds it (nullptr for the first directory of
   // the walk) and name its name there.
@@ -78,8 +75,7 @@ class ScanWalk {
   // target is opened by its address.
   std::optional<int> root_fd_;
   ScanExclusions* exclusions_;  // none: nothing is left out
-  int start_position_;
-  std::int64_t added_ = 0;  // across the whole walk, for the progress bar
+  bool base_;  // the walk lists the base folder (its files weigh the copies to come)
 };
 
 void ScanWalk::Log(std::string_view head, std::string_view path, int error) {
@@ -117,8 +113,7 @@ void ScanWalk::AskTooDeep() {
 
 void ScanWalk::Add(const ScanEntry& entry) {
   if (!map_.Add(entry, param_.case_sensitive)) Log(kCaseReplacedLog, entry.relative_path);
-  ++added_;
-  AdvanceScanProgress(param_, added_, start_position_);
+  if (param_.progress) param_.progress->Listed(base_, entry.folder ? 0 : entry.size);
 }
 
 std::unique_ptr<CFolderFind> ScanWalk::OpenListing(CFolderFind* parent, std::string_view name,
@@ -251,7 +246,6 @@ std::int64_t PoolFname(ScanMap& map, const CChkString& entry, int nest,
 std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam& param,
                               std::optional<int> root_fd, ScanExclusions* exclusions) {
   param.depth = 0;
-  param.progress_ceiling = kInitialScanCeiling;
   if (param.recycle_prefix.empty()) param.recycle_prefix = kRecycleBinPrefix;
   ScanWalk walk(map, entry, param, root_fd, exclusions);
   return walk.Walk(nullptr, {}, entry, kNestNormal, std::string());

@@ -135,5 +135,51 @@ TEST_F(LargeRunTest, IncrementalDeleteKeepsTheOrderOfOneThread) {
   EXPECT_TRUE(stdfs::is_empty(comp_.Root()));
 }
 
+// The figures of a whole run, as a front end receives them: one percentage that only grows and
+// ends at 100, pairs counted to their total, and a time left that runs out with the run.
+void ExpectProgressOfAWholeRun(const std::vector<RunProgressFigures>& figures,
+                               std::int64_t pairs) {
+  ASSERT_GE(figures.size(), 3u);
+  for (std::size_t i = 1; i < figures.size(); ++i) {
+    ASSERT_GE(figures[i].percent, figures[i - 1].percent) << i;
+    ASSERT_GE(static_cast<int>(figures[i].phase), static_cast<int>(figures[i - 1].phase)) << i;
+  }
+  const RunProgressFigures& last = figures.back();
+  EXPECT_EQ(last.phase, RunPhase::kDone);
+  EXPECT_EQ(last.percent, 100);
+  EXPECT_EQ(last.seconds_left, 0);
+  EXPECT_EQ(last.pairs_done, pairs);
+  EXPECT_EQ(last.pairs_total, pairs);
+  // The last times left the run gave while it worked were under a second.
+  int checked = 0;
+  for (auto it = figures.rbegin() + 1; it != figures.rend() && checked < 3; ++it) {
+    if (it->seconds_left < 0) continue;
+    EXPECT_LT(it->seconds_left, 1.0) << it->percent << "%";
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(LargeRunTest, SynchroniseOf20000FilesReportsProgressThatOnlyGrows) {
+  // 20,000 files: every other one differs, every fifth is missing at the comparison folder.
+  constexpr int kFiles = 2 * kFolders * kFilesPerFolder;
+  for (int n = 0; n < kFiles; ++n) {
+    const std::string name = Name(n % (2 * kFolders), n / (2 * kFolders));
+    base_.File(name, kT + 60, std::string(100 + n % 3000, 'b'));
+    if (n % 5 == 0) continue;
+    comp_.File(name, n % 2 == 0 ? kT : kT + 60,
+               n % 2 == 0 ? "old" : std::string(100 + n % 3000, 'b'));
+  }
+  ASSERT_EQ(RunWorkerWith([](CSyncParam& p) { return CompareThread(p); }, 1, kT), 0);
+  // Each of the base folder's entries pairs with the one comparison folder, folders included.
+  ExpectProgressOfAWholeRun(front_end_.figures, kFiles + 2 * kFolders);
+  const RunProgressFigures& last = front_end_.figures.back();
+  // Copied: the changed ones (even numbers) and the missing ones (multiples of five).
+  EXPECT_EQ(last.changed, kFiles / 2 + kFiles / 10);
+  // The form's bar was emptied at the start and after the end.
+  EXPECT_EQ(front_end_.progress.front(), 0);
+  EXPECT_EQ(front_end_.progress.back(), 0);
+}
+
 }  // namespace
 }  // namespace kovalt

@@ -1,14 +1,9 @@
-// Search addresses, the back-end kind of an entry, and the scan's progress rule.
+// Search addresses and the back-end kind of an entry.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "core/compare/gather.h"
-#include "core/run/sync_param.h"
 #include "core/scan/folder_find.h"
 #include "core/scan/scan_address.h"
-#include "core/scan/scan_progress.h"
-#include "support/recording_front_end.h"
 
 namespace kovalt {
 namespace {
@@ -46,46 +41,6 @@ TEST(ScanAddressTest, ArchiveAndFtpBackEndsListNothingYet) {
     auto finder = MakeFolderFind(kind);
     EXPECT_FALSE(finder->Open("/tmp/x.zip"));
     EXPECT_FALSE(finder->Next());
-  }
-}
-
-TEST(ScanProgressTest, BaseScanStepsToTheCeilingAndRaisesIt) {
-  test::RecordingFrontEnd front_end;
-  CSyncParam param;
-  param.front_end = &front_end;
-  param.progress_ceiling = 40;
-  param.progress_position = 38;
-  for (std::int64_t count = 1; count <= 6000; ++count) AdvanceScanProgress(param, count, 0);
-  // Steps at 60 and 80 reach the ceiling; at 3000 it becomes 45, after which five more steps
-  // follow; at 6000 (bar at 45 again) it becomes 50.
-  std::vector<int> expected = {39, 40, 41, 42, 43, 44, 45};
-  EXPECT_EQ(front_end.progress, expected);
-  EXPECT_EQ(param.progress_ceiling, 50);
-
-  param.progress_ceiling = 60;
-  param.progress_position = 60;
-  AdvanceScanProgress(param, 9000, 0);
-  EXPECT_EQ(param.progress_ceiling, 60);
-}
-
-TEST(ScanProgressTest, ComparisonScanFollowsTheBaseCount) {
-  struct Case {
-    std::int64_t count;
-    int position;  // -1: not moved
-  } cases[] = {{40, -1}, {60, 21}, {61, -1}, {500, 30}, {1000, 40}, {6000, 100}};
-  for (const Case& c : cases) {
-    test::RecordingFrontEnd front_end;
-    CSyncParam param;
-    param.front_end = &front_end;
-    param.base_file_count = 1000;
-    param.progress_ceiling = 20;
-    param.progress_position = 5;
-    AdvanceScanProgress(param, c.count, 20);
-    if (c.position < 0) {
-      EXPECT_TRUE(front_end.progress.empty()) << c.count;
-    } else {
-      EXPECT_EQ(front_end.progress, std::vector<int>{c.position}) << c.count;
-    }
   }
 }
 
