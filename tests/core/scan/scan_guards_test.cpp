@@ -49,7 +49,8 @@ TEST_F(ScanTest, RecycleBinAndTrashFoldersAreSkippedAndLogged) {
   EXPECT_THAT(Scan(), ElementsAre("/$RECYCLE.BIN/S-1-5-21-1-2/deleted.txt",
                                   "/S-1-5-21-abc/kept.txt", "a.txt"));
   const std::string skipped(kRecycleBinSkipped);
-  EXPECT_THAT(LogLines(), ElementsAre(skipped + "/.Trash-1000", skipped + "/S-1-5-21-500-1"));
+  EXPECT_THAT(LogLines(), ElementsAre(skipped + tree.Path(".Trash-1000").string(),
+                                      skipped + tree.Path("S-1-5-21-500-1").string()));
 }
 
 TEST_F(ScanTest, RecycleBinBaseFolderSkipsItsUserFolders) {
