@@ -339,6 +339,32 @@ TEST_F(CliRunTest, SavedListIsKeptForTheListCommands) {
   EXPECT_FALSE(stdfs::exists(comp_.Path("b.txt")));
 }
 
+// A regular expression with a count keeps its comma; a list option given again adds to the
+// list; plain entries still go in the comma form.
+TEST_F(CliRunTest, ListOptionsTakeRegexesWholeAndAddUpWhenRepeated) {
+  for (const char* name : {"ab.txt", "aab.txt", "aaab.txt", "report.txt", "x.md"}) {
+    base_.File(name, kT);
+  }
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {{"--name-only", "^a{2,3}b"}, {"aaab.txt", "aab.txt"}},
+      {{"--name-only", "^a{2,3}b", "--name-only", "rep"}, {"aaab.txt", "aab.txt", "report.txt"}},
+      {{"--name-only=rep,ab"}, {"ab.txt", "report.txt"}},
+      {{"--ext-only", "md", "--ext-only", ".txt,zip", "--name-except", "a"},
+       {"report.txt", "x.md"}},
+  };
+  for (const Case& c : cases) {
+    const Json list = RunJson("compare", c.options);
+    std::vector<std::string> listed;
+    for (const Json& row : list["rows"].items) listed.push_back(row["path"].text);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, c.listed) << c.options[0] << " " << c.options.back();
+  }
+}
+
 TEST_F(CliRunTest, CsvWritesTheListToTheFile) {
   base_.File("a.txt", kT).File("b.txt", kT);
   comp_.File("a.txt", kT);
