@@ -29,7 +29,8 @@ void AddArchive(const stdfs::path& zip, std::set<std::string>& paths) {
   for (const test::PyEntry& entry : *entries) {
     std::string name = entry.name;
     if (name.ends_with('/')) name.pop_back();
-    for (std::size_t cut = name.find('/'); cut != std::string::npos; cut = name.find('/', cut + 1)) {
+    for (std::size_t cut = name.find('/'); cut != std::string::npos;
+         cut = name.find('/', cut + 1)) {
       paths.insert(zip.string() + "/" + name.substr(0, cut));
     }
     paths.insert(zip.string() + "/" + name);
