@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "cli/folder_argument.h"
@@ -45,17 +46,53 @@ void EmbedCompareBlock(SyncSet& set, const GlobalSettings& s) {
   block.embedded = 1;
 }
 
-Result SetList(SyncSet& set, FilterKind kind, int mode, std::string_view value) {
+// The entries one value of a list option gives: the value split at its commas, except that a
+// value of the file-names-only list beginning with '^' is one regular expression and is taken
+// whole, commas and all ("^x{1,2}").
+std::vector<std::string> ListEntries(FilterKind kind, int mode, std::string_view value) {
+  if (kind == FilterKind::kFileName && mode == 1 && value.starts_with('^')) {
+    return {std::string(value)};
+  }
   std::vector<std::string> entries;
   for (std::string entry : SplitEntryText(value)) {
     // "txt" is the form the filter matches; ".txt" is what people type.
     if (kind == FilterKind::kExtension && entry.starts_with('.')) entry.erase(0, 1);
     if (!entry.empty()) entries.push_back(std::move(entry));
   }
+  return entries;
+}
+
+// Sets the list of kind and mode to the entries of value; with more, adds them to the list an
+// earlier value of the same option began.
+Result SetList(SyncSet& set, FilterKind kind, int mode, std::string_view value,
+               bool more = false) {
+  std::vector<std::string> entries = ListEntries(kind, mode, value);
   if (entries.empty()) return "needs at least one entry";
   FilterMode(set, kind) = mode;
-  *SelectedFilterList(set, kind) = std::move(entries);
+  std::vector<std::string>& list = *SelectedFilterList(set, kind);
+  if (!more) list.clear();
+  list.insert(list.end(), std::make_move_iterator(entries.begin()),
+              std::make_move_iterator(entries.end()));
   return std::nullopt;
+}
+
+// The list options: each may be given several times, its values adding up to one list.
+struct ListOption {
+  std::string_view name;
+  FilterKind kind;
+  int mode;
+};
+constexpr ListOption kListOptions[] = {
+    {"--ext-only", FilterKind::kExtension, 1},    {"--ext-except", FilterKind::kExtension, 2},
+    {"--name-only", FilterKind::kFileName, 1},    {"--name-except", FilterKind::kFileName, 2},
+    {"--folder-only", FilterKind::kFolderName, 1}, {"--folder-except", FilterKind::kFolderName, 2},
+};
+
+const ListOption* FindListOption(std::string_view name) {
+  for (const ListOption& option : kListOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
 }
 
 Result Subfolders(SyncSet& set, const GlobalSettings&, std::string_view) {
@@ -225,10 +262,17 @@ const SetOptionSpec* FindSetOption(std::string_view name) {
 
 std::optional<std::string> ApplySetOptions(SyncSet& set, const GlobalSettings& settings,
                                            std::span<const SetOptionValue> options) {
+  std::vector<std::string_view> lists_begun;
   for (const SetOptionValue& option : options) {
     const SetOptionSpec* def = FindSetOption(option.name);
     if (def == nullptr) return option.name + ": not a set option";
-    if (auto error = def->apply(set, settings, option.value)) {
+    // The first value of a list option replaces the set's list; later ones add to it.
+    const ListOption* list = FindListOption(option.name);
+    const bool more = list != nullptr && std::find(lists_begun.begin(), lists_begun.end(),
+                                                   list->name) != lists_begun.end();
+    if (list != nullptr && !more) lists_begun.push_back(list->name);
+    if (auto error = more ? SetList(set, list->kind, list->mode, option.value, true)
+                          : def->apply(set, settings, option.value)) {
       std::string text = option.name;
       if (!def->value_name.empty()) text += " " + option.value;
       return text + ": " + *error;

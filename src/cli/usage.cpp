@@ -58,6 +58,11 @@ Set options (with SET.kvt they change this run only, unless --save writes the se
     out << head << WrapText(def.help, 26, 26) << '\n';
   }
   out << R"(
+A LIST is entries separated by commas, or one entry for each time the option is given: the
+values of an option given several times add up (--name-only '^x{1,2}' --name-only rep). A
+--name-only value that begins with ^ is one regular expression, taken whole with its commas;
+give each regular expression with an option of its own.
+
 Questions: asked on the terminal when standard input is one. Otherwise --yes answers them
 with the choice that lets the run go on; without --yes a run that changes files is refused,
 and questions during a run take the choice that changes nothing further (logged).

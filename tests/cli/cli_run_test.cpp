@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -339,6 +340,32 @@ TEST_F(CliRunTest, SavedListIsKeptForTheListCommands) {
   EXPECT_FALSE(stdfs::exists(comp_.Path("b.txt")));
 }
 
+// A regular expression with a count keeps its comma; a list option given again adds to the
+// list; plain entries still go in the comma form.
+TEST_F(CliRunTest, ListOptionsTakeRegexesWholeAndAddUpWhenRepeated) {
+  for (const char* name : {"ab.txt", "aab.txt", "aaab.txt", "report.txt", "x.md"}) {
+    base_.File(name, kT);
+  }
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {{"--name-only", "^a{2,3}b"}, {"aaab.txt", "aab.txt"}},
+      {{"--name-only", "^a{2,3}b", "--name-only", "rep"}, {"aaab.txt", "aab.txt", "report.txt"}},
+      {{"--name-only=rep,ab"}, {"ab.txt", "report.txt"}},
+      {{"--ext-only", "md", "--ext-only", ".txt,zip", "--name-except", "a"},
+       {"report.txt", "x.md"}},
+  };
+  for (const Case& c : cases) {
+    const Json list = RunJson("compare", c.options);
+    std::vector<std::string> listed;
+    for (const Json& row : list["rows"].items) listed.push_back(row["path"].text);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, c.listed) << c.options[0] << " " << c.options.back();
+  }
+}
+
 TEST_F(CliRunTest, CsvWritesTheListToTheFile) {
   base_.File("a.txt", kT).File("b.txt", kT);
   comp_.File("a.txt", kT);
@@ -350,6 +377,45 @@ TEST_F(CliRunTest, CsvWritesTheListToTheFile) {
   const std::string csv{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_NE(csv.find("A : " + comp_.Root().string()), std::string::npos);
   EXPECT_NE(csv.find("\r\nb.txt,"), std::string::npos);
+}
+
+// A name that is no UTF-8 (FF FE 80 E9) makes a UTF-8 file with a BOM that Python reads
+// strictly, and the escaped form gives every name back, one that looks escaped included.
+TEST_F(CliRunTest, CsvOfANameThatIsNotUtf8DecodesAndGivesTheNameBack) {
+  const std::string foreign = "\xFF\xFE\x80\xE9";
+  const std::string look_alike = "\xEF\xBF\xBD" "FF.txt";  // U+FFFD, "FF.txt"
+  base_.File(foreign, kT).File(look_alike, kT).File("表.txt", kT);
+  const std::string out = (files_.Root() / "list.csv").string();
+  const CliResult result = Run("csv", {out});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::ifstream in(out, std::ios::binary);
+  const std::string csv{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF"));
+
+  static constexpr char kScript[] =
+      "import csv, io, sys\n"
+      "text = open(sys.argv[1], encoding='utf-8-sig', errors='strict', newline='').read()\n"
+      "rows = list(csv.reader(io.StringIO(text)))\n"
+      "def back(s):\n"
+      "    out, i = bytearray(), 0\n"
+      "    while i < len(s):\n"
+      "        if s[i] != '\\ufffd':\n"
+      "            out += s[i].encode(); i += 1\n"
+      "        elif s[i + 1] == '\\ufffd':\n"
+      "            out += s[i].encode(); i += 2\n"
+      "        else:\n"
+      "            out.append(int(s[i + 1:i + 3], 16)); i += 3\n"
+      "    return bytes(out)\n"
+      "first = [r[0] for r in rows].index('ファイル名') + 1\n"
+      "for r in rows[first:]: print(back(r[0]).hex())\n";
+  const test::ToolResult python = test::RunTool({test::kPython, "-c", kScript, out});
+  ASSERT_EQ(python.status, 0) << python.output;
+  std::vector<std::string> names;
+  for (const std::string& hex : Lines(python.output)) names.push_back(test::FromHex(hex));
+  std::vector<std::string> expected = {foreign, look_alike, "表.txt"};
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace

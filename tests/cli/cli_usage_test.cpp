@@ -67,6 +67,8 @@ TEST(CliUsageTest, HelpListsEverySetOptionAndVersionNamesTheProgram) {
   for (const cli::SetOptionSpec& def : cli::SetOptionSpecs()) {
     EXPECT_NE(help.out.find(def.name), std::string::npos) << def.name;
   }
+  // How a regular expression with a comma is given.
+  EXPECT_NE(help.out.find("--name-only '^x{1,2}' --name-only rep"), std::string::npos);
   const test::CliResult version = RunCli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("kovalt-cli ") + KOVALT_VERSION + "\n");

@@ -75,6 +75,48 @@ TEST(Utf, InvalidUtf8BecomesOneReplacementPerIllFormedSequence) {
   }
 }
 
+// Reads the escaped form back: U+FFFD and two hex digits is a byte, two U+FFFD one U+FFFD.
+std::string Unescaped(std::string_view text) {
+  const std::string mark = kReplacement;
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.substr(i, mark.size()) != mark) {
+      bytes += text[i++];
+    } else if (text.substr(i + mark.size(), mark.size()) == mark) {
+      bytes += mark;
+      i += 2 * mark.size();
+    } else {
+      bytes += static_cast<char>(std::stoi(std::string(text.substr(i + mark.size(), 2)), 0, 16));
+      i += mark.size() + 2;
+    }
+  }
+  return bytes;
+}
+
+TEST(Utf, EscapedInvalidBytesAreValidUtf8AndGiveTheBytesBack) {
+  const std::string r = kReplacement;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string escaped;
+  };
+  const Case cases[] = {
+      {"valid text stays", "データ/a.txt", "データ/a.txt"},
+      {"each byte of a foreign name", "\xFF\xFE\x80\xE9",
+       r + "FF" + r + "FE" + r + "80" + r + "E9"},
+      {"a cut sequence byte by byte", "\xE3\x81\xE3\x81\x82", r + "E3" + r + "81" + "あ"},
+      {"U+FFFD of the text is doubled", r + "FF", r + r + "FF"},
+      {"both", "\xFF" + r + "FF", r + "FF" + r + r + "FF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string escaped = EscapeInvalidUtf8(c.bytes);
+    EXPECT_EQ(escaped, c.escaped);
+    EXPECT_TRUE(IsValidUtf8(escaped));
+    EXPECT_EQ(Unescaped(escaped), c.bytes);
+  }
+}
+
 TEST(Utf, LoneSurrogatesAndOddBytesFromUtf16) {
   EXPECT_EQ(Utf16ToUtf8(u"a\xD800"), "a" + kReplacement);
   EXPECT_EQ(Utf16ToUtf8(u"\xDC00\xD83D\xDE00"), kReplacement + "😀");

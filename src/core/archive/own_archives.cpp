@@ -9,6 +9,7 @@
 #include "core/archive/zip_backup.h"
 #include "core/compare/gather.h"
 #include "core/log/log_file.h"
+#include "core/log/log_path.h"
 #include "core/run/sync_param.h"
 #include "core/scan/scan_address.h"
 
@@ -179,14 +180,10 @@ std::string OwnArchivesLeftOutLine(const std::vector<ScanExclusions>& exclusions
   std::string names;
   std::size_t count = 0;
   for (std::size_t i = 0; i < exclusions.size() && i < param.folders.size(); ++i) {
-    std::string root(FolderOfSearchAddress(param.folders[i].address));
-    if (!root.empty() && root.back() == kPathSeparator) root.pop_back();
     for (const std::string& path : exclusions[i].LeftOut()) {
       if (count++ >= kNamedInLog) continue;
       if (!names.empty()) names += ", ";
-      names += root;
-      if (path.front() != kPathSeparator) names += kPathSeparator;
-      names += path;
+      names += LogPath(param.folders[i].address, path);
     }
   }
   if (count == 0) return {};

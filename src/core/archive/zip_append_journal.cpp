@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -100,7 +101,17 @@ std::string AppendJournalPath(const std::string& archive_path) {
 }
 
 bool IsAppendJournalName(std::string_view name) {
-  return name.size() > kAppendJournalPrefix.size() && name.starts_with(kAppendJournalPrefix);
+  // Only ZIP archives are added to in place, and their names end in ".zip".
+  constexpr std::string_view kZip = ".zip";
+  if (name.size() <= kAppendJournalPrefix.size() + kZip.size() ||
+      !name.starts_with(kAppendJournalPrefix)) {
+    return false;
+  }
+  const std::string_view tail = name.substr(name.size() - kZip.size());
+  for (std::size_t i = 0; i < kZip.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(tail[i])) != kZip[i]) return false;
+  }
+  return true;
 }
 
 bool WriteAppendJournal(const std::string& archive_path, int archive_fd, std::uint64_t cut) {

@@ -19,7 +19,7 @@ inline constexpr std::string_view kAppendJournalPrefix = ".kvtmp-journal-";
 // Returns the journal path of the archive at archive_path.
 std::string AppendJournalPath(const std::string& archive_path);
 
-// True for a journal's file name.
+// True for a journal's file name (the archive's name ends in ".zip", in any case).
 bool IsAppendJournalName(std::string_view name);
 
 // Writes the journal for the archive open as archive_fd at archive_path: the bytes from cut

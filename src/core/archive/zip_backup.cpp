@@ -14,6 +14,7 @@
 #include "core/archive/backup_names.h"
 #include "core/archive/whole_file_copy.h"
 #include "core/archive/zip_targets.h"
+#include "core/log/log_path.h"
 #include "core/log/log_settings.h"
 #include "core/log/run_log.h"
 #include "core/run/run_roots.h"
@@ -30,13 +31,6 @@ constexpr int kMaxNumberedNames = 100;
 
 std::string_view WithoutLeadingSeparator(std::string_view path) {
   if (!path.empty() && path.front() == kPathSeparator) path.remove_prefix(1);
-  return path;
-}
-
-std::string Join(std::string_view folder, std::string_view relative_path) {
-  std::string path(folder);
-  if (path.empty() || path.back() != kPathSeparator) path += kPathSeparator;
-  path += WithoutLeadingSeparator(relative_path);
   return path;
 }
 
@@ -172,7 +166,8 @@ std::string ZipBackup::ArchivePath(const std::string& archive_folder,
   } else {
     name = ArchiveStem(base_folder) + ".zip";
   }
-  std::string path = Join(archive_folder, name);
+  // An empty fixed folder names the root folder.
+  std::string path = JoinFolderPath(archive_folder.empty() ? "/" : archive_folder, name);
   for (int i = 0; i < kMaxNumberedNames && IsArchiveTarget(path, param); ++i) {
     path = NumberedArchiveName(path);
   }
@@ -215,16 +210,17 @@ KeepFolder* ZipBackup::KeepFolderOf(std::size_t entry, bool create) {
   return folder.Open(root, create) ? &folder : nullptr;
 }
 
-int ZipBackup::KeepOldVersion(std::size_t entry, int folder_fd, const std::string& name,
+int ZipBackup::KeepOldVersion(std::size_t entry, int folder_fd, std::string_view relative,
                               const std::string& archive, const std::string& entry_name,
                               std::int64_t time, CSyncParam& param) {
   KeepFolder* folder = KeepFolderOf(entry, true);
   KeptVersion version{{}, archive, entry_name, time};
+  const std::string name(fs::LastComponent(relative));
   const int error = folder != nullptr ? folder->Keep(folder_fd, name, version, param.fsync != 0)
                                       : (errno != 0 ? errno : EIO);
   if (error != 0) {
-    LogLine(param.log_text, std::string(kNotKeptLog) + ShownPath(roots_->Folder(entry)) + "/" +
-                                name + " (" + std::generic_category().message(error) + ")");
+    LogLine(param.log_text, std::string(kNotKeptLog) + LogPath(roots_->Folder(entry), relative) +
+                                " (" + std::generic_category().message(error) + ")");
     return -1;
   }
   kept_.push_back({entry, std::move(version)});
@@ -289,11 +285,11 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
       return;
     }
     if (targets_.Reader(comparison_path).Extract(relative, temp_root, nullptr) != 1) return;
-    source = Join(temp_root, relative);
+    source = JoinFolderPath(temp_root, relative);
     staged.Add(source);
     entry_name = relative;
   } else {
-    source = Join(comparison_path, relative);
+    source = JoinFolderPath(comparison_path, relative);
     entry_name = file_name;
     // Within a run the file is reached from the comparison folder's open root: the folder that
     // holds it is opened without following links, and the file is named through that open
@@ -302,8 +298,10 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
     if (const int root = RootFd(param.roots, entry); root >= 0) {
       source_folder.Reset(fs::OpenParentBeneath(root, relative));
       if (!source_folder) {
-        LogLine(param.log_text, std::string(kBackupNotSavedLog) + source + " (" +
-                                    std::generic_category().message(errno) + ")");
+        const int error = errno;
+        LogLine(param.log_text, std::string(kBackupNotSavedLog) +
+                                    LogPath(comparison_folder, relative) + " (" +
+                                    std::generic_category().message(error) + ")");
         return;
       }
       source = "/proc/self/fd/" + std::to_string(source_folder.Get()) + "/" +
@@ -317,7 +315,7 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
 
   if (param.backup_method == 1) {
     const std::string group = DateGroupName(LogFileNameRule(param.log_settings), param.start_time);
-    const std::string group_folder = PinToRoot(Join(home, group));
+    const std::string group_folder = PinToRoot(JoinFolderPath(home, group));
     if (::mkdir(group_folder.c_str(), 0777) != 0 && errno != EEXIST) return;
     // The group folder is held open and named through its descriptor: a link put in its place
     // never leads the copy elsewhere.
@@ -346,7 +344,7 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
       ArchivePath(ArchiveFolder(home, param), base_folder, param, param.archive_name_mode);
   // The file is about to be overwritten or deleted, while the archive holding it is only put
   // in place at the end of the run: until then its old version stays kept.
-  const int kept = source_folder ? KeepOldVersion(entry, source_folder.Get(), file_name, archive,
+  const int kept = source_folder ? KeepOldVersion(entry, source_folder.Get(), relative, archive,
                                                   entry_name, time, param)
                                  : -1;
   if (!AddToArchive(PinToRoot(archive), source, entry_name, time, param) && kept >= 0) {

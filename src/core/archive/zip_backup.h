@@ -82,10 +82,11 @@ class ZipBackup : public CompressBackup {
             std::string_view relative_name, CSyncParam& param);
   bool AddToArchive(const std::string& archive, const std::string& source,
                     const std::string& entry_name, std::int64_t time, CSyncParam& param);
-  // Keeps the file name of the open folder folder_fd, of comparison folder entry entry, until
-  // the archive (its path as the user knows it) holding it as entry_name is in place. Returns
-  // the index of the kept version in kept_, or -1 when none was kept.
-  int KeepOldVersion(std::size_t entry, int folder_fd, const std::string& name,
+  // Keeps the file relative (its path in comparison folder entry entry), which lies in the open
+  // folder folder_fd, until the archive (its path as the user knows it) holding it as
+  // entry_name is in place. Returns the index of the kept version in kept_, or -1 when none
+  // was kept.
+  int KeepOldVersion(std::size_t entry, int folder_fd, std::string_view relative,
                      const std::string& archive, const std::string& entry_name,
                      std::int64_t time, CSyncParam& param);
   KeepFolder* KeepFolderOf(std::size_t entry, bool create);

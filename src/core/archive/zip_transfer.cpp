@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/archive/zip_targets.h"
+#include "core/log/log_path.h"
 #include "core/log/run_log.h"
 #include "core/run/run_front_end.h"
 #include "core/run/sync_param.h"
@@ -29,22 +30,10 @@ bool IsFtpAddress(std::string_view address) {
   return true;
 }
 
-std::string_view WithoutLeadingSeparator(std::string_view path) {
-  if (!path.empty() && path.front() == kPathSeparator) path.remove_prefix(1);
-  return path;
-}
-
-std::string Join(std::string_view folder, std::string_view relative_path) {
-  std::string path(folder);
-  if (path.empty() || path.back() != kPathSeparator) path += kPathSeparator;
-  path += WithoutLeadingSeparator(relative_path);
-  return path;
-}
-
 void LogFailure(CSyncParam& param, std::string_view head, std::string_view archive,
                 std::string_view entry, ZipStatus status) {
-  LogLine(param.log_text, std::string(head) + std::string(archive) + ": " + std::string(entry) +
-                              " (" + std::string(ZipStatusText(status)) + ")");
+  LogLine(param.log_text, std::string(head) + LogPath(archive, entry) + " (" +
+                              std::string(ZipStatusText(status)) + ")");
 }
 
 }  // namespace
@@ -67,8 +56,8 @@ int ZipTransfer::TransferFile(std::string_view base_folder, std::string_view com
   if (param.front_end) param.front_end->ShowStatus(source.relative_path);
   if (destination.folder != 0) return Add({}, comparison_folder, source, destination, param);
   if (!IsZip(source.kind)) {
-    return Add(Join(FolderOfSearchAddress(base_folder), source.relative_path), comparison_folder,
-               source, destination, param);
+    return Add(JoinFolderPath(FolderOfSearchAddress(base_folder), source.relative_path),
+               comparison_folder, source, destination, param);
   }
   if (!to_zip) return Extract(base_folder, comparison_folder, source, destination, param);
 
@@ -85,7 +74,7 @@ int ZipTransfer::TransferFile(std::string_view base_folder, std::string_view com
   staged.kind = kKindLocal;
   const int extracted = Extract(base_folder, staging.string(), source, staged, param);
   if (extracted != kOutcomeCodeDone) return extracted;
-  const std::string staged_path = Join(staging.string(), destination.relative_path);
+  const std::string staged_path = JoinFolderPath(staging.string(), destination.relative_path);
   const int added = Add(staged_path, comparison_folder, source, destination, param);
   ::unlink(staged_path.c_str());
   return added;

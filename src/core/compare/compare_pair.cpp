@@ -6,6 +6,7 @@
 #include "core/compare/compare_rules.h"
 #include "core/compare/row_outcome.h"
 #include "core/compare/row_texts.h"
+#include "core/log/log_path.h"
 #include "core/log/log_settings.h"
 #include "core/log/run_log.h"
 #include "core/run/file_transfer.h"
@@ -115,7 +116,7 @@ int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRo
 
   const auto same_named_file = [&](bool with_time) {
     if (!logged) return;
-    log_line.append(kMsgAnd).append(comp_folder).append(kMsgSameNamedFile);
+    log_line.append(kMsgAnd).append(LogFolder(comp_folder)).append(kMsgSameNamedFile);
     if (with_time) {
       log_line.append("[").append(row.comp_stamp.Text()).append("]").append(kMsgAt);
     } else {
@@ -176,7 +177,9 @@ int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRo
 int CompareMissing(int comp_index, const CGather& base, CGather& comp, CResultRow& row,
                    std::string& log_line, bool logged, CSyncParam& param) {
   const std::string& comp_folder = FolderAddress(param, comp_index);
-  if (logged) log_line.append(kMsgAtComparison).append(comp_folder).append(kMsgDoesNotExist);
+  if (logged) {
+    log_line.append(kMsgAtComparison).append(LogFolder(comp_folder)).append(kMsgDoesNotExist);
+  }
   row.result_text = std::string(1, row.folder_letter) + kMsgMissingAt;
 
   const bool duplicate_copy = (param.option_flags & kOptDuplicateCopy) != 0;
@@ -241,7 +244,7 @@ int ComparePair(int comp_index, const CGather& base, CGather& comp, CResultRow& 
   const bool logged = param.execute != 0 || LogEveryComparedFile(param.log_settings);
   std::string log_line;
   if (logged) {
-    log_line = JoinFolderPath(FolderAddress(param, 0), base.relative_path);
+    log_line = LogPath(FolderAddress(param, 0), base.relative_path);
     log_line.append("[").append(row.base_stamp.Text()).append("]");
   }
   if (comp.present != 0) {

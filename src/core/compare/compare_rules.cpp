@@ -79,16 +79,6 @@ FileAt FileOfRun(const CSyncParam& param, int index, std::string_view folder_add
   return FileAt(parent.Get(), std::string(fs::LastComponent(relative_path)));
 }
 
-std::string JoinFolderPath(std::string_view folder, std::string_view relative_path) {
-  std::string path(folder);
-  if (!relative_path.empty() && relative_path.front() == kPathSeparator) {
-    relative_path.remove_prefix(1);
-  }
-  if (!path.empty() && path.back() != kPathSeparator) path.push_back(kPathSeparator);
-  path.append(relative_path);
-  return path;
-}
-
 int CompareSizes(const CGather& base, const CGather& comp) { return base.size != comp.size; }
 
 int CompareHashes(const CGather& base, const CGather& comp, std::string_view base_folder,

@@ -60,9 +60,6 @@ std::uint64_t ProgressUnit(std::uint64_t size);
 FileAt FileOfRun(const CSyncParam& param, int index, std::string_view folder_address,
                  std::string_view relative_path, fs::UniqueFd& parent);
 
-// Returns the folder address joined with a relative path by one separator.
-std::string JoinFolderPath(std::string_view folder, std::string_view relative_path);
-
 // Returns 1 when the two records' sizes differ, 0 when they are equal.
 int CompareSizes(const CGather& base, const CGather& comp);
 

@@ -28,11 +28,14 @@ constexpr std::size_t kTimeWidth = 14;
 using Fields = std::array<std::string, kFieldCount>;
 
 // A field as a CSV reader needs it: enclosed in double quotes, inner quotes doubled, when it
-// holds the separator, a quote or a line break; otherwise as it is.
-std::string CsvField(std::string_view text, std::string_view separator) {
-  if (text.find(separator) == std::string_view::npos &&
-      text.find_first_of("\"\r\n") == std::string_view::npos) {
-    return std::string(text);
+// holds the separator, a quote or a line break; otherwise as it is. Bytes that are not UTF-8
+// (a file name of another encoding) are written in the escaped form of EscapeInvalidUtf8, so
+// that the file decodes whole and the name can still be told back.
+std::string CsvField(std::string_view raw, std::string_view separator) {
+  std::string text = text::EscapeInvalidUtf8(raw);
+  if (text.find(separator) == std::string::npos &&
+      text.find_first_of("\"\r\n") == std::string::npos) {
+    return text;
   }
   std::string quoted = "\"";
   for (const char c : text) {

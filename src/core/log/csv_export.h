@@ -1,5 +1,9 @@
 // CSV export of the result list: the folder list, a header line and one line per row, in the
 // separator and layout that kovalt.ini's CSV section asks for at the moment of the export.
+// The file is CP932 when every character has a CP932 form, else UTF-8 with a BOM; a byte
+// that is not UTF-8 (a name in another encoding) is written as U+FFFD and its value in two
+// upper-case hex digits, and a U+FFFD of the text itself as two U+FFFD, so the file always
+// decodes and every name can be told back (text::EscapeInvalidUtf8).
 #pragma once
 
 #include <atomic>

@@ -36,51 +36,25 @@ void AppendFilterLine(std::string& block, std::int32_t mode, const FilterTexts& 
   block += kLogLineEnd;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+// "基: " for the base folder, the folder letter and " : " for the others.
+std::string FolderLineHead(std::size_t index) {
+  if (index == 0) return "基: ";
+  std::string head(1, FolderLetter(static_cast<int>(index)));
+  head += " : ";
+  return head;
 }
 
 }  // namespace
 
-std::string AddressForLog(std::string_view address) {
-  std::size_t scheme_end = 0;
-  if (StartsWith(address, "ftp://")) {
-    scheme_end = 6;
-  } else if (StartsWith(address, "ftps://")) {
-    scheme_end = 7;
-  } else {
-    return std::string(address);
-  }
-  const std::size_t authority_end = address.find('/', scheme_end);
-  const std::string_view authority = address.substr(
-      scheme_end, authority_end == std::string_view::npos ? authority_end
-                                                          : authority_end - scheme_end);
-  const std::size_t at = authority.rfind('@');
-  if (at == std::string_view::npos) return std::string(address);
-  const std::size_t colon = authority.substr(0, at).find(':');
-  if (colon == std::string_view::npos) return std::string(address);
-  std::string shown(address.substr(0, scheme_end + colon + 1));
-  shown += "****";
-  shown += address.substr(scheme_end + at);
-  return shown;
-}
-
 std::string FolderListLine(const std::vector<CChkString>& folders, std::size_t index) {
-  std::string line;
-  if (index == 0) {
-    line = "基: ";
-  } else {
-    line += FolderLetter(static_cast<int>(index));
-    line += " : ";
-  }
-  line += AddressForLog(folders[index].address);
-  return line;
+  return FolderLineHead(index) + AddressForLog(folders[index].address);
 }
 
 std::string FolderListLines(const std::vector<CChkString>& folders) {
   std::string lines;
   for (std::size_t i = 0; i < folders.size(); ++i) {
-    lines += FolderListLine(folders, i);
+    lines += FolderLineHead(i);
+    lines += LogFolder(folders[i].address);
     lines += kLogLineEnd;
   }
   return lines;

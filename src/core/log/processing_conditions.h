@@ -7,22 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "core/log/log_path.h"
 #include "core/syncset/chk_string.h"
 
 namespace kovalt {
 
 struct CSyncParam;
 
-// Returns the address as it is shown in logs and reports: an FTP address's password
-// (ftp://user:password@host) is replaced by "****", everything else is unchanged.
-std::string AddressForLog(std::string_view address);
-
-// Returns the line of folder entry index without its line end: "基: " and the address for
-// the base folder (index 0), the folder letter, " : " and the address for the others.
+// Returns the line of folder entry index as reports show it, without its line end: "基: " and
+// the address (AddressForLog) for the base folder (index 0), the folder letter, " : " and the
+// address for the others.
 std::string FolderListLine(const std::vector<CChkString>& folders, std::size_t index);
 
-// Returns one line per folder entry, each ended by "\r\n": "基: " and the base folder's
-// address, then each comparison folder's letter, " : " and its address.
+// Returns the folder lines of the run log, each ended by "\r\n": "基: " and the base folder
+// (LogFolder, the address without its search pattern), then each comparison folder's letter,
+// " : " and its folder.
 std::string FolderListLines(const std::vector<CChkString>& folders);
 
 // Returns the processing conditions block for the log level of the run's log settings: empty

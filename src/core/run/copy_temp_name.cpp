@@ -50,7 +50,10 @@ bool ParseTempName(std::string_view name, TempParts& parts) {
 
 }  // namespace
 
-bool IsCopyTempName(std::string_view name) { return name.starts_with(kCopyTempPrefix); }
+bool IsCopyTempName(std::string_view name) {
+  TempParts parts;
+  return ParseTempName(name, parts);
+}
 
 std::string CopyTempHostTag() {
   std::ifstream in("/proc/sys/kernel/random/boot_id");

@@ -1,6 +1,7 @@
 // Names of the temporary files a copy writes beside its destination before renaming them over
-// it. Every such name starts with kCopyTempPrefix, so the scan leaves them out of every listing
-// and a later copy into the same folder can tell a leftover of a killed copy from live work.
+// it. Every such name has one exact form, so the scan leaves them out of every listing (and
+// nothing else that merely begins like one) and a later copy into the same folder can tell a
+// leftover of a killed copy from live work.
 #pragma once
 
 #include <sys/stat.h>
@@ -16,7 +17,7 @@ namespace kovalt {
 // pid the copying process.
 inline constexpr std::string_view kCopyTempPrefix = ".kvtmp-";
 
-// True for a name a copy uses for its temporary file (the scan skips such names).
+// True for a name of the exact form a copy gives its temporary file.
 bool IsCopyTempName(std::string_view name);
 
 // The part of a temporary name that names this machine and boot: 8 hex digits taken from the

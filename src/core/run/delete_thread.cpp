@@ -10,6 +10,7 @@
 #include "core/compare/row_outcome.h"
 #include "core/compare/row_texts.h"
 #include "core/log/log_header.h"
+#include "core/log/log_path.h"
 #include "core/log/run_log.h"
 #include "core/run/file_transfer.h"
 #include "core/run/helper_front_end.h"
@@ -52,9 +53,9 @@ class Deleter {
     row.result_text = kResultNotInBase;
     row.action_text = kActionDelete;
     row.action_code = kActionBit;
-    std::string line = comp_folder + entry.relative_path + "[" +
-                       std::string(row.comp_stamp.Text()) + "]は基準フォルダ" + base_folder +
-                       "には存在していません。";
+    const std::string shown_path = LogPath(p_.folders[m].address, entry.relative_path);
+    std::string line = shown_path + "[" + std::string(row.comp_stamp.Text()) + "]は基準フォルダ" +
+                       LogFolder(p_.folders[0].address) + "には存在していません。";
     if (p_.execute == 0) {
       LogLine(p_.log_text, line);
       return 0;
@@ -67,7 +68,7 @@ class Deleter {
     int outcome;
     if (entry.folder != 0 && pass == 0) return -1;
     if (entry.folder != 0 && p_.confirm && p_.subfolder_delete_check && p_.front_end &&
-        AskInRun(p_, Format(kSubfolderDeleteQuestion, entry.relative_path), "",
+        AskInRun(p_, Format(kSubfolderDeleteQuestion, shown_path), "",
                  QuestionButtons::kYesNo, QuestionIcon::kQuestion) == Answer::kNo) {
       outcome = kOutcomeCodeCancelled;
     } else {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/log/log_path.h"
 #include "core/log/run_log.h"
 #include "core/run/changed_since_scan.h"
 #include "core/run/dest_attributes.h"
@@ -26,15 +27,6 @@ std::string_view WithoutLeadingSeparator(std::string_view relative_path) {
   return relative_path;
 }
 
-// Returns folder joined with a relative path ("" gives the folder itself).
-std::string Join(const std::string& folder, std::string_view relative_path) {
-  if (relative_path.empty()) return folder;
-  std::string path = folder;
-  if (path.empty() || path.back() != kPathSeparator) path += kPathSeparator;
-  path += relative_path;
-  return path;
-}
-
 }  // namespace
 
 int LocalTransfer::TransferFile(std::string_view base_folder,
@@ -42,7 +34,8 @@ int LocalTransfer::TransferFile(std::string_view base_folder,
                                 CGather& destination, int overwrite, CSyncParam& param) {
   const bool folder_record = destination.folder != 0;
   if (!IsLocalKind(destination.kind) || (!folder_record && !IsLocalKind(source.kind))) {
-    LogLine(param.log_text, std::string(kNoTransportLine) + destination.relative_path);
+    LogLine(param.log_text, std::string(kNoTransportLine) +
+                                LogPath(comparison_folder, destination.relative_path));
     return kOutcomeCodeFailed;
   }
   if (folder_record) {
@@ -53,12 +46,12 @@ int LocalTransfer::TransferFile(std::string_view base_folder,
   // The destination keeps the spelling of its own name where pairing ignored case.
   const std::string_view relative = WithoutLeadingSeparator(destination.relative_path);
   const std::string_view source_relative = WithoutLeadingSeparator(source.relative_path);
-  const std::string source_path = Join(TargetFolderPath(base_folder), source_relative);
-  const std::string root = TargetFolderPath(comparison_folder);
-  const std::string path = Join(root, relative);
+  const std::string source_path = LogPath(base_folder, source_relative);
+  const std::string path = LogPath(comparison_folder, relative);
   const std::size_t cut = relative.rfind(kPathSeparator);
-  const std::string folder_path =
-      Join(root, cut == std::string_view::npos ? std::string_view() : relative.substr(0, cut));
+  const std::string_view folder_relative =
+      cut == std::string_view::npos ? std::string_view() : relative.substr(0, cut);
+  const std::string folder_path = LogPath(comparison_folder, folder_relative);
   const std::string name(cut == std::string_view::npos ? relative : relative.substr(cut + 1));
   const std::string_view shown_name = fs::LastComponent(source_relative);
 
@@ -120,7 +113,7 @@ int LocalTransfer::EnterFolder(std::string_view comparison_folder,
                                          &finishes_, &root_failed);
   if (prepared == 0 && root_failed) {
     LogLine(param.log_text,
-            std::string(kBaseFolderMissingLine) + TargetFolderPath(comparison_folder) + ".");
+            std::string(kBaseFolderMissingLine) + LogFolder(comparison_folder) + ".");
   } else if (prepared == 0) {
     LogCopyError(param, folder_path, errno != 0 ? errno : EIO);
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/log/log_path.h"
 #include "core/log/run_log.h"
 #include "core/run/changed_since_scan.h"
 #include "core/run/copy_temp_name.h"
@@ -20,8 +21,8 @@ int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& 
                       CSyncParam& param) {
   // Deleting inside an archive would rewrite it for each row; the row says it failed instead.
   if ((entry.kind & 0xF0) == kKindZip) {
-    LogLine(param.log_text, std::string(kZipEntryNotDeletedLog) + std::string(folder) + " " +
-                                entry.relative_path);
+    LogLine(param.log_text,
+            std::string(kZipEntryNotDeletedLog) + LogPath(folder, entry.relative_path));
     return 0;
   }
   fs::UniqueFd owned;
@@ -31,7 +32,6 @@ int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& 
   if (!dir) return 0;
   std::string_view rest = entry.relative_path;
   if (!rest.empty() && rest.front() == kPathSeparator) rest.remove_prefix(1);
-  std::string shown(folder);
   for (std::size_t cut; (cut = rest.find(kPathSeparator)) != std::string_view::npos;) {
     const std::string component(rest.substr(0, cut));
     if (component.empty() || component == "." || component == "..") return 0;
@@ -39,7 +39,6 @@ int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& 
         ::openat(dir.Get(), component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!next) return 0;
     dir = std::move(next);
-    shown += "/" + component;
     rest.remove_prefix(cut + 1);
   }
   const std::string name(rest);
@@ -52,7 +51,7 @@ int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& 
     return ::unlinkat(dir.Get(), name.c_str(), AT_REMOVEDIR) == 0 ? 1 : 0;
   }
   // A file changed since the scan is someone's newer work: it stays.
-  const std::string shown_path = shown + "/" + name;
+  const std::string shown_path = LogPath(folder, entry.relative_path);
   if (ChangedSinceScan(dir.Get(), name, shown_path, entry, param)) return kOutcomeCodeSkipped;
   const int attributes = ClearDestAttributesAt(dir.Get(), name, shown_path, param);
   if (attributes < 0) return attributes;

@@ -6,11 +6,10 @@
 #include "core/compare/row_outcome.h"
 #include "core/compare/row_path.h"
 #include "core/compare/row_texts.h"
+#include "core/log/log_path.h"
 #include "core/run/file_transfer.h"
 #include "core/run/run_front_end.h"
 #include "core/run/sync_param.h"
-#include "core/compare/compare_rules.h"
-#include "core/scan/scan_address.h"
 
 namespace kovalt {
 
@@ -38,8 +37,7 @@ void ReportUnreadPlaces(CSyncParam& param, const std::vector<ScanMap>& maps) {
   param.unread_places.clear();
   for (std::size_t i = 0; i < maps.size() && i < param.folders.size(); ++i) {
     for (const UnreadPlace& place : maps[i].UnreadPlaces()) {
-      std::string text =
-          JoinFolderPath(FolderOfSearchAddress(param.folders[i].address), place.path);
+      std::string text = LogPath(param.folders[i].address, place.path);
       if (place.error != 0) text += " (" + std::generic_category().message(place.error) + ")";
       param.unread_places.push_back(std::move(text));
     }

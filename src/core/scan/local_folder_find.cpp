@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <string>
 
-#include "core/run/copy_temp_name.h"
 #include "core/scan/scan_address.h"
 #include "platform/fs/open_beneath.h"
 
@@ -97,8 +96,6 @@ bool LocalFolderFind::Adopt(int fd) {
       at += entry->d_reclen;
       const std::string_view name(entry->d_name);
       if (name == "." || name == "..") continue;
-      // A copy in progress (or one a crash cut short) is not a data file of the tree.
-      if (IsCopyTempName(name)) continue;
       items_.push_back({names_.size(), name.size()});
       names_.append(name);
       names_.push_back('\0');

@@ -1,5 +1,6 @@
 #include "core/scan/pool_fname.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -9,12 +10,15 @@
 #include <system_error>
 
 #include "core/compare/gather.h"
+#include "core/log/log_path.h"
+#include "core/log/log_settings.h"
 #include "core/log/run_log.h"
 #include "core/run/run_front_end.h"
 #include "core/run/sync_param.h"
 #include "core/scan/folder_find.h"
 #include "core/scan/local_folder_find.h"
 #include "core/scan/name_filters.h"
+#include "core/scan/own_temp_names.h"
 #include "core/scan/recycle_guard.h"
 #include "core/scan/scan_address.h"
 #include "core/scan/scan_messages.h"
@@ -40,9 +44,13 @@ void ReportBadRegex(CSyncParam& param, std::string_view entry, std::string_view 
 
 class ScanWalk {
  public:
-  ScanWalk(ScanMap& map, const CChkString& root, CSyncParam& param,
+  // root is the folder entry of the first directory walked, whose path relative to the
+  // target's root is start_path.
+  ScanWalk(ScanMap& map, const CChkString& root, std::string_view start_path, CSyncParam& param,
            std::optional<int> root_fd = std::nullopt, ScanExclusions* exclusions = nullptr)
       : map_(map),
+        start_address_(root.address),
+        start_path_(start_path),
         param_(param),
         filters_(param, param.filter_regexes,
                  [this](std::string_view entry, std::string_view error) {
@@ -51,7 +59,9 @@ class ScanWalk {
         kind_(FolderFindKind(root)),
         root_fd_(root_fd),
         exclusions_(exclusions != nullptr && !exclusions->Empty() ? exclusions : nullptr),
-        base_(!param.folders.empty() && &root == &param.folders.front()) {}
+        base_(!param.folders.empty() && &root == &param.folders.front()),
+        lists_own_temps_(kind_ == kKindLocal || kind_ == kKindShare),
+        log_left_out_temps_(LogLevel(param.log_settings) >= 3) {}
 
   // One directory: parent is the listing that holds it (nullptr for the first directory of
   // the walk) and name its name there.
@@ -65,9 +75,13 @@ class ScanWalk {
   void Add(const ScanEntry& entry);
   bool AskPathTooLong(std::string_view name);
   void AskTooDeep();
+  // Logs head, the full path of the entry at path (relative to the target's root) and the
+  // reason for a nonzero error.
   void Log(std::string_view head, std::string_view path, int error = 0);
 
   ScanMap& map_;
+  std::string start_address_;
+  std::string start_path_;
   CSyncParam& param_;
   NameFilters filters_;
   std::uint16_t kind_;
@@ -76,11 +90,14 @@ class ScanWalk {
   std::optional<int> root_fd_;
   ScanExclusions* exclusions_;  // none: nothing is left out
   bool base_;  // the walk lists the base folder (its files weigh the copies to come)
+  bool lists_own_temps_;     // a folder on a file system, where Kovalt makes its temporaries
+  bool log_left_out_temps_;  // the log level asks for each one left out
 };
 
 void ScanWalk::Log(std::string_view head, std::string_view path, int error) {
   std::string line(head);
-  line += path;
+  // Every path of the walk lies below the directory it started at.
+  line += LogPath(start_address_, path.substr(std::min(start_path_.size(), path.size())));
   if (error != 0) {
     line += " (";
     line += std::generic_category().message(error);
@@ -138,8 +155,7 @@ std::unique_ptr<CFolderFind> ScanWalk::OpenListing(CFolderFind* parent, std::str
   // unread, not empty: nothing at or below it may be taken for missing.
   if (parent || error != ENOENT || root_fd_) {
     if (error == 0) error = EIO;
-    Log(kCannotListLog,
-        relative_path.empty() ? FolderOfSearchAddress(entry.address) : relative_path, error);
+    Log(kCannotListLog, relative_path, error);
     map_.MarkUnread(relative_path, error);
   }
   return nullptr;
@@ -154,7 +170,7 @@ std::int64_t ScanWalk::Walk(CFolderFind* parent, std::string_view name,
     if (param_.recycle_prefix.empty()) {
       param_.recycle_prefix = kRecycleBinPrefix;
     } else if (IsRecycleBinFolder(relative_path, param_.recycle_prefix)) {
-      LogLine(param_.log_text, std::string(kRecycleBinSkipped) + relative_path);
+      Log(kRecycleBinSkipped, relative_path);
       return 0;
     }
   }
@@ -174,6 +190,13 @@ std::int64_t ScanWalk::Walk(CFolderFind* parent, std::string_view name,
     path.resize(prefix_length);
     path += entry_name;
 
+    // A copy in progress (or one a crash cut short) and the other temporaries Kovalt makes
+    // are not data of the tree.
+    if (lists_own_temps_ && IsOwnTempName(entry_name)) {
+      if (log_left_out_temps_) Log(kOwnTempLeftOutLog, path);
+      if (param_.Stopped()) break;
+      continue;
+    }
     const EntryType type = finder->Type();
     if (exclusions_ != nullptr && type != EntryType::kSpecial &&
         exclusions_->Excludes(relative_path, entry_name, type == EntryType::kDirectory,
@@ -239,7 +262,7 @@ std::int64_t ScanWalk::Walk(CFolderFind* parent, std::string_view name,
 
 std::int64_t PoolFname(ScanMap& map, const CChkString& entry, int nest,
                        std::string_view relative_path, CSyncParam& param) {
-  ScanWalk walk(map, entry, param);
+  ScanWalk walk(map, entry, relative_path, param);
   return walk.Walk(nullptr, {}, entry, nest, std::string(relative_path));
 }
 
@@ -247,7 +270,7 @@ std::int64_t ScanFolderTarget(ScanMap& map, const CChkString& entry, CSyncParam&
                               std::optional<int> root_fd, ScanExclusions* exclusions) {
   param.depth = 0;
   if (param.recycle_prefix.empty()) param.recycle_prefix = kRecycleBinPrefix;
-  ScanWalk walk(map, entry, param, root_fd, exclusions);
+  ScanWalk walk(map, entry, {}, param, root_fd, exclusions);
   return walk.Walk(nullptr, {}, entry, kNestNormal, std::string());
 }
 

@@ -23,6 +23,17 @@ std::string_view FolderOfSearchAddress(std::string_view address) {
   return address;
 }
 
+std::string JoinFolderPath(std::string_view folder, std::string_view relative_path) {
+  std::string path(folder);
+  if (!relative_path.empty() && relative_path.front() == kPathSeparator) {
+    relative_path.remove_prefix(1);
+  }
+  if (relative_path.empty()) return path;
+  if (!path.empty() && path.back() != kPathSeparator) path.push_back(kPathSeparator);
+  path.append(relative_path);
+  return path;
+}
+
 std::string SubfolderSearchAddress(std::string_view address, std::string_view name) {
   if (address.ends_with(kSearchPattern)) {
     address.remove_suffix(kSearchPattern.size());

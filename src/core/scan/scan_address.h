@@ -22,6 +22,10 @@ std::string SearchAddress(std::string_view folder);
 // "*.*" or "*", and without trailing separators unless the folder is the root "/".
 std::string_view FolderOfSearchAddress(std::string_view address);
 
+// Returns folder joined with a relative path ("name" or "/sub/name") by one separator; the
+// folder itself for an empty relative path.
+std::string JoinFolderPath(std::string_view folder, std::string_view relative_path);
+
 // Returns the search address of subfolder `name` of the folder a search address names.
 std::string SubfolderSearchAddress(std::string_view address, std::string_view name);
 

@@ -37,6 +37,10 @@ inline constexpr std::string_view kSkippedSpecialLog =
     "PoolFname skipped (not a file, folder or link): ";
 inline constexpr std::string_view kCannotReadLog = "PoolFname cannot read: ";
 inline constexpr std::string_view kCannotListLog = "PoolFname cannot list folder: ";
+// Logged at log level 3 for each of Kovalt's own temporary files or folders a listing leaves
+// out, followed by its path.
+inline constexpr std::string_view kOwnTempLeftOutLog =
+    "PoolFname left out (a temporary file of Kovalt): ";
 inline constexpr std::string_view kCaseReplacedLog =
     "PoolFname same name in another letter case, the later one is kept: ";
 

@@ -32,15 +32,18 @@ std::string_view Utf8Prefix(std::string_view name, std::size_t max) {
   return name.substr(0, cut);
 }
 
+constexpr std::string_view kTempMarker = ".kvtmp-";
+constexpr std::size_t kTempRandomDigits = 12;
+
 // Returns a hidden temporary name derived from the target's name, so that a leftover after a
 // crash shows which file it belonged to.
 std::string TempName(std::string_view target_name, std::mt19937_64& rng) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string name = ".";
   name += Utf8Prefix(target_name, kTempStemMax);
-  name += ".kvtmp-";
+  name += kTempMarker;
   std::uint64_t bits = rng();
-  for (int i = 0; i < 12; ++i, bits >>= 4) name += kHex[bits & 0xF];
+  for (std::size_t i = 0; i < kTempRandomDigits; ++i, bits >>= 4) name += kHex[bits & 0xF];
   return name;
 }
 
@@ -81,6 +84,18 @@ class TempFile {
 };
 
 }  // namespace
+
+bool IsAtomicTempName(std::string_view name) {
+  // The dot, a target name of at least one byte, the marker and the random digits.
+  if (name.size() < 2 + kTempMarker.size() + kTempRandomDigits || name.front() != '.') {
+    return false;
+  }
+  const std::string_view random = name.substr(name.size() - kTempRandomDigits);
+  const std::string_view before = name.substr(0, name.size() - kTempRandomDigits);
+  return before.ends_with(kTempMarker) &&
+         std::all_of(random.begin(), random.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
                          std::error_code& ec, mode_t mode) {

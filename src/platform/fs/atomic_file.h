@@ -17,6 +17,10 @@ namespace kovalt::fs {
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
                          std::error_code& ec, mode_t mode = 0644);
 
+// True for a name of the form WriteFileAtomically gives its temporary file beside a target:
+// ".<target name>.kvtmp-<12 hex digits>".
+bool IsAtomicTempName(std::string_view name);
+
 // Reads a whole file into content. Returns false and sets ec when it cannot be read; a file
 // longer than max_bytes is refused with std::errc::file_too_large and content left empty.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content,

@@ -199,6 +199,37 @@ std::string ToValidUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string EscapeInvalidUtf8(std::string_view bytes) {
+  static constexpr std::string_view kMark = "\xEF\xBF\xBD";  // U+FFFD
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  if (IsValidUtf8(bytes) && bytes.find(kMark) == std::string_view::npos) {
+    return std::string(bytes);
+  }
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  while (!bytes.empty()) {
+    std::size_t bad = 0;
+    const std::size_t good = ValidUtf8Prefix(bytes, &bad);
+    // The mark itself is doubled within the well-formed stretch.
+    std::string_view stretch = bytes.substr(0, good);
+    for (std::size_t at; (at = stretch.find(kMark)) != std::string_view::npos;) {
+      out.append(stretch.substr(0, at + kMark.size()));
+      out.append(kMark);
+      stretch.remove_prefix(at + kMark.size());
+    }
+    out.append(stretch);
+    if (good == bytes.size()) break;
+    for (std::size_t i = good; i < good + bad; ++i) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      out.append(kMark);
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0xF]);
+    }
+    bytes.remove_prefix(good + bad);
+  }
+  return out;
+}
+
 std::size_t Utf16Length(std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t n = utf8.size();

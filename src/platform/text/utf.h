@@ -32,6 +32,12 @@ std::size_t ValidUtf8Prefix(std::string_view bytes, std::size_t* bad_length = nu
 // byte sequence (each maximal ill-formed subpart) replaced by U+FFFD.
 std::string ToValidUtf8(std::string_view bytes);
 
+// Returns well-formed UTF-8 from which the bytes can be told back exactly: each byte of an
+// ill-formed sequence becomes U+FFFD followed by its value in two upper-case hex digits (the
+// byte FF becomes U+FFFD "FF"), and a U+FFFD the bytes hold becomes two U+FFFD; everything
+// else stays. Bytes that are well-formed UTF-8 without U+FFFD are returned unchanged.
+std::string EscapeInvalidUtf8(std::string_view bytes);
+
 // Returns the number of UTF-16 code units the UTF-8 text takes (as Utf8ToUtf16 converts it:
 // an invalid byte sequence counts as the one unit of U+FFFD).
 std::size_t Utf16Length(std::string_view utf8);

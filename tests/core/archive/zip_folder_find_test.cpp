@@ -99,13 +99,14 @@ TEST_F(ZipListerTest, RefusedNamesAreLoggedAndLeftOut) {
                                          {.name = "bad\xff", .data = "4", .flags = 0x800},
                                          {.name = "ok.txt", .data = "5"}}));
   EXPECT_EQ(Scan().size(), 1u);
+  // Each is named inside the archive as it is stored there (a leading separator joins as one).
   for (const char* line :
-       {"PoolFname cannot read: ../x.txt (Invalid argument)",
-        "PoolFname cannot read: /etc/passwd (Invalid argument)",
-        "PoolFname cannot read: a/../../y.txt (Invalid argument)",
-        "PoolFname cannot read: bad\xef\xbf\xbd (Invalid or incomplete multibyte or wide "
-        "character)"}) {
-    EXPECT_NE(param_.log_text.find(line), std::string::npos) << line << "\n" << param_.log_text;
+       {"../x.txt (Invalid argument)", "etc/passwd (Invalid argument)",
+        "a/../../y.txt (Invalid argument)",
+        "bad\xef\xbf\xbd (Invalid or incomplete multibyte or wide character)"}) {
+    const std::string expected = "PoolFname cannot read: " + zip_ + "/" + line;
+    EXPECT_NE(param_.log_text.find(expected), std::string::npos)
+        << expected << "\n" << param_.log_text;
   }
 }
 

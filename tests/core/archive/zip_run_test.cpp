@@ -67,7 +67,8 @@ TEST_F(ZipTargetRunTest, HostileBaseArchiveWritesNothingOutsideTheComparisonFold
   EXPECT_EQ(Tree(root_.Root()),
             (std::vector<std::string>{"comp", "comp/sub", "comp/sub/ok.txt", "evil.zip"}));
   for (const char* name : {"../escape.txt", "a/../../up.txt", "..\\back.txt"}) {
-    EXPECT_NE(param_.log_text.find(std::string("PoolFname cannot read: ") + name),
+    EXPECT_NE(param_.log_text.find("PoolFname cannot read: " +
+                                   root_.Path("evil.zip").string() + "/" + name),
               std::string::npos)
         << name;
   }

@@ -9,6 +9,7 @@
 #include "compare_fixture.h"
 #include "core/compare/compare_rules.h"
 #include "core/run/file_transfer.h"
+#include "core/scan/scan_address.h"
 
 namespace kovalt {
 namespace {
@@ -318,7 +319,9 @@ TEST(ComparePairTest, LogLinesFollowTheMessageScope) {
   CompareFolders f;
   f.param.compare.method = 1;
   const std::string base_dir = f.param.folders[0].address;
-  const std::string comp_dir = f.param.folders[1].address;
+  // The folder the log names: the address without its trailing separator.
+  std::string comp_dir = f.param.folders[1].address;
+  comp_dir.pop_back();
   const std::string stamp(FormatRowStamp(kTen).Text());
   const std::string comp_stamp(FormatRowStamp(kTen - 60).Text());
   const CGather same = f.Write(0, "/sub/s.txt", "same", kTen);

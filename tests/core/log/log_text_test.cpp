@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/log/log_header.h"
+#include "core/log/log_path.h"
 #include "core/log/log_texts.h"
 #include "core/log/processing_conditions.h"
 #include "core/run/sync_param.h"
@@ -24,7 +25,10 @@ class RunLogTextTest : public ::testing::Test {
     doc_.name_except = {"^~\\$", "tmp"};
     doc_.folder_name_except = {".git/"};
     param_.doc = &doc_;
+    // As a run holds them once connected: local folders as search addresses.
     param_.folders = doc_.folders;
+    param_.folders[0].address = "/home/u/src/*.*";
+    param_.folders[1].address = "/mnt/backup/*.*";
     param_.stop = &stop_;
     param_.start_time = LocalStart(2024, 3, 5, 7, 8, 9);
     param_.extension_mode = 1;
@@ -73,9 +77,9 @@ TEST_F(RunLogTextTest, CompareStartLogsStopFlagHeaderAsLineAndBlock) {
 
 TEST_F(RunLogTextTest, ProcessingConditionsByLogLevel) {
   const std::string folders =
-      "基: /home/u/src/\r\n"
-      "A : /mnt/backup/\r\n"
-      "B : ftp://user:****@host/dir/\r\n";
+      "基: /home/u/src\r\n"
+      "A : /mnt/backup\r\n"
+      "B : ftp://user:****@host/dir\r\n";
   struct Case {
     char level;
     std::string expected;
@@ -107,6 +111,30 @@ TEST(AddressForLogTest, HidesOnlyThePasswordOfFtpAddresses) {
   EXPECT_EQ(AddressForLog("ftp://user@host/a:b@c/"), "ftp://user@host/a:b@c/");
   EXPECT_EQ(AddressForLog("ftp://<site>/dir/"), "ftp://<site>/dir/");
   EXPECT_EQ(AddressForLog("/home/u:x@y/"), "/home/u:x@y/");
+}
+
+// Log lines name the folder without its search pattern and the entry by one separator.
+TEST(LogPathTest, JoinsTheFolderAndTheRelativePathByOneSeparator) {
+  struct Case {
+    const char* address;
+    const char* relative;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"/d/base/*.*", "a.txt", "/d/base/a.txt"},
+      {"/d/base/*.*", "/sub/deep/a.txt", "/d/base/sub/deep/a.txt"},
+      {"/d/base/", "/sub", "/d/base/sub"},
+      {"/d/base/*.*", "", "/d/base"},
+      {"/*.*", "a.txt", "/a.txt"},
+      {"/*.*", "/sub/a.txt", "/sub/a.txt"},
+      {"file:///d/base/*.*", "a.txt", "/d/base/a.txt"},
+      {"/d/t.zip", "j.txt", "/d/t.zip/j.txt"},
+      {"/d/t.zip", "/s/j.txt", "/d/t.zip/s/j.txt"},
+      {"ftp://u:pw@host/dir/*", "/s/j.txt", "ftp://u:****@host/dir/s/j.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LogPath(c.address, c.relative), c.path) << c.address << " + " << c.relative;
+  }
 }
 
 }  // namespace

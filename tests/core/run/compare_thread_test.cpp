@@ -9,17 +9,22 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app/global_settings.h"
+#include "core/archive/kept_versions.h"
+#include "core/run/copy_temp_name.h"
 #include "core/run/compare_thread.h"
 #include "core/run/fill_sync_param.h"
 #include "core/run/run_start.h"
+#include "core/scan/scan_messages.h"
 #include "support/run_fixture.h"
 #include "support/tree_builder.h"
 
 namespace kovalt {
 namespace {
 
+namespace stdfs = std::filesystem;
 constexpr std::int64_t kT = test::TreeBuilder::kDefaultTime;
 
 // A base folder and two comparison folders with a small difference each.
@@ -91,6 +96,29 @@ TEST_F(CompareThreadTest, ABadPatternIsReportedOnceThoughFoldersAreListedAtOnce)
   EXPECT_EQ(front_end_.questions.size(), 1u);
   EXPECT_NE(Row('A', "a.txt"), nullptr);  // the plain entry still admits its files
   EXPECT_EQ(Row('A', "new.txt"), nullptr);
+}
+
+// A user's name that begins like a temporary is data; Kovalt's own temporaries (left by a
+// killed run) are neither listed nor copied, and the log names each at level 3.
+TEST_F(CompareThreadTest, OnlyKovaltsOwnTemporariesAreLeftOutEachLogged) {
+  const std::vector<std::string> own = {
+      std::string(kCopyTempPrefix) + CopyTempHostTag() + "-4194303-0123456789ab",
+      ".set.kvt.kvtmp-0123456789ab", std::string(kKeepFolderName)};
+  base_.File(".kvtmp-notes.txt", kT).File("sub/notes.kvtmp-0123456789ab", kT);
+  base_.File(own[0], kT).File("sub/" + own[1], kT).File(own[2] + "/1-1-1.rec", kT);
+  set_.form.log_settings = "30003";
+  ASSERT_EQ(Run(1), 0);
+
+  EXPECT_TRUE(stdfs::exists(comp_a_.Path(".kvtmp-notes.txt")));
+  EXPECT_TRUE(stdfs::exists(comp_a_.Path("sub/notes.kvtmp-0123456789ab")));
+  EXPECT_NE(Row('A', ".kvtmp-notes.txt"), nullptr);
+  for (const std::string& relative : {own[0], "sub/" + own[1], own[2]}) {
+    EXPECT_FALSE(stdfs::exists(comp_a_.Path(relative))) << relative;
+    EXPECT_NE(param_.log_text.find(std::string(kOwnTempLeftOutLog) +
+                                   base_.Path(relative).string() + "\r\n"),
+              std::string::npos)
+        << relative << "\n" << param_.log_text;
+  }
 }
 
 TEST_F(CompareThreadTest, UncheckedComparisonFoldersGiveNoRowsButTheListIsRebuilt) {

@@ -115,7 +115,8 @@ TEST_F(DeleteThreadTest, NoToTheSubfolderQuestionKeepsTheFolderWithoutALogLine) 
   EXPECT_EQ(Row("/old/x")->action_text, "キャンセルされました。");
   EXPECT_EQ(Row("old")->action_text, "削除失敗。");
   EXPECT_EQ(param_.log_text.find("/old/x[") , std::string::npos);
-  EXPECT_EQ(front_end_.QuestionTexts()[0], "/old/x のサブフォルダを削除しますか？");
+  EXPECT_EQ(front_end_.QuestionTexts()[0],
+            comp_.Path("old/x").string() + " のサブフォルダを削除しますか？");
 }
 
 TEST_F(DeleteThreadTest, ReadOnlyFileWithAttributeHandling2Stays) {

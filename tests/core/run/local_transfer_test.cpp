@@ -358,7 +358,8 @@ TEST(LocalTransferTest, FtpAndArchiveSidesAreRefusedWithALogLine) {
                                       source, destination, 0, f.param),
               kOutcomeCodeFailed);
   }
-  EXPECT_TRUE(Contains(f.param.log_text, std::string(kNoTransportLine) + "a.txt\r\n"));
+  EXPECT_TRUE(Contains(f.param.log_text, std::string(kNoTransportLine) +
+                                             f.comp.Path("a.txt").string() + "\r\n"));
   EXPECT_TRUE(test::Names(f.comp.Root()).empty());
 }
 

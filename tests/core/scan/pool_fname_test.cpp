@@ -73,7 +73,8 @@ TEST_F(PoolFnameTest, LinksAreListedAsThemselvesAndNeverFollowed) {
 TEST_F(PoolFnameTest, SpecialFilesAreSkippedWithALogLine) {
   tree.Fifo("pipe").File("a.txt");
   EXPECT_THAT(Scan(), ElementsAre("a.txt"));
-  EXPECT_THAT(LogLines(), ElementsAre(std::string(kSkippedSpecialLog) + "pipe"));
+  EXPECT_THAT(LogLines(),
+              ElementsAre(std::string(kSkippedSpecialLog) + tree.Path("pipe").string()));
 }
 
 TEST_F(PoolFnameTest, SubfolderOperationAddsEachWalkedFolderAfterItsContents) {
@@ -132,7 +133,8 @@ TEST_F(PoolFnameTest, FolderThatCannotBeOpenedIsLoggedAndItsSiblingsListed) {
 
   EXPECT_THAT(Lines(map), ElementsAre("z.txt"));
   EXPECT_THAT(LogLines(),
-              ElementsAre(std::string(kCannotListLog) + "/a (Too many open files)"));
+              ElementsAre(std::string(kCannotListLog) + tree.Path("a").string() +
+                          " (Too many open files)"));
   // What the folder holds is unknown, not absent.
   EXPECT_TRUE(map.IsUnread("/a/x.txt", false));
   EXPECT_FALSE(map.IsUnread("z.txt", false));

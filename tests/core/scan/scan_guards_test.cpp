@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scan/own_temp_names.h"
 #include "core/scan/recycle_guard.h"
 #include "core/scan/scan_messages.h"
 #include "platform/fs/unique_fd.h"
@@ -18,6 +19,30 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
+
+// Only the exact forms Kovalt makes are its own; names that merely begin or end alike are a
+// user's.
+TEST(OwnTempNameTest, ExactlyTheFormsKovaltMakes) {
+  const struct {
+    std::string_view name;
+    bool own;
+  } cases[] = {
+      {".kvtmp-0a1b2c3d-4242-0123456789ab", true},   // a copy's temporary file
+      {".settings.kvt.kvtmp-0123456789ab", true},    // a file being replaced whole
+      {".kvtmp-keep", true},                         // old versions kept for the backup
+      {".kvtmp-journal-Projects.ZIP", true},         // an add to a backup archive
+      {".kvtmp-journal-notes.txt", false},
+      {".kvtmp-notes.txt", false},
+      {".kvtmp-keep.txt", false},
+      {".kvtmp-0a1b2c3d-x-0123456789ab", false},      // no process number
+      {".kvtmp-0A1B2C3D-4242-0123456789ab", false},   // upper-case host
+      {"settings.kvt.kvtmp-0123456789ab", false},     // not hidden
+      {".settings.kvt.kvtmp-0123456789a", false},     // eleven digits
+      {"..kvtmp-0123456789ab", false},                // no name before the marker
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsOwnTempName(c.name), c.own) << c.name;
+}
 
 TEST(RecycleGuardTest, FirstLevelRecycleBinAndTrashNames) {
   struct Case {
@@ -49,7 +74,8 @@ TEST_F(ScanTest, RecycleBinAndTrashFoldersAreSkippedAndLogged) {
   EXPECT_THAT(Scan(), ElementsAre("/$RECYCLE.BIN/S-1-5-21-1-2/deleted.txt",
                                   "/S-1-5-21-abc/kept.txt", "a.txt"));
   const std::string skipped(kRecycleBinSkipped);
-  EXPECT_THAT(LogLines(), ElementsAre(skipped + "/.Trash-1000", skipped + "/S-1-5-21-500-1"));
+  EXPECT_THAT(LogLines(), ElementsAre(skipped + tree.Path(".Trash-1000").string(),
+                                      skipped + tree.Path("S-1-5-21-500-1").string()));
 }
 
 TEST_F(ScanTest, RecycleBinBaseFolderSkipsItsUserFolders) {
