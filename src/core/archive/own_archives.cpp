@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "core/archive/save_name.h"
-#include "core/archive/zip_append_journal.h"
 #include "core/archive/zip_backup.h"
 #include "core/compare/gather.h"
 #include "core/log/log_file.h"
@@ -79,8 +78,6 @@ void AddArchive(std::vector<Place>& places, const std::string& path) {
   const std::string folder = Normal(FolderOf(path));
   const std::string name = path.substr(path.rfind(kPathSeparator) + 1);
   places.push_back({folder, Exclusion(ScanExclusion::Form::kExact, name)});
-  places.push_back({folder, Exclusion(ScanExclusion::Form::kExact,
-                                      std::string(kAppendJournalPrefix) + name)});
   std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) dot = name.size();
   std::string stem = name.substr(0, dot);

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <string>
 
-#include "core/archive/zip_append_journal.h"
 #include "core/archive/zip_backup.h"
 #include "core/archive/zip_folder_find.h"
 #include "core/compare/gather.h"
@@ -51,9 +50,6 @@ std::string FolderOf(const std::string& path) {
 // True when a backup archive may be written at path: nothing is there, or a ZIP archive, or
 // something that is no regular file (the writer refuses such a place by itself).
 bool BackupPlaceUsable(const std::string& path) {
-  // An add that a kill cut short left the archive without its directory; its journal puts
-  // the archive back as it was.
-  if (RecoverInterruptedAppend(path) == JournalRecovery::kFailed) return false;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
   bool missing = false;

@@ -1,6 +1,8 @@
 #include "core/archive/whole_file_copy.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,21 @@ bool CopyBytes(int in, int out, std::uint64_t size) {
 }
 
 }  // namespace
+
+bool CopyFileTo(const std::string& source, const std::string& destination) {
+  fs::UniqueFd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!in || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  fs::UniqueFd out(
+      ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out) return false;
+  if (::ioctl(out.Get(), FICLONE, in.Get()) != 0 &&
+      !CopyBytes(in.Get(), out.Get(), static_cast<std::uint64_t>(st.st_size))) {
+    return false;
+  }
+  struct stat copied {};
+  return ::fstat(out.Get(), &copied) == 0 && copied.st_size == st.st_size && out.Close() == 0;
+}
 
 bool CopyWholeFile(const std::string& source, const std::string& destination) {
   fs::UniqueFd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));

@@ -12,4 +12,10 @@ namespace kovalt {
 // when the copy cannot be made.
 bool CopyWholeFile(const std::string& source, const std::string& destination);
 
+// Copies the bytes of the regular file source into a new file destination (made with mode
+// 0600; it must not exist): a clone where the file system can share blocks, else a kernel
+// copy. Links are never followed. Returns false when the copy is not whole (destination may
+// then hold part of it).
+bool CopyFileTo(const std::string& source, const std::string& destination);
+
 }  // namespace kovalt

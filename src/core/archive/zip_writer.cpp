@@ -12,7 +12,7 @@
 
 #include "core/archive/dos_time.h"
 #include "core/archive/save_name.h"
-#include "core/archive/zip_append_journal.h"
+#include "core/archive/whole_file_copy.h"
 #include "core/archive/zip_bytes.h"
 #include "core/archive/zip64_end.h"
 #include "core/archive/zip_deflater.h"
@@ -137,13 +137,6 @@ bool CZipWriter::OpenNow() {
     return false;
   }
   folder_ = FolderOf(path_);
-  in_place_ = false;
-  add_at_close_ = false;
-  // What an earlier add left half done is put back before anything else is written.
-  if (RecoverInterruptedAppend(path_) == JournalRecovery::kFailed) {
-    status_ = ZipStatus::kCannotWrite;
-    return false;
-  }
   {
     fs::UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder) {
@@ -153,13 +146,13 @@ bool CZipWriter::OpenNow() {
     temp_names_.RemoveStale(folder.Get());  // leftovers of runs that were killed
   }
   had_old_ = IsRegularFile(path_, &old_mode_);
-  add_at_close_ = mode_ == kAdd && had_old_ && keep_path_.empty() && CanAddInPlace();
   temp_path_ = folder_ + "/" + temp_names_.Next();
+  if (mode_ == kAdd && had_old_ && keep_path_.empty() && OpenCopyOfOld()) return true;
   if (!zip_.Create(temp_path_)) {
     status_ = ZipStatus::kCannotWrite;
     return false;
   }
-  if (mode_ != kAdd || !had_old_ || add_at_close_) return true;
+  if (mode_ != kAdd || !had_old_) return true;
 
   const ZipStatus copied = CopyAllEntries(path_, false, false);
   if (copied == ZipStatus::kOk) return true;
@@ -185,100 +178,30 @@ bool CZipWriter::OpenNow() {
   return true;
 }
 
-namespace {
-
-// True when two looks at a file found the same file, unchanged.
-bool SameState(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-}  // namespace
-
-// minizip finds the directory by itself: only an archive whose directory can be read whole,
-// whose end records say exactly where it is, and that ends with them, is added to in place.
-// The archive's state is kept, so that the add at Close need not read its directory again.
-bool CZipWriter::CanAddInPlace() {
-  UnzipHandle old;
+// The temporary starts as a byte copy of the old archive (a clone where the file system
+// shares blocks), and the new entries go where its directory starts. minizip finds that
+// directory by itself: only a copy whose directory can be read whole, whose end records say
+// exactly where it is, and that ends with them, is added to so; anything else is copied entry
+// by entry instead.
+bool CZipWriter::OpenCopyOfOld() {
+  if (!CopyFileTo(path_, temp_path_)) {
+    ::unlink(temp_path_.c_str());
+    return false;
+  }
+  UnzipHandle copy;
   std::vector<ZipEntry> entries;
-  if (!old.Open(path_) || ReadZipDirectory(old, entries) != ZipStatus::kOk) return false;
-  const ZipEnd& end = old.End();
-  checked_ = ::fstat(old.Fd(), &checked_state_) == 0;
-  return !end.count_saturated && end.base == 0 && end.entries == entries.size() &&
-         end.end_record_pos + kEndSize == end.file_size;
-}
-
-bool CZipWriter::OpenInPlace() {
-  UnzipHandle old;
-  if (!old.Open(path_)) return false;
-  struct stat now {};
-  if (!checked_ || ::fstat(old.Fd(), &now) != 0 || !SameState(now, checked_state_)) {
-    // Changed while the run worked: looked at anew.
-    old.Close();
-    if (!CanAddInPlace() || !old.Open(path_)) return false;
+  bool usable = copy.Open(temp_path_) && ReadZipDirectory(copy, entries) == ZipStatus::kOk;
+  if (usable) {
+    const ZipEnd& end = copy.End();
+    usable = !end.count_saturated && end.base == 0 && end.entries == entries.size() &&
+             end.end_record_pos + kEndSize == end.file_size;
   }
-  if (!WriteAppendJournal(path_, old.Fd(), old.End().directory_offset)) return false;
-  old.Close();
-  if (!zip_.Append(path_)) {
-    RecoverInterruptedAppend(path_);
-    return false;
-  }
-  in_place_ = true;
-  return true;
-}
-
-// The temporary's entries into the old archive, in place; where that cannot be done, the old
-// archive and the temporary are copied into a new one. The temporary is gone afterwards.
-bool CZipWriter::AddTemporaryInPlace() {
-  add_at_close_ = false;
-  bool done = false;
-  if (added_ == 0) {
-    done = true;
-  } else if (OpenInPlace()) {
-    if (CopyAllEntries(temp_path_, false, false) == ZipStatus::kOk) {
-      done = CloseInPlace();
-    } else {
-      Discard();
-    }
-  }
-  if (!done) done = AddTemporaryByCopy();
-  ::unlink(temp_path_.c_str());
-  if (!done && status_ == ZipStatus::kOk) status_ = ZipStatus::kCannotWrite;
-  return done;
-}
-
-bool CZipWriter::AddTemporaryByCopy() {
-  if (!IsRegularFile(path_)) {
-    // The old archive went away while the run worked: the new entries stand alone.
-    return ::rename(temp_path_.c_str(), path_.c_str()) == 0;
-  }
-  CZipWriter whole;
-  whole.Open(path_, kCreate, false);
-  if (whole.AddEntriesOf(path_) != ZipStatus::kOk ||
-      whole.AddEntriesOf(temp_path_) != ZipStatus::kOk) {
-    status_ = whole.LastStatus() == ZipStatus::kOk ? ZipStatus::kDamaged : whole.LastStatus();
-    whole.Discard();
-    return false;
-  }
-  if (!whole.Close()) {
-    status_ = whole.LastStatus();
+  copy.Close();
+  if (!usable || !zip_.Append(temp_path_)) {
+    ::unlink(temp_path_.c_str());
     return false;
   }
   return true;
-}
-
-bool CZipWriter::CloseInPlace() {
-  in_place_ = false;
-  bool done = zip_.Close() && CompleteZip64End(path_);
-  if (done) {
-    fs::UniqueFd written(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    done = written && ::fsync(written.Get()) == 0 && RemoveAppendJournal(path_);
-  }
-  if (!done) {
-    status_ = ZipStatus::kCannotWrite;
-    RecoverInterruptedAppend(path_);
-  }
-  return done;
 }
 
 ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced,
@@ -397,17 +320,11 @@ ZipStatus CZipWriter::AddEntriesOf(const std::string& path) {
 void CZipWriter::Discard() {
   if (!zip_) return;
   zip_.Close();
-  if (in_place_) {
-    in_place_ = false;
-    RecoverInterruptedAppend(path_);
-    return;
-  }
   ::unlink(temp_path_.c_str());
 }
 
 bool CZipWriter::Close() {
   if (!zip_) return true;
-  if (in_place_) return CloseInPlace();
   if (!keep_path_.empty()) {
     const ZipStatus kept = CopyAllEntries(keep_path_, true, false);
     if (kept == ZipStatus::kCannotOpen && !keep_required_) {
@@ -423,7 +340,6 @@ bool CZipWriter::Close() {
     ::unlink(temp_path_.c_str());
     return false;
   }
-  if (add_at_close_) return AddTemporaryInPlace();
   // The archive reaches the disk before it takes the old one's place.
   fs::UniqueFd written(::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC));
   if (!written || ::fsync(written.Get()) != 0 ||

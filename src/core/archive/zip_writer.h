@@ -1,16 +1,12 @@
-// CZipWriter: writes a ZIP archive so that a killed or failed run never leaves less than the
-// old archive. A new or rewritten archive is written into a temporary file beside it, which is
-// renamed over it when the writer closes; an archive target being rewritten keeps, after the
-// files added, every entry of its old state that none of them replaces. In add mode (backups)
-// the new entries, too, go into a temporary archive while the run works, and the old archive
-// stays as it was; when the writer closes they are copied, as stored, into the old archive in
-// place (where its directory starts, the directory written again after them), behind a
-// journal that holds the old directory (zip_append_journal.h): an add that fails or is killed
-// then is undone by the next opener. An old archive that cannot be added to so (no ZIP64 end
-// records past 65,534 entries, a stub in front, a comment) is copied whole instead.
+// CZipWriter: writes a ZIP archive so that the archive on disk is always a complete one. The
+// entries go into a temporary file beside the archive, which is renamed over the archive when
+// the writer closes; until then the old archive stays as it was, and a killed or failed run
+// leaves it untouched. In add mode the temporary starts as a byte copy of the old archive and
+// the new entries are added to it where its directory starts (an old archive that cannot be
+// added to so is copied entry by entry, as stored); an archive target being rewritten keeps,
+// after the files added, every entry of its old state that none of them replaces.
 #pragma once
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -90,7 +86,7 @@ class CZipWriter {
   // (or nothing was to be merged); on false both files stay as they are.
   bool Finish();
 
-  // True while an archive is being written.
+  // True while a temporary archive is being written.
   bool IsOpen() const { return static_cast<bool>(zip_); }
   // Returns the archive path given to Open.
   const std::string& Path() const { return path_; }
@@ -106,11 +102,7 @@ class CZipWriter {
 
  private:
   bool OpenNow();
-  bool CanAddInPlace();
-  bool AddTemporaryInPlace();
-  bool OpenInPlace();
-  bool CloseInPlace();
-  bool AddTemporaryByCopy();
+  bool OpenCopyOfOld();
   ZipStatus CopyAllEntries(const std::string& from, bool skip_replaced, bool mark_replaced);
 
   std::string path_;
@@ -125,10 +117,6 @@ class CZipWriter {
   std::string folder_;     // the archive's folder
   std::string temp_path_;  // the temporary file being written
   bool had_old_ = false;   // an archive was there when the writer opened
-  bool add_at_close_ = false;  // the temporary's entries go into the old archive at Close
-  bool in_place_ = false;      // the archive itself is open for adding, behind a journal
-  bool checked_ = false;        // checked_state_ holds the old archive as last checked
-  struct stat checked_state_ {};
   mode_t old_mode_ = 0;
   int added_ = 0;
   bool opened_once_ = false;

@@ -1,7 +1,6 @@
 #include "core/scan/own_temp_names.h"
 
 #include "core/archive/kept_versions.h"
-#include "core/archive/zip_append_journal.h"
 #include "core/run/copy_temp_name.h"
 #include "platform/fs/atomic_file.h"
 
@@ -10,8 +9,7 @@ namespace kovalt {
 bool IsOwnTempName(std::string_view name) {
   // Every form is hidden: anything else is decided by its first byte.
   if (name.empty() || name.front() != '.') return false;
-  return IsCopyTempName(name) || fs::IsAtomicTempName(name) || name == kKeepFolderName ||
-         IsAppendJournalName(name);
+  return IsCopyTempName(name) || fs::IsAtomicTempName(name) || name == kKeepFolderName;
 }
 
 }  // namespace kovalt

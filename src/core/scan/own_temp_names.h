@@ -11,9 +11,7 @@ namespace kovalt {
 // - a copy's temporary file, ".kvtmp-<host>-<pid>-<random>" (copy_temp_name.h);
 // - a file being replaced whole, ".<name>.kvtmp-<12 hex digits>" (atomic_file.h);
 // - the folder that keeps old versions until the backup archive is in place, ".kvtmp-keep"
-//   (kept_versions.h);
-// - the journal of an add to a backup archive in place, ".kvtmp-journal-<archive name>"
-//   (zip_append_journal.h).
+//   (kept_versions.h).
 bool IsOwnTempName(std::string_view name);
 
 }  // namespace kovalt

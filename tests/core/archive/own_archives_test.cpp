@@ -10,8 +10,6 @@
 
 #include "core/archive/backup_names.h"
 #include "core/archive/own_archives.h"
-#include "core/archive/zip_append_journal.h"
-#include "core/archive/zip_handles.h"
 #include "core/log/log_file.h"
 #include "core/log/log_settings.h"
 #include "zip_run_fixture.h"
@@ -130,38 +128,6 @@ TEST_F(OwnArchivesTest, WhatTheArchiveStepSaysIsInTheLogFile) {
   const std::string log_file =
       test::ReadBytes(param_.log_folder / LogFileName('3', "", start_));
   EXPECT_EQ(test::CountOf(log_file, note), 1) << log_file;
-}
-
-TEST_F(OwnArchivesTest, AnAddAKillCutShortIsUndoneBeforeTheRunBacksUpAgain) {
-  const stdfs::path base = root_.Path("Projects");
-  const stdfs::path comp = root_.Path("comp");
-  Write(base / "a.txt", "new a", kT + 600);
-  Write(comp / "a.txt", "old a", kT);
-  const stdfs::path archive = comp / "Projects.zip";
-  test::WriteBytes(archive, test::BuildZip({{.name = "earlier/a.txt", .data = "older a"}}));
-  // The state a kill leaves in the middle of an in-place add: journal written, the directory
-  // overwritten by new entries that never got theirs.
-  {
-    UnzipHandle old;
-    ASSERT_TRUE(old.Open(archive.string()));
-    ASSERT_TRUE(WriteAppendJournal(archive.string(), old.Fd(), old.End().directory_offset));
-    std::string bytes = test::ReadBytes(archive);
-    bytes.resize(old.End().directory_offset);
-    test::WriteBytes(archive, bytes + std::string(3000, 'x'));
-  }
-  // The journal is no file of the sync set either.
-  Folders(base, comp);
-  ASSERT_EQ(Run(0), 0) << param_.log_text;
-  EXPECT_EQ(OwnRows("none"), std::vector<std::string>{}) << param_.log_text;
-
-  set_.form.compressed_backup = 1;
-  ASSERT_EQ(Run(1), 0) << param_.log_text;
-  EXPECT_FALSE(stdfs::exists(AppendJournalPath(archive.string())));
-  const auto entries = test::ReadWithPython(archive);
-  ASSERT_TRUE(entries.has_value());
-  ASSERT_EQ(entries->size(), 2u);
-  EXPECT_EQ((*entries)[0].content, "older a");
-  EXPECT_EQ((*entries)[1].content, "old a");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // A synchronise with compressed backup killed at random moments never leaves a backup archive
-// that unzip rejects once the next run has put back what an interrupted add left, never loses
-// a backup made by a run that completed before, and never loses an old version it overwrote:
-// the next run that completes saves it.
+// that unzip rejects, never loses a backup made by a run that completed before, and never
+// loses an old version it overwrote: the next run that completes saves it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <random>
 #include <set>
@@ -21,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/archive/zip_append_journal.h"
 #include "core/run/copy_temp_name.h"
 #include "support/child_process.h"
 #include "support/tree_builder.h"
@@ -87,7 +84,6 @@ TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
   ASSERT_EQ(completed.size(), static_cast<std::size_t>(kFiles));
 
   int kills = 0;
-  int restored = 0;
   for (int i = 0; i < kKills; ++i) {
     version(round++);
     // Killed at a random moment of a run's length, unless it ends before: a run that ends
@@ -115,13 +111,6 @@ TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
     ASSERT_TRUE(finished || WIFSIGNALED(status)) << "seed " << seed << ": a run failed";
     if (!finished) ++kills;
 
-    // Killed while the new entries went into the archive in place: the next run puts the
-    // archive back from the journal before anything else.
-    if (stdfs::exists(AppendJournalPath(archive.string()))) {
-      ASSERT_EQ(RecoverInterruptedAppend(archive.string()), JournalRecovery::kRestored)
-          << "seed " << seed << " kill " << i;
-      ++restored;
-    }
     if (stdfs::exists(archive)) {
       const test::ToolResult unzip = test::RunTool({test::kUnzip, "-tq", archive.string()});
       ASSERT_EQ(unzip.status, 0) << "seed " << seed << " kill " << i << "\n" << unzip.output;
@@ -135,14 +124,12 @@ TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
     }
   }
   EXPECT_GE(kills, kKills / 3) << "seed " << seed << ": too few runs were really killed";
-  std::cout << kills << " kills, " << restored << " during the in-place add\n";
 
   // One last run to the end leaves no temporary file behind.
   version(round++);
   ASSERT_EQ(WaitChild(StartChild(args)), 0);
   for (const auto& entry : stdfs::directory_iterator(comp.Root())) {
     EXPECT_FALSE(IsCopyTempName(entry.path().filename().string())) << entry.path();
-    EXPECT_FALSE(IsAppendJournalName(entry.path().filename().string())) << entry.path();
   }
   EXPECT_EQ(test::RunTool({test::kSevenZip, "t", archive.string()}).status, 0);
 }
@@ -215,9 +202,7 @@ TEST(ZipKillTest, NoOverwrittenOldVersionIsLostWhateverTheMomentOfTheKill) {
     ASSERT_TRUE(finished || WIFSIGNALED(status)) << "seed " << seed << ": a run failed";
     if (!finished) ++kills;
     look();
-    // A kill during the in-place add leaves the journal: the next run itself puts the archive
-    // back before anything else.
-    if (stdfs::exists(archive) && !stdfs::exists(AppendJournalPath(archive.string()))) {
+    if (stdfs::exists(archive)) {
       const test::ToolResult unzip = test::RunTool({test::kUnzip, "-tq", archive.string()});
       ASSERT_EQ(unzip.status, 0) << "seed " << seed << " kill " << k << "\n" << unzip.output;
     }

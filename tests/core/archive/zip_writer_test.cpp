@@ -145,7 +145,7 @@ TEST_F(ZipWriterTest, AddModeExtendsAndTheOldArchiveStaysWholeUntilClose) {
       {"old.txt", "old"}, {"new.txt", "new"}, {"old.txt", "new"}};
   EXPECT_EQ(Read(Zip()), expected);
   EXPECT_EQ(test::RunTool({test::kUnzip, "-t", Zip()}).status, 0);
-  // Added in place: the old entries' bytes were not written again, and no journal is left.
+  // Added to a byte copy: the old entries are as they were, byte for byte.
   const std::string after = test::ReadBytes(Zip());
   const std::size_t old_entries = before.find("PK\x01\x02");
   EXPECT_EQ(after.substr(0, old_entries), before.substr(0, old_entries));

@@ -30,8 +30,6 @@ TEST(OwnTempNameTest, ExactlyTheFormsKovaltMakes) {
       {".kvtmp-0a1b2c3d-4242-0123456789ab", true},   // a copy's temporary file
       {".settings.kvt.kvtmp-0123456789ab", true},    // a file being replaced whole
       {".kvtmp-keep", true},                         // old versions kept for the backup
-      {".kvtmp-journal-Projects.ZIP", true},         // an add to a backup archive
-      {".kvtmp-journal-notes.txt", false},
       {".kvtmp-notes.txt", false},
       {".kvtmp-keep.txt", false},
       {".kvtmp-0a1b2c3d-x-0123456789ab", false},      // no process number
