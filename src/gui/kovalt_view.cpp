@@ -86,7 +86,8 @@ void CKovaltView::BuildForm() {
     folder_list_->setFixedHeight(folder_list_height_ + offset);
   });
 
-  layout->addWidget(BuildListBar());
+  list_bar_ = BuildListBar();
+  layout->addWidget(list_bar_);
 
   results_ = new ResultTableModel(set_, this);
   result_list_ = new CFlistCtrl(*results_, images_, this);

@@ -19,6 +19,8 @@ CChildFrame* CMainFrame::AddChild(CKovaltView* view) {
   mdi_->addSubWindow(child);
   connect(child, &CChildFrame::CloseQuery, this,
           [this](CChildFrame* frame, bool* accepted) { *accepted = QueryCloseChild(frame); });
+  // The run commands come back the moment a run ends, not at the next timer tick.
+  connect(view, &CKovaltView::RunFinished, this, &CMainFrame::UpdateCommandUi);
   // bChildNoMax keeps the window at its own size: iWide and iHeight when they hold numbers.
   bool wide_ok = false;
   bool high_ok = false;
