@@ -56,6 +56,7 @@ class CKovaltView : public QWidget {
 
   // --- the document
   SyncSet& Set() { return set_; }
+  const SyncSet& Set() const { return set_; }
   const QString& Path() const { return path_; }
   void SetPath(const QString& path);
   const QString& Title() const { return title_; }

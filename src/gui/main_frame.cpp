@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTimer>
+#include <optional>
 #include <QToolBar>
 
 #include "core/remote/match_extension.h"
@@ -63,6 +64,7 @@ CMainFrame::~CMainFrame() {
 }
 
 CKovaltView* CMainFrame::ActiveView() const {
+  if (!mdi_) return nullptr;  // the title is set before the area exists
   QMdiSubWindow* active = mdi_->activeSubWindow();
   if (!active) {
     const auto windows = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
@@ -87,6 +89,29 @@ void CMainFrame::ShowStatus(const QString& text, int colour) {
 
 void CMainFrame::StatusProgress(int op, long long value) { status_bar_->Progress(op, value); }
 
+std::optional<bool> CMainFrame::FrameCommandEnabled(int id, const CKovaltView* view) const {
+  const bool idle_view = view && !view->RunActive();
+  switch (id) {
+    case kIdFileClose: case kIdWindowCascade: case kIdWindowTile: case kIdNextWindow:
+      return view != nullptr;
+    case kIdFileSave: case kIdFileSaveAs:
+      // While a run works its worker owns the rows: the file is written after its end.
+      return idle_view;
+    case kIdRecordName:
+      return idle_view && !view->Set().doc.folders.empty();
+    case kIdToolSettings:
+      return true;
+    default:
+      return std::nullopt;
+  }
+}
+
+QString CMainFrame::FrameTitle() const {
+  const CKovaltView* view = ActiveView();
+  return view ? Q(text::kDocumentName) + QStringLiteral(" - ") + view->Title()
+              : Q(text::kDocumentName);
+}
+
 void CMainFrame::UpdateCommandUi() {
   CKovaltView* view = ActiveView();
   for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
@@ -96,24 +121,39 @@ void CMainFrame::UpdateCommandUi() {
       const CommandUi ui = view->CommandState(id);
       action->setEnabled(ui.enabled);
       if (ui.checkable) action->setChecked(ui.checked);
+    } else if (const auto enabled = FrameCommandEnabled(id, view)) {
+      action->setEnabled(*enabled);
     } else if (action->property("viewCommand").toBool()) {
       action->setEnabled(false);
     }
   }
-  for (const int id : {kIdFileSave, kIdFileSaveAs}) {
-    if (QAction* action = Action(id)) action->setEnabled(view && !view->RunActive());
-  }
-  const QString title = view ? Q(text::kDocumentName) + QStringLiteral(" - ") + view->Title()
-                             : Q(text::kDocumentName);
+  const QString title = FrameTitle();
   if (windowTitle() != title) setWindowTitle(title);
-  if (view) {
-    // Panes 1, 2 and 4 follow the active view; pane 4 only when its text changed, so that
-    // a coloured status text stays until the view has something new to say.
-    const QString texts[3] = {view->PaneText(1), view->PaneText(2), view->PaneText(4)};
-    if (texts[0] != last_view_texts_[0] || texts[1] != last_view_texts_[1] ||
-        texts[2] != last_view_texts_[2]) {
-      status_bar_->SetViewTexts(texts[0], texts[1], texts[2]);
-      for (int i = 0; i < 3; ++i) last_view_texts_[i] = texts[i];
+  // Panes 1, 2 and 4 follow the active view, and go back to their first texts with the last
+  // window; pane 4 only when its text changed, so that a coloured status text stays until
+  // the view has something new to say.
+  const QString texts[3] = {view ? view->PaneText(1) : Q(text::kPaneInfo1),
+                            view ? view->PaneText(2) : Q(text::kPaneInfo2),
+                            view ? view->PaneText(4) : Q(text::kPaneListCount)};
+  if (texts[0] != last_view_texts_[0] || texts[1] != last_view_texts_[1] ||
+      texts[2] != last_view_texts_[2]) {
+    status_bar_->SetViewTexts(texts[0], texts[1], texts[2]);
+    for (int i = 0; i < 3; ++i) last_view_texts_[i] = texts[i];
+  }
+  if (!view && had_view_) status_bar_->ShowCoded(Q(text::kReady), 0);
+  had_view_ = view != nullptr;
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A maximised settings window adds " - [name]" to the frame's title; the frame names the
+  // active document once.
+  if (event->type() == QEvent::WindowTitleChange && !setting_title_) {
+    const QString title = FrameTitle();
+    if (windowTitle() != title) {
+      setting_title_ = true;
+      setWindowTitle(title);
+      setting_title_ = false;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <memory>
+#include <optional>
 
 #include "gui/app_context.h"
 #include "gui/recent_files.h"
@@ -59,12 +60,18 @@ class CMainFrame : public QMainWindow, public StatusSink {
   void StatusProgress(int op, long long value) override;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
+  void RebuildWindowMenu();
+  // The enabled state of a command the frame decides, or nullopt for the others.
+  std::optional<bool> FrameCommandEnabled(int id, const CKovaltView* view) const;
+  // "Kovalt - name" of the active document, or "Kovalt".
+  QString FrameTitle() const;
   QAction* AddCommand(QMenu* menu, int id, const QString& text,
                       const QKeySequence& shortcut = {});
   void RebuildRecentMenu();
@@ -82,7 +89,10 @@ class CMainFrame : public QMainWindow, public StatusSink {
   QTimer* ui_timer_ = nullptr;
   RecentFiles recent_;
   int new_count_ = 0;
+  QMenu* window_menu_ = nullptr;
   QString last_view_texts_[3];
+  bool had_view_ = false;
+  bool setting_title_ = false;
 };
 
 }  // namespace kovalt::gui

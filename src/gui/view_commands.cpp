@@ -103,6 +103,9 @@ CommandUi CKovaltView::CommandState(int id) const {
     case kIdHangUp:
       ui.enabled = false;  // no FTP connection or dial-up line exists in this version
       break;
+    case kIdCsvExport:
+      ui.enabled = !run_active_;  // a run rewrites the rows under the worker
+      break;
     case kIdAllExtensions: case kIdExtensionsOnly: case kIdExtensionsExcept:
     case kIdFileNamesOnly: case kIdFileNamesExcept: case kIdFolderNamesOnly:
     case kIdFolderNamesExcept: case kIdAllTargets:

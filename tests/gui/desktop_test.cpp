@@ -11,7 +11,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
+#include <QSet>
 #include <QTimer>
+#include <functional>
+#include <map>
 
 #include "core/run/run_flags.h"
 #include "gui/command_ids.h"
@@ -70,6 +73,25 @@ gui::CKovaltView* SetWithWork(GuiFixture& f, const std::string& name) {
   return view;
 }
 
+// Walks a menu and its submenus: every item with the menu it stands in.
+void WalkMenu(QMenu* menu, const std::function<void(QMenu*, QAction*)>& visit) {
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    visit(menu, action);
+    if (action->menu()) WalkMenu(action->menu(), visit);
+  }
+}
+
+// The letter after a single '&', or 0.
+QChar Mnemonic(const QString& text) {
+  for (int i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] != QLatin1Char('&')) return text[i + 1].toUpper();
+    ++i;
+  }
+  return {};
+}
+
 }  // namespace
 
 class DesktopTest : public QObject {
@@ -116,7 +138,81 @@ class DesktopTest : public QObject {
     QVERIFY(first->Set().form.list_kind != kovalt::kListDelete);
     QVERIFY(!std::filesystem::exists(f.Home() / "two" / "comp" / "old"));
     QVERIFY(std::filesystem::exists(f.Home() / "one" / "comp" / "old"));
-    QVERIFY(frame.windowTitle().startsWith(QStringLiteral("Kovalt - ") + second->Title()));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Kovalt - ") + second->Title());
+  }
+
+  void everyMenuItemIsEnabledWhenItCanWork() {
+    // By item: enabled without a window, with a window of two folders, and after a compare
+    // with a folder and a row selected.
+    struct States {
+      bool none, open, compared;
+    };
+    constexpr States kAlways{true, true, true};
+    constexpr States kWithWindow{false, true, true};
+    constexpr States kNever{false, false, false};
+    constexpr States kWithRows{false, false, true};
+    const std::map<QString, States> table = {
+        {"57600", kAlways}, {"57601", kAlways}, {"57602", kWithWindow}, {"57603", kWithWindow},
+        {"57604", kWithWindow}, {"32854", kWithWindow}, {"32840", kWithWindow},
+        {"recent", kNever}, {"57665", kAlways},
+        {"32773", kWithWindow}, {"32771", kWithWindow}, {"32772", kNever},
+        {"32814", kWithRows}, {"32788", kWithRows}, {"32804", kWithWindow},
+        {"32805", kWithWindow}, {"32796", kWithWindow}, {"32809", kNever},
+        {"32784", kWithWindow}, {"32785", kNever}, {"32833", kWithWindow},
+        {"32836", kWithWindow}, {"targets", kAlways}, {"32838", kWithWindow},
+        {"32846", kWithWindow}, {"32847", kWithWindow}, {"32848", kWithWindow},
+        {"32849", kWithWindow}, {"32850", kWithWindow}, {"32851", kWithWindow},
+        {"32862", kWithWindow}, {"looks", kAlways}, {"285", kAlways}, {"286", kAlways},
+        {"287", kAlways}, {"288", kAlways}, {"289", kAlways}, {"290", kAlways},
+        {"295", kAlways}, {"296", kAlways}, {"297", kAlways}, {"298", kAlways},
+        {"299", kAlways}, {"321", kAlways},
+        {"32806", kWithRows}, {"32813", kWithRows}, {"32812", kWithRows},
+        {"32824", kAlways}, {"32808", kAlways}, {"32807", kAlways}, {"32834", kAlways},
+        {"32815", kAlways}, {"32837", kAlways}, {"32810", kAlways}, {"32783", kAlways},
+        {"32793", kWithWindow}, {"32794", kWithWindow}, {"32852", kWithWindow},
+        {"57650", kWithWindow}, {"57651", kWithWindow}, {"32845", kWithWindow},
+        {"windowList", kWithWindow},
+        {"57667", kAlways}, {"57664", kAlways},
+    };
+    GuiFixture f;
+    gui::CMainFrame& frame = f.Frame();
+    auto check = [&](bool States::*state, const char* name) {
+      frame.UpdateCommandUi();
+      int items = 0;
+      for (QAction* top : frame.menuBar()->actions()) {
+        emit top->menu()->aboutToShow();  // the window list is made when its menu opens
+        std::map<QMenu*, QSet<QChar>> letters;
+        WalkMenu(top->menu(), [&](QMenu* menu, QAction* action) {
+          const QString id = action->objectName();
+          const auto row = table.find(id);
+          QVERIFY2(row != table.end(), qPrintable(id + " " + action->text()));
+          QVERIFY2(action->isEnabled() == row->second.*state,
+                   qPrintable(QStringLiteral("%1: %2 %3").arg(name, id, action->text())));
+          ++items;
+          // Each letter leads to one item of its menu.
+          const QChar letter = Mnemonic(action->text());
+          if (letter.isNull()) return;
+          QVERIFY2(!letters[menu].contains(letter), qPrintable(action->text()));
+          letters[menu].insert(letter);
+        });
+      }
+      QVERIFY(items >= 60);
+    };
+    check(&States::none, "no window");
+
+    const auto base = f.Home() / "base";
+    const auto comp = f.Home() / "comp";
+    kovalt::test::MakeComparedPair(base, comp);
+    gui::CKovaltView* view = frame.NewDocument();
+    view->AppendFolderEntry(Folder(base));
+    view->AppendFolderEntry(Folder(comp));
+    check(&States::open, "a window");
+
+    QVERIFY(view->StartRun(kovalt::kRunCompare));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->RunActive(), 20000);
+    view->FolderList()->selectRow(1);
+    view->ResultList()->selectRow(0);
+    check(&States::compared, "compared");
   }
 };
 
