@@ -1,7 +1,11 @@
 #include "gui/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -43,6 +47,11 @@ CMainFrame::CMainFrame(AppContext& app) : app_(app), recent_(app.stores.User()) 
 
   recent_.Load();
   BuildMenus();
+  for (const int id : {kIdCompare, kIdSynchronise, kIdStop, kIdListCompare, kIdListSync,
+                       kIdDeleteCheck, kIdIncrementalDelete, kIdMakeFoldersAndCopy}) {
+    if (QAction* action = Action(id)) run_keys_.push_back(action->shortcut()[0]);
+  }
+  qApp->installEventFilter(this);
 
   // The stored placement; showcmd 3 (maximised) is applied when the window is shown.
   const int width = std::max(200, app_.settings.right - app_.settings.left);
@@ -156,6 +165,33 @@ void CMainFrame::changeEvent(QEvent* event) {
       setting_title_ = false;
     }
   }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType()) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget->window() != this) return QMainWindow::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  // The run keys belong to the window wherever the focus is: a text field would take Ctrl+A
+  // (select all), Ctrl+K or Ctrl+E for its editing. Refusing the override lets the
+  // shortcut act.
+  if (type == QEvent::ShortcutOverride) {
+    if (run_keys_.contains(key->keyCombination())) return true;
+    return QMainWindow::eventFilter(watched, event);
+  }
+  // Select all moves to Ctrl+Shift+A in the text fields (and stays in their context menu).
+  if (key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A)) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(widget);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) edit = combo->lineEdit();
+    if (edit) {
+      edit->selectAll();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -61,6 +61,7 @@ class CMainFrame : public QMainWindow, public StatusSink {
 
  protected:
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -90,6 +91,7 @@ class CMainFrame : public QMainWindow, public StatusSink {
   RecentFiles recent_;
   int new_count_ = 0;
   QMenu* window_menu_ = nullptr;
+  QList<QKeyCombination> run_keys_;  // the run commands' keys, taken from any control
   QString last_view_texts_[3];
   bool had_view_ = false;
   bool setting_title_ = false;

@@ -62,7 +62,8 @@ bool CKovaltView::HandlesCommand(int id) const {
 }
 
 CommandUi CKovaltView::CommandState(int id) const {
-  const bool idle = g_bIdle.load() == 1;
+  // This form's run counts from its start, before its worker has taken the idle flag.
+  const bool idle = g_bIdle.load() == 1 && !run_active_;
   const bool rows_shown = results_->rowCount() > 0 && !results_->InRun();
   CommandUi ui;
   switch (id) {

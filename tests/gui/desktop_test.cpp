@@ -214,6 +214,74 @@ class DesktopTest : public QObject {
     view->ResultList()->selectRow(0);
     check(&States::compared, "compared");
   }
+
+  void runKeysWorkWhereverTheFocusIs() {
+    GuiFixture f;
+    gui::CMainFrame& frame = f.Frame();
+    const auto base = f.Home() / "base";
+    const auto comp = f.Home() / "comp";
+    kovalt::test::MakeComparedPair(base, comp);
+    gui::CKovaltView* view = frame.NewDocument();
+    view->AppendFolderEntry(Folder(base));
+    view->AppendFolderEntry(Folder(comp));
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    // "除く" with an empty list: the filter input takes text and every file is compared.
+    view->Filter()->SelectMode(kovalt::FilterKind::kExtension, 2);
+    QVERIFY(view->StartRun(kovalt::kRunCompare));  // rows for Ctrl+H and Ctrl+E
+    QTRY_VERIFY_WITH_TIMEOUT(!view->RunActive(), 20000);
+
+    QWidget* const inputs[] = {
+        view->FolderInput(),  view->Filter()->Input(),       view->Filter()->SetCombo(),
+        view->FolderList(),   view->ResultList(),
+        view->findChild<QWidget*>(QStringLiteral("1021")),  // サブフォルダも対象にする
+        view->findChild<QWidget*>(QStringLiteral("1022")),  // 全データ
+        view->findChild<QWidget*>(QStringLiteral("1014")),  // the backup summary
+    };
+    // What each key does: a run starts at once, or a question comes first (answered with
+    // Cancel), or a command not built yet says so.
+    enum class Effect { kRuns, kAsks };
+    const std::pair<Qt::Key, Effect> keys[] = {
+        {Qt::Key_A, Effect::kRuns}, {Qt::Key_K, Effect::kRuns}, {Qt::Key_G, Effect::kAsks},
+        {Qt::Key_D, Effect::kAsks}, {Qt::Key_H, Effect::kAsks}, {Qt::Key_E, Effect::kAsks},
+        {Qt::Key_M, Effect::kAsks},
+    };
+    for (QWidget* input : inputs) {
+      QVERIFY(input);
+      for (const auto& [key, effect] : keys) {
+        const QString where = input->objectName() + QLatin1Char(' ') + QChar(key);
+        input->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        frame.UpdateCommandUi();
+        f.Questions().answers = {kovalt::Answer::kCancel};
+        const std::size_t asked = f.Questions().asked.size();
+        QTest::keyClick(input, key, Qt::ControlModifier);
+        if (effect == Effect::kRuns) {
+          QVERIFY2(view->RunActive(), qPrintable(where));
+          // Ctrl+B stops it from wherever the focus went.
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+          QVERIFY2(kovalt::g_bStop.load() == 1 || !view->RunActive(), qPrintable(where));
+          QTRY_VERIFY_WITH_TIMEOUT(!view->RunActive(), 20000);
+          if (key == Qt::Key_K) {
+            // The delete check leaves a delete list: a compare brings the update list back.
+            QVERIFY(view->StartRun(kovalt::kRunCompare));
+            QTRY_VERIFY_WITH_TIMEOUT(!view->RunActive(), 20000);
+          }
+        } else {
+          QVERIFY2(f.Questions().asked.size() == asked + 1, qPrintable(where));
+          QVERIFY2(!view->RunActive(), qPrintable(where));
+        }
+      }
+    }
+
+    // The text fields keep select-all on Ctrl+Shift+A.
+    QLineEdit* filter_input = view->Filter()->Input();
+    filter_input->setFocus();
+    filter_input->setText(QStringLiteral("jpg"));
+    QTest::keyClick(filter_input, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(filter_input->selectedText(), QStringLiteral("jpg"));
+    QVERIFY(!view->RunActive());
+  }
 };
 
 QTEST_MAIN(DesktopTest)
