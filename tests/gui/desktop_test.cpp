@@ -23,6 +23,7 @@
 #include "gui/folder_lst_view.h"
 #include "gui/kovalt_view.h"
 #include "gui/message_questioner.h"
+#include "gui/qt_translations.h"
 #include "gui/result_table_model.h"
 #include "gui_fixture.h"
 
@@ -281,6 +282,20 @@ class DesktopTest : public QObject {
     QTest::keyClick(filter_input, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(filter_input->selectedText(), QStringLiteral("jpg"));
     QVERIFY(!view->RunActive());
+  }
+
+  void qtsOwnTextsAreJapanese() {
+    // An English or unset system locale still gets Japanese.
+    QCOMPARE(gui::LoadQtTranslations(*qApp, {QStringLiteral("en-US"), QStringLiteral("C")}),
+             QStringLiteral("ja"));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Kovalt"), QStringLiteral("?"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    QCOMPARE(QMessageBox(QMessageBox::Question, QString(), QString(),
+                         QMessageBox::Yes | QMessageBox::No)
+                 .button(QMessageBox::No)
+                 ->text(),
+             QStringLiteral("いいえ(&N)"));
   }
 };
 
