@@ -47,10 +47,9 @@ int CKovaltApp::Run(int argc, char** argv) {
   app.flags.execute = line.execute;
   app.flags.hide = line.hide;
 
-  PrepareDataFiles(app, [] {
+  PrepareDataFiles(app, [](const QString& start) {
     return QFileDialog::getExistingDirectory(
-        nullptr, QStringLiteral("コピー元フォルダを選択してください。"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        nullptr, QStringLiteral("コピー元フォルダを選択してください。"), start);
   });
   RegisterFileTypes(UserDataHome(), QCoreApplication::applicationFilePath());
 

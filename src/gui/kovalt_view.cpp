@@ -292,6 +292,7 @@ void CKovaltView::PullIntoForm(bool show_saved_rows) {
   }
   folder_input_->setCurrentText(QString());
   results_->SetSizeMode(app_.settings.SIZE_MODE);
+  result_list_->UpdateTextWidths();
   if (show_saved_rows) {
     form.list_edited = 1;
     results_->Refresh();
@@ -318,6 +319,7 @@ void CKovaltView::UpdateBackupSummary() {
 
 void CKovaltView::ApplyGlobalSettings() {
   results_->SetSizeMode(app_.settings.SIZE_MODE);
+  result_list_->UpdateTextWidths();
 }
 
 void CKovaltView::SetPath(const QString& path) {

@@ -99,7 +99,13 @@ bool CMainFrame::SaveView(CKovaltView* view, bool ask_name) {
   if (!view || view->RunActive()) return false;
   QString path = view->Path();
   if (ask_name || path.isEmpty()) {
-    QString suggested = path.isEmpty() ? view->Title() : path;
+    QString suggested = path;
+    if (suggested.isEmpty()) {
+      // A file name starting with "-" reads as an option to every command-line tool.
+      suggested = view->Title();
+      while (suggested.startsWith(QLatin1Char('-'))) suggested.remove(0, 1);
+      if (suggested.isEmpty()) suggested = Q(text::kDocumentName);
+    }
     if (!suggested.endsWith(QStringLiteral(".kvt"))) suggested += QStringLiteral(".kvt");
     path = QFileDialog::getSaveFileName(this, QString(), suggested,
                                         Q(text::kFileFilter) + QStringLiteral(" (*.kvt)"));

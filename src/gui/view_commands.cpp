@@ -228,6 +228,7 @@ void CKovaltView::SetDisplayFilter(int filter) {
   set_.form.display_filter = filter;
   display_radios_[filter]->setChecked(true);
   results_->Refresh();
+  result_list_->scrollToTop();  // the list is filled anew: it shows its first rows
   ShowVisibleCount();
   MarkModified();
 }
@@ -246,6 +247,7 @@ void CKovaltView::SortBy(int mode) {
   if (run_active_) return;
   SortDocumentRows(set_.doc, mode, app_.sort_second_direction);
   results_->Refresh();
+  result_list_->scrollToTop();
   ShowVisibleCount();
 }
 

@@ -113,6 +113,7 @@ void CKovaltView::OnRunEnd() {
   results_->EndRun();
   app_.sort_second_direction = param_.sort_second_direction;
   results_->Refresh();
+  result_list_->scrollToTop();
   ShowVisibleCount();
   run_refreshed_ = true;
 }
