@@ -66,6 +66,9 @@ void CExStatusBar::ShowCoded(const QString& text, int colour) {
 void CExStatusBar::SetLastPaneColour(const QColor* colour) {
   QPalette palette = panes_[4]->palette();
   palette.setColor(QPalette::Window, colour ? *colour : this->palette().color(QPalette::Window));
+  // The coloured backgrounds are light: dark text on them under a dark look too.
+  palette.setColor(QPalette::WindowText,
+                   colour ? QColor(Qt::black) : this->palette().color(QPalette::WindowText));
   panes_[4]->setPalette(palette);
 }
 

@@ -22,6 +22,7 @@
 #include "gui/child_frame.h"
 #include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"
+#include "gui/help_page.h"
 #include "gui/kovalt_view.h"
 #include "gui/qt_text.h"
 #include "gui/texts.h"
@@ -32,6 +33,8 @@ namespace kovalt::gui {
 CMainFrame::CMainFrame(AppContext& app) : app_(app), recent_(app.stores.User()) {
   setObjectName(QStringLiteral("CMainFrame"));
   setWindowTitle(Q(text::kDocumentName));
+  // Every window of the program shows its icon: the message boxes and dialogs too.
+  QApplication::setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
   ApplyWindowLook(app_.settings.ApplicationLook);
 

@@ -4,6 +4,7 @@
 // list; it opens, saves and closes the documents.
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QMap>
 #include <memory>
@@ -69,6 +70,8 @@ class CMainFrame : public QMainWindow, public StatusSink {
  private:
   void BuildMenus();
   void RebuildWindowMenu();
+  // The desktop theme's icon of name, or the style's standard icon fallback.
+  QIcon ThemeIcon(const char* name, int fallback) const;
   // The enabled state of a command the frame decides, or nullopt for the others.
   std::optional<bool> FrameCommandEnabled(int id, const CKovaltView* view) const;
   // "Kovalt - name" of the active document, or "Kovalt".

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 
@@ -20,6 +21,7 @@
 #include "gui/dialogs/extension_set_editor.h"
 #include "gui/dialogs/tool_set_dialog.h"
 #include "gui/filter_panel.h"
+#include "gui/help_page.h"
 #include "gui/kovalt_view.h"
 #include "gui/main_frame.h"
 #include "gui/qt_text.h"
@@ -43,6 +45,12 @@ constexpr LookItem kLooks[] = {
     {kIdLookOffice2007Silver, "Office 2007 (シルバー スタイル)(&S)"},
     {kIdLookOffice2007Aqua, "Office 2007 (アクア スタイル)(&A)"},
     {kIdLookWindows7, "Windows 7(&D)"},
+};
+
+struct ToolItem {
+  int id;  // 0: a separator
+  const char* theme_name;
+  QStyle::StandardPixmap fallback;
 };
 
 }  // namespace
@@ -166,17 +174,47 @@ void CMainFrame::BuildMenus() {
   connect(window_menu_, &QMenu::aboutToShow, this, &CMainFrame::RebuildWindowMenu);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-  AddCommand(help, kIdHelp, QStringLiteral("ヘルプHTML(&H)"), QKeySequence::HelpContents);
+  AddCommand(help, kIdHelp, QStringLiteral("ヘルプHTML(&H)"), QKeySequence(Qt::Key_F1));
   AddCommand(help, kIdAppAbout, QStringLiteral("バージョン情報(Kovalt)(&A)..."));
 
   QToolBar* tools = addToolBar(QStringLiteral("標準"));
   tools->setObjectName(QStringLiteral("toolbar"));
-  tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (const int id : {kIdFileNew, kIdFileOpen, kIdFileSave}) tools->addAction(actions_[id]);
-  tools->addSeparator();
-  for (const int id : {kIdCompare, kIdSynchronise, kIdStop, kIdDeleteCheck}) {
-    tools->addAction(actions_[id]);
+  tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  const ToolItem items[] = {
+      {kIdFileNew, "document-new", QStyle::SP_FileIcon},
+      {kIdFileOpen, "document-open", QStyle::SP_DialogOpenButton},
+      {kIdFileSave, "document-save", QStyle::SP_DialogSaveButton},
+      {0, nullptr, QStyle::SP_CustomBase},
+      {kIdCompare, "edit-find", QStyle::SP_FileDialogContentsView},
+      {kIdSynchronise, "view-refresh", QStyle::SP_BrowserReload},
+      {kIdStop, "process-stop", QStyle::SP_BrowserStop},
+      {kIdDeleteCheck, "edit-delete", QStyle::SP_TrashIcon},
+  };
+  for (const ToolItem& item : items) {
+    if (item.id == 0) {
+      tools->addSeparator();
+      continue;
+    }
+    QAction* action = actions_[item.id];
+    action->setIcon(ThemeIcon(item.theme_name, item.fallback));
+    // The tool tip is the menu's name of the command with its key.
+    QString tip = action->text();
+    tip.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&|\\.\\.\\.$")));
+    if (!action->shortcut().isEmpty()) {
+      tip += QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+    }
+    action->setToolTip(tip);
+    tools->addAction(action);
   }
+}
+
+QIcon CMainFrame::ThemeIcon(const char* name, int fallback) const {
+  // Desktop themes name their icons plainly or, as Adwaita does now, only "-symbolic".
+  const QString plain = QString::fromLatin1(name);
+  for (const QString& candidate : {plain, plain + QStringLiteral("-symbolic")}) {
+    if (QIcon::hasThemeIcon(candidate)) return QIcon::fromTheme(candidate);
+  }
+  return style()->standardIcon(static_cast<QStyle::StandardPixmap>(fallback));
 }
 
 void CMainFrame::RebuildWindowMenu() {
@@ -277,10 +315,16 @@ void CMainFrame::HandleCommand(int id) {
       for (QToolBar* bar : findChildren<QToolBar*>()) bar->setVisible(caption->isChecked());
       return;
     }
-    case kIdHelp:
-      QDesktopServices::openUrl(QUrl::fromLocalFile(
-          QCoreApplication::applicationDirPath() + QStringLiteral("/hlphtm/kovalt_local.html")));
+    case kIdHelp: {
+      // The page opens in the desktop's browser.
+      const QString page = HelpPagePath();
+      if (page.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
+        app_.Ask(Q(text::kHelpMissing) + QLatin1Char('\n') +
+                     (page.isEmpty() ? HelpFolders().join(QLatin1Char('\n')) : page),
+                 Q(text::kDocumentName), QuestionButtons::kOk, QuestionIcon::kExclamation);
+      }
       return;
+    }
     case kIdAppAbout: {
       AboutBox box(this);
       box.exec();

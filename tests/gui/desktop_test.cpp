@@ -4,6 +4,14 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QToolBar>
+#include <QUrl>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +25,8 @@
 #include <map>
 
 #include "core/run/run_flags.h"
+#include "gui/about_box.h"
+#include "gui/ex_status_bar.h"
 #include "gui/command_ids.h"
 #include "gui/filter_panel.h"
 #include "gui/flist_ctrl.h"
@@ -93,6 +103,17 @@ QChar Mnemonic(const QString& text) {
   return {};
 }
 
+// Takes the URLs the program hands to the desktop instead of opening a browser.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls << url; }
+};
+
 }  // namespace
 
 class DesktopTest : public QObject {
@@ -118,6 +139,10 @@ class DesktopTest : public QObject {
     BoxAnswerer answerer;
     QTest::keyClick(input, Qt::Key_G, Qt::ControlModifier);  // synchronise, after its question
     QVERIFY(second->RunActive());
+    // The whole form waits for the run, "Fit" and "圧縮バックアップ" included.
+    for (const char* id : {"1044", "1021", "1016", "1022", "1020", "1098", "1045"}) {
+      QVERIFY2(!second->findChild<QWidget*>(QString::fromLatin1(id))->isEnabled(), id);
+    }
     QCOMPARE(frame.ActiveView(), second);
     QTRY_VERIFY_WITH_TIMEOUT(!second->RunActive(), 20000);
     QCOMPARE(answerer.texts.size(), 1);
@@ -296,6 +321,157 @@ class DesktopTest : public QObject {
                  .button(QMessageBox::No)
                  ->text(),
              QStringLiteral("いいえ(&N)"));
+  }
+
+  void wholeTimesAndSizesShowAndTheListStartsAtTheTop() {
+    GuiFixture f;
+    f.App().settings.SIZE_MODE = 2;  // the widest size texts
+    f.App().settings.showcmd = 3;
+    gui::CMainFrame& frame = f.Frame();
+    frame.resize(1280, 800);
+    const auto base = f.Home() / "base";
+    const auto comp = f.Home() / "comp";
+    for (int i = 0; i < 120; ++i) {
+      GuiFixture::WriteFile(base / ("f" + std::to_string(1000 + i) + ".txt"),
+                            static_cast<std::size_t>(i) * 997, i);
+      if (i % 2 == 0) {
+        GuiFixture::WriteFile(comp / ("f" + std::to_string(1000 + i) + ".txt"), 1, 0);
+      }
+    }
+    gui::CKovaltView* view = frame.NewDocument();
+    view->AppendFolderEntry(Folder(base));
+    view->AppendFolderEntry(Folder(comp));
+    if (!view->Results()->SizeColumns()) frame.Action(gui::kIdSizeColumns)->trigger();
+    QVERIFY(view->StartRun(kovalt::kRunCompare));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->RunActive(), 20000);
+    QApplication::processEvents();
+
+    // Every time and size text fits its column beside its image or letter box, as the row
+    // painter lays it out (3 pixels of margin each side).
+    gui::CFlistCtrl* list = view->ResultList();
+    const QFontMetrics metrics(list->font());
+    QFont bold = list->font();
+    bold.setBold(true);
+    const int letter_box = QFontMetrics(bold).height() + 2 + 2;
+    for (int row = 0; row < view->Results()->rowCount(); ++row) {
+      for (const int column : {2, 3, 4, 5}) {
+        const QString text = view->Results()->index(row, column).data().toString();
+        int needed = metrics.horizontalAdvance(text) + 6;
+        if (column == 2) needed += 19;
+        if (column == 4) needed += letter_box - metrics.horizontalAdvance(text.left(1));
+        QVERIFY2(needed <= list->columnWidth(column), qPrintable(text));
+      }
+    }
+    int total = 0;
+    for (int column = 0; column < 7; ++column) total += list->columnWidth(column);
+    QVERIFY(total <= list->viewport()->width());
+    QVERIFY(list->columnWidth(0) >= 100);
+
+    // A sort or a filter change fills the list anew and shows its first rows.
+    list->scrollToBottom();
+    QVERIFY(list->verticalScrollBar()->value() > 0);
+    QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(list->horizontalHeader()->sectionViewportPosition(0) + 20, 5));
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    list->scrollToBottom();
+    frame.Action(gui::kIdShowActions)->trigger();
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+  }
+
+  void aDesktopCitizen() {
+    GuiFixture f;
+    gui::CMainFrame& frame = f.Frame();
+    // The program's icon on every window, the about box included, sized to its title.
+    QVERIFY(!QApplication::windowIcon().pixmap(32).isNull());
+    QVERIFY(!frame.windowIcon().pixmap(32).isNull());
+    gui::AboutBox about(&frame);
+    QVERIFY(!about.windowIcon().isNull());
+    QVERIFY(about.minimumWidth() > about.fontMetrics().horizontalAdvance(about.windowTitle()));
+
+    // Tool bar: icons, and the menu's names with their keys as tips.
+    auto* tools = frame.findChild<QToolBar*>(QStringLiteral("toolbar"));
+    QCOMPARE(tools->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    for (QAction* action : tools->actions()) {
+      if (action->isSeparator()) continue;
+      QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+      QVERIFY2(!action->toolTip().contains(QLatin1Char('&')), qPrintable(action->toolTip()));
+    }
+    QCOMPARE(frame.Action(gui::kIdCompare)->toolTip(), QStringLiteral("同期処理確認 (Ctrl+A)"));
+    QCOMPARE(frame.Action(gui::kIdFileOpen)->toolTip(), QStringLiteral("開く (Ctrl+O)"));
+
+    // The window menu lists the open windows and brings one to the front.
+    gui::CKovaltView* first = frame.NewDocument();
+    gui::CKovaltView* second = frame.NewDocument();
+    QMenu* windows = nullptr;
+    for (QAction* top : frame.menuBar()->actions()) {
+      if (top->text() == QStringLiteral("ウィンドウ(&W)")) windows = top->menu();
+    }
+    QVERIFY(windows);
+    emit windows->aboutToShow();
+    QList<QAction*> listed;
+    for (QAction* action : windows->actions()) {
+      if (action->objectName() == QStringLiteral("windowList")) listed << action;
+    }
+    QCOMPARE(listed.size(), 2);
+    QCOMPARE(listed[0]->text(), QStringLiteral("&1 ") + first->Title());
+    QVERIFY(listed[1]->isChecked());
+    listed[0]->trigger();
+    QCOMPARE(frame.ActiveView(), first);
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Kovalt - ") + first->Title());
+
+    // F1 opens the help page that ships with the program in the desktop's browser.
+    UrlCatcher catcher;
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    QTest::keyClick(first->FolderInput(), Qt::Key_F1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls.size(), 1);
+    const QString page = catcher.urls.front().toLocalFile();
+    QVERIFY2(page.endsWith(QStringLiteral("hlphtm/kovalt_local.html")), qPrintable(page));
+    QFile html(page);
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString help = QString::fromUtf8(html.readAll());
+    for (const char* topic : {"同期セット", "同期処理開始", "結果リスト", "環境設定"}) {
+      QVERIFY2(help.contains(QString::fromUtf8(topic)), topic);
+    }
+
+    // The menu key opens the row menu at the current row.
+    const auto base = f.Home() / "base";
+    const auto comp = f.Home() / "comp";
+    kovalt::test::MakeComparedPair(base, comp);
+    first->AppendFolderEntry(Folder(base));
+    first->AppendFolderEntry(Folder(comp));
+    QVERIFY(first->StartRun(kovalt::kRunCompare));
+    QTRY_VERIFY_WITH_TIMEOUT(!first->RunActive(), 20000);
+    gui::CFlistCtrl* list = first->ResultList();
+    list->selectRow(2);
+    QContextMenuEvent key_menu(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+    const QRect row = list->visualRect(first->Results()->index(2, 0));
+    const QPoint at = list->viewport()->mapFromGlobal(list->MenuPosition(&key_menu));
+    QVERIFY(at.y() >= row.top() && at.y() <= row.bottom() + 1);
+
+    // The status panes go back to their first texts with the last window.
+    frame.UpdateCommandUi();
+    QCOMPARE(frame.Status()->Pane(4)->text(), QStringLiteral("4 File(s)"));
+    first->SetModified(false);
+    second->SetModified(false);
+    frame.Mdi()->closeAllSubWindows();
+    QTRY_COMPARE(frame.Views().size(), 0);
+    frame.UpdateCommandUi();
+    QCOMPARE(frame.Status()->Pane(1)->text(), QStringLiteral("Information 1"));
+    QCOMPARE(frame.Status()->Pane(2)->text(), QStringLiteral("Informaition 2"));
+    QCOMPARE(frame.Status()->Pane(4)->text(), QStringLiteral("Result of List count"));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Kovalt"));
+
+    // The dark look greys disabled controls.
+    frame.Action(gui::kIdLookOffice2007Black)->trigger();
+    const QPalette dark = QApplication::palette();
+    QVERIFY(dark.color(QPalette::Disabled, QPalette::WindowText) !=
+            dark.color(QPalette::Active, QPalette::WindowText));
+    QVERIFY(dark.color(QPalette::Disabled, QPalette::Text) !=
+            dark.color(QPalette::Active, QPalette::Text));
+    frame.Action(gui::kIdLookOffice2007Blue)->trigger();
   }
 };
 
