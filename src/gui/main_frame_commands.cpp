@@ -225,9 +225,13 @@ void CMainFrame::RebuildWindowMenu() {
       action->deleteLater();
     }
   }
+  // One exclusive group for the list, made anew with it.
+  delete window_menu_->findChild<QActionGroup*>(QStringLiteral("windowList"));
   const auto windows = mdi_->subWindowList();
   if (windows.isEmpty()) return;
   window_menu_->addSeparator();
+  auto* group = new QActionGroup(window_menu_);
+  group->setObjectName(QStringLiteral("windowList"));
   for (int i = 0; i < windows.size(); ++i) {
     QMdiSubWindow* window = windows[i];
     QString label = window->windowTitle();
@@ -237,6 +241,7 @@ void CMainFrame::RebuildWindowMenu() {
     action->setObjectName(QStringLiteral("windowList"));
     action->setCheckable(true);
     action->setChecked(window == mdi_->activeSubWindow());
+    action->setActionGroup(group);
     connect(action, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
       if (target) mdi_->setActiveSubWindow(target);
     });

@@ -107,8 +107,7 @@ bool CMainFrame::SaveView(CKovaltView* view, bool ask_name) {
       if (suggested.isEmpty()) suggested = Q(text::kDocumentName);
     }
     if (!suggested.endsWith(QStringLiteral(".kvt"))) suggested += QStringLiteral(".kvt");
-    path = QFileDialog::getSaveFileName(this, QString(), suggested,
-                                        Q(text::kFileFilter) + QStringLiteral(" (*.kvt)"));
+    path = QFileDialog::getSaveFileName(this, QString(), suggested, Q(text::kFileFilter));
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kvt");
   }

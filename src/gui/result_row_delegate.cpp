@@ -42,10 +42,10 @@ void ResultRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const int box = std::min(r.height() - 2, QFontMetrics(bold).height() + 2);
     const QRect box_rect(r.left(), r.top() + (r.height() - box) / 2, box, box);
     painter->fillRect(box_rect, row_colour);
-    painter->setPen(QColor(60, 60, 60));
+    painter->setPen(QColor(110, 110, 110));
     painter->drawRect(box_rect.adjusted(0, 0, -1, -1));
     painter->setFont(bold);
-    painter->setPen(Qt::black);
+    painter->setPen(state_colour ? QColor(Qt::black) : option.palette.text().color());
     painter->drawText(box_rect, Qt::AlignCenter, text.left(1));
     painter->setFont(option.font);
     painter->setPen(text_colour);

@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QToolBar>
 #include <QUrl>
@@ -472,6 +474,29 @@ class DesktopTest : public QObject {
     QVERIFY(dark.color(QPalette::Disabled, QPalette::Text) !=
             dark.color(QPalette::Active, QPalette::Text));
     frame.Action(gui::kIdLookOffice2007Blue)->trigger();
+  }
+
+  void aLinuxSetIsNamedWithoutALeadingDash() {
+    GuiFixture f;
+    gui::CMainFrame& frame = f.Frame();
+    gui::CKovaltView* view = frame.NewDocument();
+    QLineEdit* input = view->FolderInput()->lineEdit();
+    input->setText(QStringLiteral("/tmp/data/基準フォルダ"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(view->Title(), QStringLiteral("tmp-data-基準フォルダ)"));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Kovalt - tmp-data-基準フォルダ)"));
+
+    // A title that still starts with "-" is not offered as a file name as it is.
+    view->SetTitle(QStringLiteral("--old"));
+    QString offered;
+    QTimer::singleShot(100, [&] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        offered = dialog->selectedFiles().value(0);
+        dialog->reject();
+      }
+    });
+    frame.Action(gui::kIdFileSaveAs)->trigger();
+    QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("old.kvt"));
   }
 };
 

@@ -4,6 +4,7 @@
 // KOVALT_SCREENSHOT_DIR (by default build/screenshots/ of the source tree). Each check only makes sure the file exists;
 // what it shows is for a person to look at.
 #include <QDir>
+#include <QScreen>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -108,7 +109,7 @@ class Screenshots : public QObject {
     Save(&box, QStringLiteral("question_box.png"));
     box.hide();
     QFileDialog save(&frame, QString(), f.Home().c_str(),
-                     QStringLiteral("Kovalt ﾌｧｲﾙ (*.kvt) (*.kvt)"));
+                     QStringLiteral("Kovalt ﾌｧｲﾙ (*.kvt)"));
     save.setOption(QFileDialog::DontUseNativeDialog);
     save.setAcceptMode(QFileDialog::AcceptSave);
     save.selectFile(QStringLiteral("srv-data).kvt"));
@@ -118,6 +119,23 @@ class Screenshots : public QObject {
     gui::AboutBox about(&frame);
     about.show();
     Save(&about, QStringLiteral("version_box.png"));
+  }
+
+  void titleBarsOnTheDesktop() {
+    // Only a real X server with a window manager draws title bars (scripts/screenshots.sh
+    // --xvfb starts one): the whole screen is taken, with the main window and the version box.
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) QSKIP("no window manager");
+    GuiFixture f;
+    gui::CMainFrame& frame = f.Frame();
+    frame.setGeometry(40, 40, 1100, 700);
+    QVERIFY(ComparedSet(f));
+    frame.UpdateCommandUi();
+    gui::AboutBox about(&frame);
+    about.move(700, 500);
+    about.show();
+    QTest::qWait(400);
+    const QString path = OutputFolder() + QStringLiteral("/desktop_title_bars.png");
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
   }
 
   void mainWindowWithAComparedSet() {
