@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/qt_text.h"
 #include "gui/texts.h"
@@ -32,6 +33,9 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);
+  // Wide enough for the title bar to show the whole title beside its buttons.
+  setMinimumWidth(std::max(sizeHint().width(),
+                           fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + 160));
 }
 
 }  // namespace kovalt::gui

@@ -1,5 +1,6 @@
 #include "gui/column_widths.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kovalt::gui {
@@ -8,6 +9,8 @@ namespace {
 // Shares in percent by position; with the size columns they add up to 120.
 constexpr int kShares5[] = {35, 27, 11, 11, 16};
 constexpr int kShares7[] = {35, 27, 11, 10, 11, 10, 16};
+// A column without a minimum is not squeezed below this to make room for the others.
+constexpr int kFlexibleFloor = 60;
 
 }  // namespace
 
@@ -27,6 +30,46 @@ void ResultColumnWidths::Fit(int list_width) {
   }
   sized_ = true;
   last_width_ = list_width;
+  KeepMinimums(list_width);
+}
+
+void ResultColumnWidths::SetMinimums(const std::vector<int>& minimums) {
+  minimums_ = minimums;
+  if (sized_) KeepMinimums(last_width_);
+}
+
+void ResultColumnWidths::KeepMinimums(int list_width) {
+  if (minimums_.size() != widths_.size()) return;
+  int needed = 0;
+  int flexible = 0;
+  for (std::size_t i = 0; i < widths_.size(); ++i) {
+    if (minimums_[i] > 0) {
+      if (widths_[i] < minimums_[i]) {
+        needed += minimums_[i] - widths_[i];
+        widths_[i] = minimums_[i];
+      }
+    } else {
+      flexible += widths_[i];
+    }
+  }
+  // The columns fill the list as before: the extra comes out of the others, by their widths.
+  const int total = [&] {
+    int sum = 0;
+    for (int w : widths_) sum += w;
+    return sum;
+  }();
+  int excess = std::min(needed, total - list_width);
+  if (excess <= 0 || flexible <= 0) return;
+  const int share_base = flexible;
+  for (std::size_t i = 0; i < widths_.size() && excess > 0; ++i) {
+    if (minimums_[i] > 0) continue;
+    const int cut = std::min(widths_[i] - std::min(widths_[i], kFlexibleFloor),
+                             static_cast<int>(static_cast<long long>(needed) * widths_[i] /
+                                              share_base) + 1);
+    const int taken = std::min(cut, excess);
+    widths_[i] -= taken;
+    excess -= taken;
+  }
 }
 
 void ResultColumnWidths::Resize(int list_width) {
@@ -40,6 +83,7 @@ void ResultColumnWidths::Resize(int list_width) {
     for (int& w : widths_) w += step;
   }
   last_width_ = list_width;
+  KeepMinimums(list_width);
 }
 
 void ResultColumnWidths::SetSizeColumns(bool on) {
@@ -54,6 +98,7 @@ void ResultColumnWidths::SetSizeColumns(bool on) {
   } else {
     widths_ = {widths_[0] * 5 / 4, widths_[1] * 5 / 4, widths_[2], widths_[2], widths_[6]};
   }
+  KeepMinimums(last_width_);
 }
 
 void ResultColumnWidths::Dragged(int position, int width) {

@@ -35,8 +35,16 @@ class ResultColumnWidths {
   // The user dragged the divider of a column.
   void Dragged(int position, int width);
 
+  // The widths below which the columns at each position cut their texts (0: any width), for
+  // the time and size columns from the font's metrics. Every sizing keeps the columns at
+  // least this wide and takes what they need from the columns without one.
+  void SetMinimums(const std::vector<int>& minimums);
+
  private:
+  void KeepMinimums(int list_width);
+
   std::vector<int> widths_;
+  std::vector<int> minimums_;
   bool size_columns_;
   bool sized_ = false;
   int last_width_ = 0;

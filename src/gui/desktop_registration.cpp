@@ -35,7 +35,7 @@ QString DesktopEntryText(const QString& program) {
              "GenericName[ja]=フォルダ同期ツール\n"
              "Comment=Compare and synchronise folders\n"
              "Exec=\"%1\" %f\n"
-             "Icon=folder-sync\n"
+             "Icon=kovalt\n"
              "Terminal=false\n"
              "Categories=Utility;FileTools;\n"
              "MimeType=application/x-kovalt-settings;application/x-kovalt-batch;\n")
@@ -73,6 +73,13 @@ RegistrationResult RegisterFileTypes(const QString& data_home, const QString& pr
                                           DesktopEntryText(program));
   result.mime_written =
       WriteIfMissing(mime + QStringLiteral("/packages/kovalt-mime.xml"), MimeTypesXml());
+  // The entry's icon, from the copy compiled into the program.
+  QFile icon(QStringLiteral(":/kovalt/kovalt.svg"));
+  if (icon.open(QIODevice::ReadOnly)) {
+    result.icon_written =
+        WriteIfMissing(data_home + QStringLiteral("/icons/hicolor/scalable/apps/kovalt.svg"),
+                       QString::fromUtf8(icon.readAll()));
+  }
   if (!refresh_caches) return result;
   if (result.mime_written) RunTool(QStringLiteral("update-mime-database"), mime);
   if (result.desktop_written) RunTool(QStringLiteral("update-desktop-database"), applications);

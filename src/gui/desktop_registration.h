@@ -10,6 +10,7 @@ namespace kovalt::gui {
 struct RegistrationResult {
   bool desktop_written = false;
   bool mime_written = false;
+  bool icon_written = false;
 };
 
 // Returns the desktop entry that starts program with a file.
@@ -18,8 +19,8 @@ QString DesktopEntryText(const QString& program);
 // Returns the shared-mime-info description of the two file types.
 QString MimeTypesXml();
 
-// Writes data_home/applications/kovalt.desktop and data_home/mime/packages/kovalt-mime.xml
-// when they are missing, then, with refresh_caches, asks the desktop's tools (when installed)
+// Writes data_home/applications/kovalt.desktop, data_home/mime/packages/kovalt-mime.xml and
+// the icon data_home/icons/hicolor/scalable/apps/kovalt.svg when they are missing, then, with refresh_caches, asks the desktop's tools (when installed)
 // to refresh their caches. Returns what was written; failures are silent. Nothing is
 // registered for a program path shorter than 11 characters (not started from a real path).
 RegistrationResult RegisterFileTypes(const QString& data_home, const QString& program,

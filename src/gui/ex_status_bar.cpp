@@ -64,8 +64,15 @@ void CExStatusBar::ShowCoded(const QString& text, int colour) {
 }
 
 void CExStatusBar::SetLastPaneColour(const QColor* colour) {
+  if (!colour) {
+    // Back to the bar's own colours, which follow the window look.
+    panes_[4]->setPalette(QPalette());
+    return;
+  }
   QPalette palette = panes_[4]->palette();
-  palette.setColor(QPalette::Window, colour ? *colour : this->palette().color(QPalette::Window));
+  palette.setColor(QPalette::Window, *colour);
+  // The coloured backgrounds are light: dark text on them under a dark look too.
+  palette.setColor(QPalette::WindowText, Qt::black);
   panes_[4]->setPalette(palette);
 }
 

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "gui/app_context.h"
 #include "gui/qt_text.h"
+#include "platform/fs/user_folders.h"
 
 namespace kovalt::gui {
 namespace {
@@ -31,8 +33,21 @@ std::string ReadBytes(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool ConvertOldExtensionSets(AppContext& app, const FolderChooser& choose_folder) {
-  const QString chosen = choose_folder ? choose_folder() : QString();
+QString OldExtensionSetFolder(const AppContext& app) {
+  std::vector<std::filesystem::path> folders = {app.Data().folder};
+  if (const auto documents = fs::DocumentsFolder()) folders.push_back(*documents);
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(folder / "extsets.txt", ec)) return Q(folder.string());
+  }
+  return {};
+}
+
+bool ConvertOldExtensionSets(AppContext& app, const FolderChooser& choose_folder,
+                             const QString& start) {
+  // The chooser may show the data folder: it exists before it is shown.
+  QDir().mkpath(Q(app.Data().folder.string()));
+  const QString chosen = choose_folder ? choose_folder(start) : QString();
   if (chosen.isEmpty()) return false;
   const QString caption = QStringLiteral("Kovalt");
   if (!QFileInfo(chosen).isDir()) {
@@ -64,10 +79,11 @@ bool ConvertOldExtensionSets(AppContext& app, const FolderChooser& choose_folder
 }
 
 void PrepareDataFiles(AppContext& app, const FolderChooser& choose_folder) {
-  if (app.settings.SubFixed == 0) {
+  const QString old_folder = app.settings.SubFixed == 0 ? OldExtensionSetFolder(app) : QString();
+  if (!old_folder.isEmpty()) {
     if (app.Ask(Q(kConvertQuestion), QStringLiteral("Kovalt"), QuestionButtons::kOkCancel,
                 QuestionIcon::kQuestion) == Answer::kOk &&
-        ConvertOldExtensionSets(app, choose_folder)) {
+        ConvertOldExtensionSets(app, choose_folder, old_folder)) {
       app.Ask(Q(kConverted), QStringLiteral("Kovalt"), QuestionButtons::kOk,
               QuestionIcon::kInformation);
     }

@@ -1,5 +1,6 @@
 #include "gui/flist_ctrl.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -7,6 +8,7 @@
 #include <algorithm>
 
 #include "core/compare/result_row.h"
+#include "core/compare/row_display.h"
 #include "gui/command_ids.h"
 #include "gui/qt_text.h"
 #include "gui/result_row_delegate.h"
@@ -38,9 +40,14 @@ CFlistCtrl::CFlistCtrl(ResultTableModel& model, const ImageStrips& images, QWidg
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CFlistCtrl::ColumnClicked);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int section, int, int size) {
-            if (!applying_) widths_.Dragged(section, size);
+            // Only the user's drag of a divider is remembered: the header also resizes its
+            // sections when the model switches its columns.
+            if (!applying_ && size > 0 && QApplication::mouseButtons() != Qt::NoButton) {
+              widths_.Dragged(section, size);
+            }
           });
   connect(&model, &QAbstractItemModel::modelReset, this, &CFlistCtrl::ApplyWidths);
+  widths_.SetMinimums(TextWidths());
 }
 
 std::vector<std::size_t> CFlistCtrl::SelectedItems() const {
@@ -81,11 +88,47 @@ std::array<std::int32_t, 7> CFlistCtrl::KeptWidths() const {
 
 void CFlistCtrl::SizeColumnsChanged(bool on) {
   widths_.SetSizeColumns(on);
-  ApplyWidths();
+  UpdateTextWidths();
 }
 
 void CFlistCtrl::Fit() {
   widths_.Fit(viewport()->width());
+  ApplyWidths();
+}
+
+std::vector<int> CFlistCtrl::TextWidths() const {
+  // The widest texts the time and size columns hold: a whole time stamp behind its image or
+  // folder letter box, and a size of nearly 10 GB in the size mode's wording.
+  constexpr std::uint64_t kWidestSize = 9'999'999'999;
+  constexpr int kPadding = 6 + 10;  // the delegate's margins and a little air
+  const QFontMetrics metrics(font());
+  QFont bold = font();
+  bold.setBold(true);
+  const int letter_box = QFontMetrics(bold).height() + 2 + 2;
+  const QFontMetrics header(horizontalHeader()->font());
+  std::vector<int> minimums;
+  for (int position = 0; position < model_.columnCount(); ++position) {
+    const auto column = model_.ColumnAt(position);
+    int text = 0;
+    if (column == ResultColumn::kBaseTime) {
+      text = 19 + metrics.horizontalAdvance(QStringLiteral("基-88/88/88,88:88"));
+    } else if (column == ResultColumn::kCompTime) {
+      text = letter_box + metrics.horizontalAdvance(QStringLiteral("-88/88/88,88:88"));
+    } else if (column == ResultColumn::kBaseSize || column == ResultColumn::kCompSize) {
+      text = metrics.horizontalAdvance(Q(FormatSizeText(kWidestSize, model_.SizeMode())));
+    } else {
+      minimums.push_back(0);
+      continue;
+    }
+    const int title =
+        header.horizontalAdvance(model_.headerData(position, Qt::Horizontal, Qt::DisplayRole).toString()) + 20;
+    minimums.push_back(std::max(text + kPadding, title));
+  }
+  return minimums;
+}
+
+void CFlistCtrl::UpdateTextWidths() {
+  widths_.SetMinimums(TextWidths());
   ApplyWidths();
 }
 
@@ -146,7 +189,20 @@ bool CFlistCtrl::FillRowMenu(QMenu& menu) {
 
 void CFlistCtrl::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  if (FillRowMenu(menu)) menu.exec(event->globalPos());
+  if (FillRowMenu(menu)) menu.exec(MenuPosition(event));
+}
+
+QPoint CFlistCtrl::MenuPosition(const QContextMenuEvent* event) const {
+  if (event->reason() != QContextMenuEvent::Keyboard) return event->globalPos();
+  // The menu key opens the menu under the current row (or the first selected one).
+  QModelIndex row = currentIndex();
+  if (!row.isValid() || !selectionModel()->isSelected(row)) {
+    const auto items = SelectedItems();
+    if (!items.empty()) row = model()->index(static_cast<int>(items.front()), 0);
+  }
+  QRect rect = visualRect(row.siblingAtColumn(0));
+  if (!row.isValid() || !viewport()->rect().intersects(rect)) rect = QRect(0, 0, 0, 0);
+  return viewport()->mapToGlobal(QPoint(rect.left() + 24, rect.bottom()));
 }
 
 void CFlistCtrl::mouseDoubleClickEvent(QMouseEvent* event) {

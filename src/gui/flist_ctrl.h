@@ -39,6 +39,12 @@ class CFlistCtrl : public QTableView {
   void SizeColumnsChanged(bool on);
   // "Fit": shares the list's width out again.
   void Fit();
+  // The time and size columns take the width of their widest text again (after the size
+  // mode or the font changed).
+  void UpdateTextWidths();
+
+  // Where the row menu opens: at the mouse, or below the current row for the menu key.
+  QPoint MenuPosition(const QContextMenuEvent* event) const;
 
   // Fills menu with the row commands for the selected rows ("行属性", or "行属性2" on a
   // deletion list); returns false when no row is selected.
@@ -57,6 +63,7 @@ class CFlistCtrl : public QTableView {
 
  private:
   void ApplyWidths();
+  std::vector<int> TextWidths() const;
 
   ResultTableModel& model_;
   ResultColumnWidths widths_;

@@ -62,8 +62,10 @@ class FolderItemDelegate : public QStyledItemDelegate {
       painter->drawText(mark, Qt::AlignCenter, QString(QChar(FolderLetter(index.row()))));
       painter->setFont(option.font);
     }
-    painter->setPen(selected ? option.palette.highlightedText().color()
-                             : option.palette.text().color());
+    // The base folder's light background keeps dark text under a dark look too.
+    painter->setPen(selected          ? option.palette.highlightedText().color()
+                    : index.row() == 0 ? QColor(Qt::black)
+                                       : option.palette.text().color());
     const QRect text_rect = option.rect.adjusted(kMarkWidth + 4, 0, -2, 0);
     const QString address = index.data(Qt::DisplayRole).toString();
     painter->drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter,
@@ -178,7 +180,13 @@ void CFolderLstView::contextMenuEvent(QContextMenuEvent* event) {
   add(drive, kIdDriveUp, text::kFolderMenuUp);
   add(drive, kIdDriveDown, text::kFolderMenuDown);
   EnableDriveLetterActions(menu, U8(address));
-  menu.exec(event->globalPos());
+  QPoint at = event->globalPos();
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    // The menu key opens the menu under the selected entry.
+    const QRect rect = visualRect(model_.index(item, 0));
+    at = viewport()->mapToGlobal(QPoint(rect.left() + 24, rect.bottom()));
+  }
+  menu.exec(at);
 }
 
 }  // namespace kovalt::gui

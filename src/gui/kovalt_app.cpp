@@ -16,6 +16,7 @@
 #include "gui/main_frame.h"
 #include "gui/message_questioner.h"
 #include "gui/qt_text.h"
+#include "gui/qt_translations.h"
 #include "gui/single_instance.h"
 #include "gui/texts.h"
 
@@ -27,6 +28,7 @@ int CKovaltApp::Run(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Harbrook"));
   QApplication::setApplicationVersion(QStringLiteral(KOVALT_VERSION));
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  LoadQtTranslations(application, QLocale::system().uiLanguages());
 
   std::vector<std::string> args;
   for (const QString& arg : QApplication::arguments().mid(1)) args.push_back(U8(arg));
@@ -45,10 +47,9 @@ int CKovaltApp::Run(int argc, char** argv) {
   app.flags.execute = line.execute;
   app.flags.hide = line.hide;
 
-  PrepareDataFiles(app, [] {
+  PrepareDataFiles(app, [](const QString& start) {
     return QFileDialog::getExistingDirectory(
-        nullptr, QStringLiteral("コピー元フォルダを選択してください。"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        nullptr, QStringLiteral("コピー元フォルダを選択してください。"), start);
   });
   RegisterFileTypes(UserDataHome(), QCoreApplication::applicationFilePath());
 

@@ -86,7 +86,8 @@ void CKovaltView::BuildForm() {
     folder_list_->setFixedHeight(folder_list_height_ + offset);
   });
 
-  layout->addWidget(BuildListBar());
+  list_bar_ = BuildListBar();
+  layout->addWidget(list_bar_);
 
   results_ = new ResultTableModel(set_, this);
   result_list_ = new CFlistCtrl(*results_, images_, this);
@@ -291,6 +292,7 @@ void CKovaltView::PullIntoForm(bool show_saved_rows) {
   }
   folder_input_->setCurrentText(QString());
   results_->SetSizeMode(app_.settings.SIZE_MODE);
+  result_list_->UpdateTextWidths();
   if (show_saved_rows) {
     form.list_edited = 1;
     results_->Refresh();
@@ -317,6 +319,7 @@ void CKovaltView::UpdateBackupSummary() {
 
 void CKovaltView::ApplyGlobalSettings() {
   results_->SetSizeMode(app_.settings.SIZE_MODE);
+  result_list_->UpdateTextWidths();
 }
 
 void CKovaltView::SetPath(const QString& path) {

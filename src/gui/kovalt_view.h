@@ -3,6 +3,7 @@
 // offers the list commands. It holds the document (the sync set, its path and modified flag).
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -55,6 +56,7 @@ class CKovaltView : public QWidget {
 
   // --- the document
   SyncSet& Set() { return set_; }
+  const SyncSet& Set() const { return set_; }
   const QString& Path() const { return path_; }
   void SetPath(const QString& path);
   const QString& Title() const { return title_; }
@@ -216,6 +218,8 @@ class CKovaltView : public QWidget {
   CFlistCtrl* result_list_ = nullptr;
   std::vector<QPushButton*> buttons_;
   QWidget* upper_panel_ = nullptr;
+  QWidget* list_bar_ = nullptr;
+  QPointer<QWidget> focus_before_run_;  // the control that had the focus when a run started
   int folder_list_height_ = 0;  // the folder list's design height
 };
 

@@ -1,7 +1,11 @@
 #include "gui/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -11,12 +15,14 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTimer>
+#include <optional>
 #include <QToolBar>
 
 #include "core/remote/match_extension.h"
 #include "gui/child_frame.h"
 #include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"
+#include "gui/help_page.h"
 #include "gui/kovalt_view.h"
 #include "gui/qt_text.h"
 #include "gui/texts.h"
@@ -27,6 +33,8 @@ namespace kovalt::gui {
 CMainFrame::CMainFrame(AppContext& app) : app_(app), recent_(app.stores.User()) {
   setObjectName(QStringLiteral("CMainFrame"));
   setWindowTitle(Q(text::kDocumentName));
+  // Every window of the program shows its icon: the message boxes and dialogs too.
+  QApplication::setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
   ApplyWindowLook(app_.settings.ApplicationLook);
 
@@ -42,6 +50,11 @@ CMainFrame::CMainFrame(AppContext& app) : app_(app), recent_(app.stores.User()) 
 
   recent_.Load();
   BuildMenus();
+  for (const int id : {kIdCompare, kIdSynchronise, kIdStop, kIdListCompare, kIdListSync,
+                       kIdDeleteCheck, kIdIncrementalDelete, kIdMakeFoldersAndCopy}) {
+    if (QAction* action = Action(id)) run_keys_.push_back(action->shortcut()[0]);
+  }
+  qApp->installEventFilter(this);
 
   // The stored placement; showcmd 3 (maximised) is applied when the window is shown.
   const int width = std::max(200, app_.settings.right - app_.settings.left);
@@ -63,6 +76,7 @@ CMainFrame::~CMainFrame() {
 }
 
 CKovaltView* CMainFrame::ActiveView() const {
+  if (!mdi_) return nullptr;  // the title is set before the area exists
   QMdiSubWindow* active = mdi_->activeSubWindow();
   if (!active) {
     const auto windows = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
@@ -87,6 +101,29 @@ void CMainFrame::ShowStatus(const QString& text, int colour) {
 
 void CMainFrame::StatusProgress(int op, long long value) { status_bar_->Progress(op, value); }
 
+std::optional<bool> CMainFrame::FrameCommandEnabled(int id, const CKovaltView* view) const {
+  const bool idle_view = view && !view->RunActive();
+  switch (id) {
+    case kIdFileClose: case kIdWindowCascade: case kIdWindowTile: case kIdNextWindow:
+      return view != nullptr;
+    case kIdFileSave: case kIdFileSaveAs:
+      // While a run works its worker owns the rows: the file is written after its end.
+      return idle_view;
+    case kIdRecordName:
+      return idle_view && !view->Set().doc.folders.empty();
+    case kIdToolSettings:
+      return true;
+    default:
+      return std::nullopt;
+  }
+}
+
+QString CMainFrame::FrameTitle() const {
+  const CKovaltView* view = ActiveView();
+  return view ? Q(text::kDocumentName) + QStringLiteral(" - ") + view->Title()
+              : Q(text::kDocumentName);
+}
+
 void CMainFrame::UpdateCommandUi() {
   CKovaltView* view = ActiveView();
   for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
@@ -96,26 +133,68 @@ void CMainFrame::UpdateCommandUi() {
       const CommandUi ui = view->CommandState(id);
       action->setEnabled(ui.enabled);
       if (ui.checkable) action->setChecked(ui.checked);
+    } else if (const auto enabled = FrameCommandEnabled(id, view)) {
+      action->setEnabled(*enabled);
     } else if (action->property("viewCommand").toBool()) {
       action->setEnabled(false);
     }
   }
-  for (const int id : {kIdFileSave, kIdFileSaveAs}) {
-    if (QAction* action = Action(id)) action->setEnabled(view && !view->RunActive());
-  }
-  const QString title = view ? Q(text::kDocumentName) + QStringLiteral(" - ") + view->Title()
-                             : Q(text::kDocumentName);
+  const QString title = FrameTitle();
   if (windowTitle() != title) setWindowTitle(title);
-  if (view) {
-    // Panes 1, 2 and 4 follow the active view; pane 4 only when its text changed, so that
-    // a coloured status text stays until the view has something new to say.
-    const QString texts[3] = {view->PaneText(1), view->PaneText(2), view->PaneText(4)};
-    if (texts[0] != last_view_texts_[0] || texts[1] != last_view_texts_[1] ||
-        texts[2] != last_view_texts_[2]) {
-      status_bar_->SetViewTexts(texts[0], texts[1], texts[2]);
-      for (int i = 0; i < 3; ++i) last_view_texts_[i] = texts[i];
+  // Panes 1, 2 and 4 follow the active view, and go back to their first texts with the last
+  // window; pane 4 only when its text changed, so that a coloured status text stays until
+  // the view has something new to say.
+  const QString texts[3] = {view ? view->PaneText(1) : Q(text::kPaneInfo1),
+                            view ? view->PaneText(2) : Q(text::kPaneInfo2),
+                            view ? view->PaneText(4) : Q(text::kPaneListCount)};
+  if (texts[0] != last_view_texts_[0] || texts[1] != last_view_texts_[1] ||
+      texts[2] != last_view_texts_[2]) {
+    status_bar_->SetViewTexts(texts[0], texts[1], texts[2]);
+    for (int i = 0; i < 3; ++i) last_view_texts_[i] = texts[i];
+  }
+  if (!view && had_view_) status_bar_->ShowCoded(Q(text::kReady), 0);
+  had_view_ = view != nullptr;
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A maximised settings window adds " - [name]" to the frame's title; the frame names the
+  // active document once.
+  if (event->type() == QEvent::WindowTitleChange && !setting_title_) {
+    const QString title = FrameTitle();
+    if (windowTitle() != title) {
+      setting_title_ = true;
+      setWindowTitle(title);
+      setting_title_ = false;
     }
   }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType()) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget->window() != this) return QMainWindow::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  // The run keys belong to the window wherever the focus is: a text field would take Ctrl+A
+  // (select all), Ctrl+K or Ctrl+E for its editing. Refusing the override lets the
+  // shortcut act.
+  if (type == QEvent::ShortcutOverride) {
+    if (run_keys_.contains(key->keyCombination())) return true;
+    return QMainWindow::eventFilter(watched, event);
+  }
+  // Select all moves to Ctrl+Shift+A in the text fields (and stays in their context menu).
+  if (key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A)) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(widget);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) edit = combo->lineEdit();
+    if (edit) {
+      edit->selectAll();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -4,9 +4,11 @@
 // list; it opens, saves and closes the documents.
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QMap>
 #include <memory>
+#include <optional>
 
 #include "gui/app_context.h"
 #include "gui/recent_files.h"
@@ -59,12 +61,21 @@ class CMainFrame : public QMainWindow, public StatusSink {
   void StatusProgress(int op, long long value) override;
 
  protected:
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
+  void RebuildWindowMenu();
+  // The desktop theme's icon of name, or the style's standard icon fallback.
+  QIcon ThemeIcon(const char* name, int fallback) const;
+  // The enabled state of a command the frame decides, or nullopt for the others.
+  std::optional<bool> FrameCommandEnabled(int id, const CKovaltView* view) const;
+  // "Kovalt - name" of the active document, or "Kovalt".
+  QString FrameTitle() const;
   QAction* AddCommand(QMenu* menu, int id, const QString& text,
                       const QKeySequence& shortcut = {});
   void RebuildRecentMenu();
@@ -82,7 +93,11 @@ class CMainFrame : public QMainWindow, public StatusSink {
   QTimer* ui_timer_ = nullptr;
   RecentFiles recent_;
   int new_count_ = 0;
+  QMenu* window_menu_ = nullptr;
+  QList<QKeyCombination> run_keys_;  // the run commands' keys, taken from any control
   QString last_view_texts_[3];
+  bool had_view_ = false;
+  bool setting_title_ = false;
 };
 
 }  // namespace kovalt::gui

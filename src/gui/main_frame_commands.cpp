@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 
@@ -17,7 +19,9 @@
 #include "gui/dialogs/diff_sheet.h"
 #include "gui/dialogs/environment_sheet.h"
 #include "gui/dialogs/extension_set_editor.h"
+#include "gui/dialogs/tool_set_dialog.h"
 #include "gui/filter_panel.h"
+#include "gui/help_page.h"
 #include "gui/kovalt_view.h"
 #include "gui/main_frame.h"
 #include "gui/qt_text.h"
@@ -41,6 +45,12 @@ constexpr LookItem kLooks[] = {
     {kIdLookOffice2007Silver, "Office 2007 (シルバー スタイル)(&S)"},
     {kIdLookOffice2007Aqua, "Office 2007 (アクア スタイル)(&A)"},
     {kIdLookWindows7, "Windows 7(&D)"},
+};
+
+struct ToolItem {
+  int id;  // 0: a separator
+  const char* theme_name;
+  QStyle::StandardPixmap fallback;
 };
 
 }  // namespace
@@ -71,11 +81,12 @@ void CMainFrame::BuildMenus() {
   view_command(file, kIdFileClose, "閉じる(&C)");
   view_command(file, kIdFileSave, "上書き保存(&S)", QKeySequence::Save);
   view_command(file, kIdFileSaveAs, "名前を付けて保存(&A)...");
-  view_command(file, kIdRecordName, "フォルダリストから記録名を生成");
+  view_command(file, kIdRecordName, "フォルダリストから記録名を生成(&G)");
   file->addSeparator();
-  view_command(file, kIdCsvExport, "CSVファイルの出力(&C)");
+  view_command(file, kIdCsvExport, "CSVファイルの出力(&V)");
   file->addSeparator();
-  recent_menu_ = file->addMenu(QStringLiteral("最近使ったファイル"));
+  recent_menu_ = file->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+  recent_menu_->menuAction()->setObjectName(QStringLiteral("recent"));
   RebuildRecentMenu();
   file->addSeparator();
   AddCommand(file, kIdAppExit, QStringLiteral("アプリケーションの終了(&X)"));
@@ -96,7 +107,7 @@ void CMainFrame::BuildMenus() {
   run->addSeparator();
   view_command(run, kIdMakeFoldersAndCopy, "フォルダ作成してコピー(&M)",
                QKeySequence(QStringLiteral("Ctrl+M")));
-  view_command(run, kIdHangUp, "ダイアルアップの切断(&D)");
+  view_command(run, kIdHangUp, "ダイアルアップの切断(&H)");
 
   QMenu* list = menuBar()->addMenu(QStringLiteral("表示(&V)"));
   view_command(list, kIdShowActions, "更新対象のみ表示(&U)");
@@ -106,22 +117,24 @@ void CMainFrame::BuildMenus() {
       ->setCheckable(true);
   list->addSeparator();
   QMenu* targets = list->addMenu(QStringLiteral("同期をとる対象(&T)"));
+  targets->menuAction()->setObjectName(QStringLiteral("targets"));
   view_command(targets, kIdAllExtensions, "すべての拡張子(&A)");
   view_command(targets, kIdExtensionsOnly, "指定拡張子のリスト(&E)");
   view_command(targets, kIdExtensionsExcept, "除かれる拡張子リスト(&P)");
   view_command(targets, kIdFileNamesOnly, "ファイル名で一致させるリスト(&F)");
-  view_command(targets, kIdFileNamesExcept, "除かれるファイル名リスト(S)");
+  view_command(targets, kIdFileNamesExcept, "除かれるファイル名リスト(&S)");
   view_command(targets, kIdFolderNamesOnly, "指定フォルダ名リスト(&L)");
   view_command(targets, kIdFolderNamesExcept, "除かれるフォルダ名リスト(&D)");
   targets->addSeparator();
-  view_command(targets, kIdAllTargets, "対象をすべてにする(&L)");
+  view_command(targets, kIdAllTargets, "対象をすべてにする(&T)");
   // Sort commands without menu items, reached by their keys.
   view_command(nullptr, kIdSortByName, "", QKeySequence(QStringLiteral("Ctrl+Shift+N")));
   view_command(nullptr, kIdSortByBaseTime, "", QKeySequence(QStringLiteral("Ctrl+Shift+T")));
   addAction(actions_[kIdSortByName]);
   addAction(actions_[kIdSortByBaseTime]);
   list->addSeparator();
-  QMenu* looks = list->addMenu(QStringLiteral("アプリケーションの外観(&A)"));
+  QMenu* looks = list->addMenu(QStringLiteral("アプリケーションの外観(&L)"));
+  looks->menuAction()->setObjectName(QStringLiteral("looks"));
   auto* look_group = new QActionGroup(this);
   for (const LookItem& look : kLooks) {
     QAction* action = AddCommand(looks, look.id, QString::fromUtf8(look.text));
@@ -129,7 +142,7 @@ void CMainFrame::BuildMenus() {
     action->setChecked(look.id == app_.settings.ApplicationLook);
     look_group->addAction(action);
   }
-  QAction* caption = AddCommand(list, kIdCaptionBar, QStringLiteral("キャプション バー(&C)"));
+  QAction* caption = AddCommand(list, kIdCaptionBar, QStringLiteral("キャプション バー(&B)"));
   caption->setCheckable(true);
   caption->setChecked(true);
 
@@ -144,32 +157,94 @@ void CMainFrame::BuildMenus() {
   AddCommand(settings, kIdFtpSettings, QStringLiteral("FTPの設定(&F)"));
   AddCommand(settings, kIdLanSettings, QStringLiteral("ローカルLAN接続の設定(&L)"));
   AddCommand(settings, kIdResetFtpPorts,
-             QStringLiteral("設定ＦＴＰポート番号をすべて標準にする"));
+             QStringLiteral("設定ＦＴＰポート番号をすべて標準にする(&P)"));
   AddCommand(settings, kIdExtensionSets, QStringLiteral("拡張子セットの編集(&E)"));
   AddCommand(settings, kIdBatchSettings, QStringLiteral("一括実行の設定(&D)"));
   settings->addSeparator();
   view_command(settings, kIdToolSettings, "起動ツールの設定(&K)");
   view_command(settings, kIdBackupSettings, "バックアップの設定(&B)");
-  view_command(settings, kIdLogSettings, "ログファイルの設定(&L)");
-  view_command(settings, kIdAclCopy, "コピー時にACL情報を含める(&S)")->setCheckable(true);
+  view_command(settings, kIdLogSettings, "ログファイルの設定(&G)");
+  view_command(settings, kIdAclCopy, "コピー時にACL情報を含める(&A)")->setCheckable(true);
 
-  QMenu* window = menuBar()->addMenu(QStringLiteral("ウィンドウ(&W)"));
-  AddCommand(window, kIdWindowCascade, QStringLiteral("重ねて表示(&C)"));
-  AddCommand(window, kIdWindowTile, QStringLiteral("並べて表示(&T)"));
-  AddCommand(window, kIdNextWindow, QStringLiteral("次のウィンドウ(&N)"),
+  window_menu_ = menuBar()->addMenu(QStringLiteral("ウィンドウ(&W)"));
+  AddCommand(window_menu_, kIdWindowCascade, QStringLiteral("重ねて表示(&C)"));
+  AddCommand(window_menu_, kIdWindowTile, QStringLiteral("並べて表示(&T)"));
+  AddCommand(window_menu_, kIdNextWindow, QStringLiteral("次のウィンドウ(&N)"),
              QKeySequence(QStringLiteral("Ctrl+Tab")));
+  connect(window_menu_, &QMenu::aboutToShow, this, &CMainFrame::RebuildWindowMenu);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-  AddCommand(help, kIdHelp, QStringLiteral("ヘルプHTML(&H)"), QKeySequence::HelpContents);
+  AddCommand(help, kIdHelp, QStringLiteral("ヘルプHTML(&H)"), QKeySequence(Qt::Key_F1));
   AddCommand(help, kIdAppAbout, QStringLiteral("バージョン情報(Kovalt)(&A)..."));
 
   QToolBar* tools = addToolBar(QStringLiteral("標準"));
   tools->setObjectName(QStringLiteral("toolbar"));
-  tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (const int id : {kIdFileNew, kIdFileOpen, kIdFileSave}) tools->addAction(actions_[id]);
-  tools->addSeparator();
-  for (const int id : {kIdCompare, kIdSynchronise, kIdStop, kIdDeleteCheck}) {
-    tools->addAction(actions_[id]);
+  tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  const ToolItem items[] = {
+      {kIdFileNew, "document-new", QStyle::SP_FileIcon},
+      {kIdFileOpen, "document-open", QStyle::SP_DialogOpenButton},
+      {kIdFileSave, "document-save", QStyle::SP_DialogSaveButton},
+      {0, nullptr, QStyle::SP_CustomBase},
+      {kIdCompare, "edit-find", QStyle::SP_FileDialogContentsView},
+      {kIdSynchronise, "view-refresh", QStyle::SP_BrowserReload},
+      {kIdStop, "process-stop", QStyle::SP_BrowserStop},
+      {kIdDeleteCheck, "edit-delete", QStyle::SP_TrashIcon},
+  };
+  for (const ToolItem& item : items) {
+    if (item.id == 0) {
+      tools->addSeparator();
+      continue;
+    }
+    QAction* action = actions_[item.id];
+    action->setIcon(ThemeIcon(item.theme_name, item.fallback));
+    // The tool tip is the menu's name of the command with its key.
+    QString tip = action->text();
+    tip.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&|\\.\\.\\.$")));
+    if (!action->shortcut().isEmpty()) {
+      tip += QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+    }
+    action->setToolTip(tip);
+    tools->addAction(action);
+  }
+}
+
+QIcon CMainFrame::ThemeIcon(const char* name, int fallback) const {
+  // Desktop themes name their icons plainly or, as Adwaita does now, only "-symbolic".
+  const QString plain = QString::fromLatin1(name);
+  for (const QString& candidate : {plain, plain + QStringLiteral("-symbolic")}) {
+    if (QIcon::hasThemeIcon(candidate)) return QIcon::fromTheme(candidate);
+  }
+  return style()->standardIcon(static_cast<QStyle::StandardPixmap>(fallback));
+}
+
+void CMainFrame::RebuildWindowMenu() {
+  // The open settings windows below the commands, numbered, the active one checked.
+  for (QAction* action : window_menu_->actions()) {
+    if (action->objectName() == QStringLiteral("windowList") || action->isSeparator()) {
+      window_menu_->removeAction(action);
+      action->deleteLater();
+    }
+  }
+  // One exclusive group for the list, made anew with it.
+  delete window_menu_->findChild<QActionGroup*>(QStringLiteral("windowList"));
+  const auto windows = mdi_->subWindowList();
+  if (windows.isEmpty()) return;
+  window_menu_->addSeparator();
+  auto* group = new QActionGroup(window_menu_);
+  group->setObjectName(QStringLiteral("windowList"));
+  for (int i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* window = windows[i];
+    QString label = window->windowTitle();
+    label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* action = window_menu_->addAction(
+        i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(label) : label);
+    action->setObjectName(QStringLiteral("windowList"));
+    action->setCheckable(true);
+    action->setChecked(window == mdi_->activeSubWindow());
+    action->setActionGroup(group);
+    connect(action, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
+      if (target) mdi_->setActiveSubWindow(target);
+    });
   }
 }
 
@@ -229,6 +304,12 @@ void CMainFrame::HandleCommand(int id) {
     case kIdRecordName:
       if (view) view->OnRecordName();
       return;
+    case kIdToolSettings: {
+      // The launch tools are global settings: they are set without a settings window too.
+      CToolSet tools(app_.settings, app_.stores, this);
+      tools.exec();
+      return;
+    }
     case kIdAppExit: close(); return;
     case kIdWindowCascade: mdi_->cascadeSubWindows(); return;
     case kIdWindowTile: mdi_->tileSubWindows(); return;
@@ -239,10 +320,16 @@ void CMainFrame::HandleCommand(int id) {
       for (QToolBar* bar : findChildren<QToolBar*>()) bar->setVisible(caption->isChecked());
       return;
     }
-    case kIdHelp:
-      QDesktopServices::openUrl(QUrl::fromLocalFile(
-          QCoreApplication::applicationDirPath() + QStringLiteral("/hlphtm/kovalt_local.html")));
+    case kIdHelp: {
+      // The page opens in the desktop's browser.
+      const QString page = HelpPagePath();
+      if (page.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(page))) {
+        app_.Ask(Q(text::kHelpMissing) + QLatin1Char('\n') +
+                     (page.isEmpty() ? HelpFolders().join(QLatin1Char('\n')) : page),
+                 Q(text::kDocumentName), QuestionButtons::kOk, QuestionIcon::kExclamation);
+      }
       return;
+    }
     case kIdAppAbout: {
       AboutBox box(this);
       box.exec();

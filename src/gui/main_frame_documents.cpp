@@ -19,6 +19,8 @@ CChildFrame* CMainFrame::AddChild(CKovaltView* view) {
   mdi_->addSubWindow(child);
   connect(child, &CChildFrame::CloseQuery, this,
           [this](CChildFrame* frame, bool* accepted) { *accepted = QueryCloseChild(frame); });
+  // The run commands come back the moment a run ends, not at the next timer tick.
+  connect(view, &CKovaltView::RunFinished, this, &CMainFrame::UpdateCommandUi);
   // bChildNoMax keeps the window at its own size: iWide and iHeight when they hold numbers.
   bool wide_ok = false;
   bool high_ok = false;
@@ -97,10 +99,15 @@ bool CMainFrame::SaveView(CKovaltView* view, bool ask_name) {
   if (!view || view->RunActive()) return false;
   QString path = view->Path();
   if (ask_name || path.isEmpty()) {
-    QString suggested = path.isEmpty() ? view->Title() : path;
+    QString suggested = path;
+    if (suggested.isEmpty()) {
+      // A file name starting with "-" reads as an option to every command-line tool.
+      suggested = view->Title();
+      while (suggested.startsWith(QLatin1Char('-'))) suggested.remove(0, 1);
+      if (suggested.isEmpty()) suggested = Q(text::kDocumentName);
+    }
     if (!suggested.endsWith(QStringLiteral(".kvt"))) suggested += QStringLiteral(".kvt");
-    path = QFileDialog::getSaveFileName(this, QString(), suggested,
-                                        Q(text::kFileFilter) + QStringLiteral(" (*.kvt)"));
+    path = QFileDialog::getSaveFileName(this, QString(), suggested, Q(text::kFileFilter));
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kvt");
   }

@@ -12,11 +12,15 @@ void ResultRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                               const QModelIndex& index) const {
   const auto code = index.data(ResultTableModel::kActionCodeRole).toUInt();
   const bool selected = option.state & QStyle::State_Selected;
-  const QColor row_colour = ResultRowBackground(code).value_or(option.palette.base().color());
+  const auto state_colour = ResultRowBackground(code);
+  const QColor row_colour = state_colour.value_or(option.palette.base().color());
+  // The state colours are light: their rows keep dark text under a dark look too.
+  const QColor text_colour = selected       ? option.palette.highlightedText().color()
+                             : state_colour ? QColor(Qt::black)
+                                            : option.palette.text().color();
   painter->save();
   painter->fillRect(option.rect, selected ? option.palette.highlight().color() : row_colour);
-  painter->setPen(selected ? option.palette.highlightedText().color()
-                           : option.palette.text().color());
+  painter->setPen(text_colour);
   painter->setFont(option.font);
 
   QRect r = option.rect.adjusted(3, 0, -3, 0);
@@ -38,14 +42,13 @@ void ResultRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const int box = std::min(r.height() - 2, QFontMetrics(bold).height() + 2);
     const QRect box_rect(r.left(), r.top() + (r.height() - box) / 2, box, box);
     painter->fillRect(box_rect, row_colour);
-    painter->setPen(QColor(60, 60, 60));
+    painter->setPen(QColor(110, 110, 110));
     painter->drawRect(box_rect.adjusted(0, 0, -1, -1));
     painter->setFont(bold);
-    painter->setPen(Qt::black);
+    painter->setPen(state_colour ? QColor(Qt::black) : option.palette.text().color());
     painter->drawText(box_rect, Qt::AlignCenter, text.left(1));
     painter->setFont(option.font);
-    painter->setPen(selected ? option.palette.highlightedText().color()
-                             : option.palette.text().color());
+    painter->setPen(text_colour);
     text = text.mid(1);
     r.setLeft(r.left() + box + 2);
   } else if (column == ResultColumn::kBaseSize || column == ResultColumn::kCompSize) {

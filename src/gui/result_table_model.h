@@ -43,6 +43,7 @@ class ResultTableModel : public QAbstractTableModel {
   bool SizeColumns() const { return size_columns_; }
   void SetSizeColumns(bool on);
   void SetSizeMode(int size_mode);
+  int SizeMode() const { return size_mode_; }
   // The action column's header wording.
   void SetActionHeader(const QString& header);
 

@@ -121,6 +121,9 @@ inline constexpr std::string_view kNotBuiltYet = "「%1」はまだ作成され�
 inline constexpr std::string_view kNotBuiltCaption = "Kovalt";
 inline constexpr std::string_view kSystemError = "system error occurred.";
 
+// Help.
+inline constexpr std::string_view kHelpMissing = "ヘルプを開けませんでした。";
+
 // About box 100.
 inline constexpr std::string_view kAboutTitle = "バージョン情報(Kovalt)";
 inline constexpr std::string_view kBatchTitle = "一括実行の設定";

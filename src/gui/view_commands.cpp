@@ -62,7 +62,8 @@ bool CKovaltView::HandlesCommand(int id) const {
 }
 
 CommandUi CKovaltView::CommandState(int id) const {
-  const bool idle = g_bIdle.load() == 1;
+  // This form's run counts from its start, before its worker has taken the idle flag.
+  const bool idle = g_bIdle.load() == 1 && !run_active_;
   const bool rows_shown = results_->rowCount() > 0 && !results_->InRun();
   CommandUi ui;
   switch (id) {
@@ -102,6 +103,9 @@ CommandUi CKovaltView::CommandState(int id) const {
       break;
     case kIdHangUp:
       ui.enabled = false;  // no FTP connection or dial-up line exists in this version
+      break;
+    case kIdCsvExport:
+      ui.enabled = !run_active_;  // a run rewrites the rows under the worker
       break;
     case kIdAllExtensions: case kIdExtensionsOnly: case kIdExtensionsExcept:
     case kIdFileNamesOnly: case kIdFileNamesExcept: case kIdFolderNamesOnly:
@@ -224,6 +228,7 @@ void CKovaltView::SetDisplayFilter(int filter) {
   set_.form.display_filter = filter;
   display_radios_[filter]->setChecked(true);
   results_->Refresh();
+  result_list_->scrollToTop();  // the list is filled anew: it shows its first rows
   ShowVisibleCount();
   MarkModified();
 }
@@ -242,6 +247,7 @@ void CKovaltView::SortBy(int mode) {
   if (run_active_) return;
   SortDocumentRows(set_.doc, mode, app_.sort_second_direction);
   results_->Refresh();
+  result_list_->scrollToTop();
   ShowVisibleCount();
 }
 

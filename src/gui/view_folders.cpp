@@ -162,7 +162,8 @@ void CKovaltView::OnFolderCommand(int command, int item) {
 
 void CKovaltView::OnRecordName() {
   const std::string name = BuildRecordName(set_.doc.folders);
-  if (!name.empty()) path_ = Q(RecordPath(U8(path_), name));
+  if (name.empty()) return;
+  path_ = Q(RecordPath(U8(path_), name));
   SetTitle(Q(name));
 }
 

@@ -78,11 +78,25 @@ void CKovaltView::SetListMode(int list_kind) {
 }
 
 void CKovaltView::SetFormEnabled(bool enabled) {
+  if (!enabled) {
+    // A disabled control hands the focus on along the window's focus chain, which runs into
+    // the other settings windows and would make one of them the active document. The result
+    // list stays enabled, so the focus waits there until the run ends.
+    QWidget* focus = window()->focusWidget();
+    focus_before_run_ = focus && isAncestorOf(focus) ? focus : nullptr;
+    if (focus_before_run_) result_list_->setFocus(Qt::OtherFocusReason);
+  }
   // The worker reads the folder entries' copies and the filter lists: they stay as they are.
   upper_panel_->setEnabled(enabled);
-  for (QRadioButton* radio : display_radios_) radio->parentWidget()->setEnabled(enabled);
-  size_shown_->setEnabled(enabled);
-  if (enabled) progress_->setEnabled(true);
+  list_bar_->setEnabled(enabled);
+  if (!enabled) return;
+  progress_->setEnabled(true);
+  // The focus goes back where it was, unless the user has moved on to another window.
+  QWidget* focus = window()->focusWidget();
+  if (focus_before_run_ && focus_before_run_->isEnabled() && focus && isAncestorOf(focus)) {
+    focus_before_run_->setFocus(Qt::OtherFocusReason);
+  }
+  focus_before_run_ = nullptr;
 }
 
 void CKovaltView::OnRunResult(std::size_t /*row_index*/, std::size_t pending_count) {
@@ -99,6 +113,7 @@ void CKovaltView::OnRunEnd() {
   results_->EndRun();
   app_.sort_second_direction = param_.sort_second_direction;
   results_->Refresh();
+  result_list_->scrollToTop();
   ShowVisibleCount();
   run_refreshed_ = true;
 }

@@ -27,9 +27,20 @@ QPalette Dark() {
   palette.setColor(QPalette::Button, QColor(53, 53, 53));
   palette.setColor(QPalette::ButtonText, Qt::white);
   palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
-  palette.setColor(QPalette::HighlightedText, Qt::black);
+  palette.setColor(QPalette::HighlightedText, Qt::white);
   palette.setColor(QPalette::ToolTipBase, QColor(53, 53, 53));
   palette.setColor(QPalette::ToolTipText, Qt::white);
+  palette.setColor(QPalette::Link, QColor(110, 170, 255));
+  palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+  // Disabled controls are greyed, so that a form during a run reads as disabled.
+  const QColor disabled(120, 120, 120);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                          QPalette::HighlightedText}) {
+    palette.setColor(QPalette::Disabled, role, disabled);
+  }
+  palette.setColor(QPalette::Disabled, QPalette::Base, QColor(45, 45, 45));
+  palette.setColor(QPalette::Disabled, QPalette::Button, QColor(45, 45, 45));
+  palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(80, 80, 80));
   return palette;
 }
 

@@ -62,6 +62,33 @@ TEST(ResultColumnWidthsTest, SwitchingBeforeTheFirstSizingWaitsForIt) {
   EXPECT_EQ(widths.Widths()[0], 350);
 }
 
+TEST(ResultColumnWidthsTest, TimeAndSizeColumnsKeepTheirTextWidth) {
+  // 1000 wide: the time columns need 150 (shares give 110); the 80 pixels come out of the
+  // name, result and action columns by their widths, and the columns still fill the list.
+  ResultColumnWidths widths(false);
+  widths.SetMinimums({0, 0, 150, 150, 0});
+  widths.Resize(1000);
+  const Widths five = widths.Widths();
+  EXPECT_EQ(five[2], 150);
+  EXPECT_EQ(five[3], 150);
+  EXPECT_EQ(five[0] + five[1] + five[2] + five[3] + five[4], 1000);
+  EXPECT_GT(five[0], five[1]);
+  EXPECT_GT(five[1], five[4]);
+  widths.Resize(990);  // a small change moves every column but these
+  EXPECT_EQ(widths.Widths()[2], 150);
+
+  // The size columns are raised as well; a narrow list keeps the others at a usable width.
+  widths.SetMinimums({0, 0, 150, 0, 150, 0, 0});
+  widths.SetSizeColumns(true);
+  widths.SetMinimums({0, 0, 150, 170, 150, 170, 0});
+  EXPECT_EQ(widths.Widths()[3], 170);
+  EXPECT_EQ(widths.Widths()[5], 170);
+  ResultColumnWidths narrow(false);
+  narrow.SetMinimums({0, 0, 300, 300, 0});
+  narrow.Resize(500);
+  EXPECT_EQ(narrow.Widths(), (Widths{60, 60, 300, 300, 60}));
+}
+
 TEST(FolderColumnWidthTest, FirstSizingAndLaterChanges) {
   FolderColumnWidth column;
   EXPECT_EQ(column.Resize(0), std::nullopt);

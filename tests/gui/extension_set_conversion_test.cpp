@@ -29,12 +29,17 @@ class ConversionTest : public ::testing::Test {
   test::ScriptedQuestioner questions_;
   SettingsStores stores_;
   AppContext app_;
-  std::filesystem::path old_ = home_.Path() / "old";
+  std::filesystem::path old_ = home_.Path() / "Documents";
 };
 
 TEST_F(ConversionTest, OkTakesTheOldSetsAndFilesOver) {
   questions_.answers = {Answer::kOk, Answer::kOk, Answer::kOk, Answer::kOk};
-  PrepareDataFiles(app_, [&] { return QString::fromStdString(old_.string()); });
+  // The chooser starts where the old file is, and the data folder exists by then.
+  PrepareDataFiles(app_, [&](const QString& start) {
+    EXPECT_EQ(start.toStdString(), old_.string());
+    EXPECT_TRUE(std::filesystem::is_directory(app_.Data().folder));
+    return QString::fromStdString(old_.string());
+  });
   ASSERT_EQ(app_.extension_sets.size(), 2u);
   EXPECT_EQ(app_.extension_sets[0].name, "画像");
   EXPECT_EQ(app_.extension_sets[0].entry_text, "jpg,png");
@@ -45,20 +50,33 @@ TEST_F(ConversionTest, OkTakesTheOldSetsAndFilesOver) {
 
   // Asked once only.
   const std::size_t asked = questions_.asked.size();
-  PrepareDataFiles(app_, [] { return QString(); });
+  PrepareDataFiles(app_, [](const QString&) { return QString(); });
   EXPECT_EQ(questions_.asked.size(), asked);
+}
+
+TEST_F(ConversionTest, AUserWithoutAnOldFileIsNotAsked) {
+  std::filesystem::remove(old_ / "extsets.txt");
+  bool chooser_shown = false;
+  PrepareDataFiles(app_, [&](const QString&) {
+    chooser_shown = true;
+    return QString();
+  });
+  EXPECT_TRUE(questions_.asked.empty());
+  EXPECT_FALSE(chooser_shown);
+  EXPECT_EQ(app_.settings.SubFixed, 0);  // offered once such a file turns up
 }
 
 TEST_F(ConversionTest, CancelOrAMissingFolderConvertsNothing) {
   questions_.answers = {Answer::kCancel};
-  PrepareDataFiles(app_, [&] { return QString::fromStdString(old_.string()); });
+  PrepareDataFiles(app_, [&](const QString&) { return QString::fromStdString(old_.string()); });
   EXPECT_TRUE(app_.extension_sets.empty());
   EXPECT_EQ(app_.settings.SubFixed, 1);
 
   questions_.asked.clear();
-  EXPECT_FALSE(ConvertOldExtensionSets(app_, [&] {
+  const auto absent = [&](const QString&) {
     return QString::fromStdString((home_.Path() / "absent").string());
-  }));
+  };
+  EXPECT_FALSE(ConvertOldExtensionSets(app_, absent, QString()));
   ASSERT_EQ(questions_.asked.size(), 1u);
   EXPECT_EQ(questions_.asked[0].text,
             "指定のサブフォルダが存在していないため元からのコピーはできません。");

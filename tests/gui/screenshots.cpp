@@ -1,14 +1,22 @@
-// Screenshots for review: the main window with a compared set, the filter panel in each mode
-// and the status bar during a run, written as PNG files into KOVALT_SCREENSHOT_DIR (by
-// default build/screenshots/ of the source tree). Each check only makes sure the file exists;
+// Screenshots for review: the main window with a compared set (1280x800, light and dark
+// looks), each menu of the menu bar opened, a question box, the save dialog, the version box,
+// the filter panel in each mode and the status bar during a run, written as PNG files into
+// KOVALT_SCREENSHOT_DIR (by default build/screenshots/ of the source tree). Each check only makes sure the file exists;
 // what it shows is for a person to look at.
 #include <QDir>
+#include <QScreen>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <thread>
 
 #include "core/run/run_flags.h"
+#include "gui/about_box.h"
+#include "gui/qt_translations.h"
 #include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"
 #include "gui/filter_panel.h"
@@ -59,6 +67,77 @@ class Screenshots : public QObject {
   Q_OBJECT
 
  private slots:
+  void mainWindowAt1280x800() {
+    GuiFixture f;
+    gui::CMainFrame& frame = f.Frame();
+    frame.resize(1280, 800);
+    gui::CKovaltView* view = ComparedSet(f);
+    QVERIFY(view);
+    frame.UpdateCommandUi();
+    Save(&frame, QStringLiteral("main_1280x800.png"));
+    frame.Action(gui::kIdLookOffice2007Black)->trigger();
+    frame.UpdateCommandUi();
+    Save(&frame, QStringLiteral("main_dark.png"));
+    frame.Action(gui::kIdLookOffice2007Blue)->trigger();
+  }
+
+  void eachMenuOpen() {
+    GuiFixture f;
+    gui::CMainFrame& frame = f.Frame();
+    frame.resize(1280, 800);
+    QVERIFY(ComparedSet(f));
+    frame.NewDocument();  // a second window for the window list
+    frame.UpdateCommandUi();
+    int number = 0;
+    for (QAction* top : frame.menuBar()->actions()) {
+      QMenu* menu = top->menu();
+      emit menu->aboutToShow();
+      menu->popup(frame.mapToGlobal(frame.menuBar()->actionGeometry(top).bottomLeft()));
+      QTest::qWait(30);
+      Save(menu, QStringLiteral("menu_%1.png").arg(++number));
+      menu->hide();
+    }
+  }
+
+  void questionSaveDialogAndVersionBox() {
+    GuiFixture f;
+    gui::CMainFrame& frame = f.Frame();
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Kovalt"),
+                    QStringLiteral("同期処理を開始します。よろしいですか？"),
+                    QMessageBox::Ok | QMessageBox::Cancel, &frame);
+    box.show();
+    Save(&box, QStringLiteral("question_box.png"));
+    box.hide();
+    QFileDialog save(&frame, QString(), f.Home().c_str(),
+                     QStringLiteral("Kovalt ﾌｧｲﾙ (*.kvt)"));
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    save.selectFile(QStringLiteral("srv-data).kvt"));
+    save.show();
+    Save(&save, QStringLiteral("save_dialog.png"));
+    save.hide();
+    gui::AboutBox about(&frame);
+    about.show();
+    Save(&about, QStringLiteral("version_box.png"));
+  }
+
+  void titleBarsOnTheDesktop() {
+    // Only a real X server with a window manager draws title bars (scripts/screenshots.sh
+    // --xvfb starts one): the whole screen is taken, with the main window and the version box.
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) QSKIP("no window manager");
+    GuiFixture f;
+    gui::CMainFrame& frame = f.Frame();
+    frame.setGeometry(40, 40, 1100, 700);
+    QVERIFY(ComparedSet(f));
+    frame.UpdateCommandUi();
+    gui::AboutBox about(&frame);
+    about.move(700, 500);
+    about.show();
+    QTest::qWait(400);
+    const QString path = OutputFolder() + QStringLiteral("/desktop_title_bars.png");
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
+  }
+
   void mainWindowWithAComparedSet() {
     GuiFixture f;
     f.App().settings.SIZE_MODE = 1;
@@ -107,5 +186,11 @@ class Screenshots : public QObject {
   }
 };
 
-QTEST_MAIN(Screenshots)
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  // As the program does: Qt's own texts in Japanese.
+  gui::LoadQtTranslations(application, QLocale::system().uiLanguages());
+  Screenshots test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "screenshots.moc"

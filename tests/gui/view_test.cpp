@@ -85,7 +85,7 @@ class ViewTest : public QObject {
     QCOMPARE(folders[0].address, std::string("/srv/data/"));
     QCOMPARE(folders[1].address, std::string("/media/usb/backup.zip"));
     QVERIFY(folders[0].check && folders[1].check);
-    QCOMPARE(view->Title(), QStringLiteral("-srv-data)"));  // the record name of the set
+    QCOMPARE(view->Title(), QStringLiteral("srv-data)"));  // the record name of the set
     QVERIFY(view->Modified());
     // Enter in the folder input adds as well, and the history remembers the typed text.
     QLineEdit* input = view->FolderInput()->lineEdit();

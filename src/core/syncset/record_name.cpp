@@ -54,6 +54,8 @@ std::string BuildRecordName(const std::vector<CChkString>& folders) {
     if (name.front() == u'-') name.erase(0, 1);
     std::erase(name, u' ');
   }
+  // A name never starts with "-": a Linux path starts with a separator.
+  while (!name.empty() && name.front() == u'-') name.erase(0, 1);
   return text::Utf16ToUtf8(name);
 }
 

@@ -12,7 +12,7 @@ namespace kovalt {
 
 // Returns the name built from the folder addresses: joined with "-", "://" as "(", "<"
 // dropped, ">" as ")", a drive path X:\ as "(X", separators and ":" as "-", "." as "_", a
-// final "-" as ")", then doubled "-", a leading "-" and blanks removed. Empty for no folders.
+// final "-" as ")", then doubled "-", leading "-" and blanks removed. Empty for no folders.
 std::string BuildRecordName(const std::vector<CChkString>& folders);
 
 // Returns the document path for a non-empty record name: the folder part of current_path

@@ -13,9 +13,10 @@ TEST(RecordNameTest, BuildsTheNameFromTheFolderAddresses) {
   const Case cases[] = {
       {{"C:\\Data", "ftp://host/dir"}, "(CData-ftp(host-dir"},
       {{"/home/u/Data/", "ftp://host/dir"}, "home-u-Data-ftp(host-dir"},
-      {{"/home/u/Data/"}, "-home-u-Data)"},  // no doubled "-": the leading one stays
+      {{"/home/u/Data/"}, "home-u-Data)"},  // the separator's "-" leads: it goes too
       {{"<Site>", "LAN://server/share"}, "Site)-LAN(server-share"},
-      {{"/srv/x.zip"}, "-srv-x_zip"},
+      {{"/srv/x.zip"}, "srv-x_zip"},
+      {{"\\\\srv\\share", "/b/"}, "srv-share-b)"},
       {{"1:\\x"}, "11x"},  // not a drive letter: kept, and the pair becomes it again
       {{"/a b/", "/c/"}, "ab-c)"},
       {{"//srv/share/"}, "srv-share)"},
