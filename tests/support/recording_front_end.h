@@ -3,6 +3,7 @@
 // script. Calls may come from worker threads; read the records once the run has ended.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -45,6 +46,7 @@ class RecordingFrontEnd : public RunFrontEnd {
   std::vector<std::pair<int, long long>> status_progress;
   std::vector<int> progress;
   std::vector<RunProgressFigures> figures;
+  std::vector<std::chrono::steady_clock::time_point> figure_times;  // when each one came
   std::vector<RunResult> run_results;
   int run_ends = 0;
 
@@ -92,6 +94,7 @@ class RecordingFrontEnd : public RunFrontEnd {
   void ShowRunProgress(const RunProgressFigures& shown) override {
     std::lock_guard lock(mutex_);
     figures.push_back(shown);
+    figure_times.push_back(std::chrono::steady_clock::now());
   }
 
   // Returns the texts of the questions asked so far.

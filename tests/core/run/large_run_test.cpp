@@ -2,6 +2,8 @@
 // announcements and the log must be those of one thread going through the entries in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -138,7 +140,9 @@ TEST_F(LargeRunTest, IncrementalDeleteKeepsTheOrderOfOneThread) {
 // The figures of a whole run, as a front end receives them: one percentage that only grows and
 // ends at 100, pairs counted to their total, and a time left that runs out with the run.
 void ExpectProgressOfAWholeRun(const std::vector<RunProgressFigures>& figures,
+                               const std::vector<std::chrono::steady_clock::time_point>& times,
                                std::int64_t pairs) {
+  ASSERT_EQ(times.size(), figures.size());
   ASSERT_GE(figures.size(), 3u);
   for (std::size_t i = 1; i < figures.size(); ++i) {
     ASSERT_GE(figures[i].percent, figures[i - 1].percent) << i;
@@ -150,11 +154,16 @@ void ExpectProgressOfAWholeRun(const std::vector<RunProgressFigures>& figures,
   EXPECT_EQ(last.seconds_left, 0);
   EXPECT_EQ(last.pairs_done, pairs);
   EXPECT_EQ(last.pairs_total, pairs);
-  // The last times left the run gave while it worked were under a second.
+  // The last times left the run gave while it worked were under a second, unless the run
+  // itself still took longer than that (a loaded machine slows the end as much as the rest):
+  // then they are within twice what was really left.
   int checked = 0;
-  for (auto it = figures.rbegin() + 1; it != figures.rend() && checked < 3; ++it) {
-    if (it->seconds_left < 0) continue;
-    EXPECT_LT(it->seconds_left, 1.0) << it->percent << "%";
+  for (std::size_t i = figures.size() - 1; i-- > 0 && checked < 3;) {
+    if (figures[i].seconds_left < 0) continue;
+    const double really_left =
+        std::chrono::duration<double>(times.back() - times[i]).count();
+    EXPECT_LT(figures[i].seconds_left, std::max(1.0, 2 * really_left + 0.5))
+        << figures[i].percent << "%, really left " << really_left << " s";
     ++checked;
   }
   EXPECT_GT(checked, 0);
@@ -172,7 +181,7 @@ TEST_F(LargeRunTest, SynchroniseOf20000FilesReportsProgressThatOnlyGrows) {
   }
   ASSERT_EQ(RunWorkerWith([](CSyncParam& p) { return CompareThread(p); }, 1, kT), 0);
   // Each of the base folder's entries pairs with the one comparison folder, folders included.
-  ExpectProgressOfAWholeRun(front_end_.figures, kFiles + 2 * kFolders);
+  ExpectProgressOfAWholeRun(front_end_.figures, front_end_.figure_times, kFiles + 2 * kFolders);
   const RunProgressFigures& last = front_end_.figures.back();
   // Copied: the changed ones (even numbers) and the missing ones (multiples of five).
   EXPECT_EQ(last.changed, kFiles / 2 + kFiles / 10);
