@@ -10,6 +10,7 @@
 #include "core/compare/gather.h"
 #include "core/remote/connect_messages.h"
 #include "core/remote/drive_check.h"
+#include "core/remote/open_folder_target.h"
 #include "core/run/run_front_end.h"
 #include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
@@ -25,6 +26,20 @@ void Tell(CSyncParam& param, std::string_view text) {
   if (param.front_end) {
     AskInRun(param, text, "", QuestionButtons::kOk, QuestionIcon::kExclamation);
   }
+}
+
+// The kinds of target without a back end in this build connect to the refusing one: the first
+// look at the root tells the user why, before anything is listed or written.
+int ConnectWithoutBackEnd(const TargetAddress& address, CSyncParam& param) {
+  TargetResult<std::unique_ptr<FolderTarget>> target = OpenFolderTarget(address, {});
+  if (!target) {
+    Tell(param, target.Error().text);
+    return -1;
+  }
+  // A back end that did answer is still none the runs can work through.
+  const TargetResult<TargetEntry> root = (*target)->Lookup("");
+  Tell(param, root ? std::string(kBadTargetMessage) : root.Error().text);
+  return -1;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -43,15 +58,9 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   switch (parsed.form) {
     case AddressForm::kFtp:
     case AddressForm::kFtpProfile:
-      // FTP sites are not connected by this program yet.
-      Tell(param, kBadTargetMessage);
-      return -1;
     case AddressForm::kShare:
     case AddressForm::kLanProfile:
-      // Shares have no back end yet: read as local paths they would be created on the local
-      // disk.
-      Tell(param, FilledMessage(kNoBackEndFormat, address));
-      return -1;
+      return ConnectWithoutBackEnd(parsed, param);
     case AddressForm::kEmpty:
     case AddressForm::kUnknown:
       Tell(param, kBadTargetMessage);
@@ -72,11 +81,8 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   // An existing folder is a folder, whatever its name ends in; only a file (or nothing yet)
   // can be an archive.
   const ArchiveFormat archive = IsDirectory(folder) ? ArchiveFormat::kNone : parsed.archive;
-  // Cabinets and LZH archives cannot be read yet: listed as empty folders they would make
-  // every entry look missing, or every entry of the other side a delete target.
   if (archive == ArchiveFormat::kLzh || archive == ArchiveFormat::kCab) {
-    Tell(param, FilledMessage(kNoBackEndFormat, address));
-    return -1;
+    return ConnectWithoutBackEnd(parsed, param);
   }
   if (archive != ArchiveFormat::kNone) {
     kind = TargetKindNumber(Transport::kLocal, archive);
