@@ -202,6 +202,9 @@ ArchiveFormat ArchiveFormatOfPath(std::string_view path) {
 }
 
 std::string AddressWithoutPassword(std::string_view text) {
+  // Log lines name a folder for every pair: only FTP addresses, which can hold a password, are
+  // taken apart.
+  if (!text.starts_with(kFtpPrefix) && !text.starts_with(kFtpsPrefix)) return std::string(text);
   const TargetAddress address = ParseAddress(text);
   if (address.password_at == 0) return std::string(text);
   std::string shown(text.substr(0, address.password_at));
