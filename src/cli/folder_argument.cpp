@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/target/target_address.h"
+
 namespace kovalt::cli {
 
 FolderArgument MakeFolderAddress(std::string_view typed) {
@@ -11,9 +13,10 @@ FolderArgument MakeFolderAddress(std::string_view typed) {
     result.error = "an empty folder name";
     return result;
   }
-  // Remote and share addresses are the connection step's to interpret.
-  if (typed.find("://") != std::string_view::npos || typed.starts_with("//") ||
-      typed.starts_with("\\\\")) {
+  // Remote, share and URL addresses (file:// among them) are the connection step's to
+  // interpret; only a plain path is made absolute here.
+  const TargetAddress parsed = ParseAddress(typed);
+  if (parsed.form != AddressForm::kLocal || parsed.path != typed) {
     result.address = std::string(typed);
     return result;
   }

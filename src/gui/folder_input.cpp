@@ -1,60 +1,27 @@
 #include "gui/folder_input.h"
 
-#include "core/remote/match_extension.h"
+#include "core/target/typed_address.h"
 
 namespace kovalt::gui {
 namespace {
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
+FolderInputKind KindOfForm(TypedForm form) {
+  switch (form) {
+    case TypedForm::kNone: return FolderInputKind::kNone;
+    case TypedForm::kFtp: return FolderInputKind::kFtp;
+    case TypedForm::kWeb: return FolderInputKind::kWeb;
+    case TypedForm::kLanProfile: return FolderInputKind::kLanProfile;
+    case TypedForm::kArchive: return FolderInputKind::kArchive;
+    case TypedForm::kFolder: return FolderInputKind::kFolder;
   }
-  return true;
-}
-
-// Writes a share typed the Windows way or as an smb URL in the form mount.cifs uses.
-std::string NormaliseShare(std::string_view typed) {
-  std::string out;
-  if (StartsWithNoCase(typed, "smb://")) {
-    out = "//" + std::string(typed.substr(6));
-  } else if (typed.size() >= 2 && typed[0] == '\\' && typed[1] == '\\') {
-    out = std::string(typed);
-    for (char& c : out) {
-      if (c == '\\') c = '/';
-    }
-  } else {
-    out = std::string(typed);
-  }
-  return out;
+  return FolderInputKind::kNone;
 }
 
 }  // namespace
 
 ClassifiedInput ClassifyFolderInput(std::string_view typed) {
-  ClassifiedInput result;
-  if (typed.empty()) return result;
-  result.address = std::string(typed);
-  if (Contains(typed, "ftp://") || Contains(typed, "ftps://")) {
-    result.kind = FolderInputKind::kFtp;
-  } else if (Contains(typed, "http://")) {
-    result.kind = FolderInputKind::kWeb;
-  } else if (Contains(typed, "LAN://")) {
-    result.kind = FolderInputKind::kLanProfile;
-  } else if (ArchiveBitsOf(typed) != 0) {
-    result.kind = FolderInputKind::kArchive;
-  } else {
-    result.kind = FolderInputKind::kFolder;
-    result.address = NormaliseShare(typed);
-    if (result.address.back() != '/') result.address += '/';
-  }
-  return result;
+  TypedAddress classified = ClassifyTypedAddress(typed);
+  return {KindOfForm(classified.form), std::move(classified.address)};
 }
 
 std::optional<std::string> ShiftDriveLetter(std::string_view address, int step) {

@@ -15,11 +15,11 @@ struct ClassifiedInput {
   std::string address;  // what the folder entry stores
 };
 
-// Returns the classified input: empty text gives kNone; text holding "ftp://" (or "ftps://"),
-// "http://" or "LAN://" is kept as typed; an archive file (.lzh, .cab, .zip by the extension
-// rule of the scan) is kept as typed whether it exists or not; anything else is a folder that
-// gets a trailing '/'. A share typed as \\server\share\dir or smb://server/share/dir becomes
-// //server/share/dir/.
+// Returns the classified input, as ClassifyTypedAddress classifies it: empty text gives kNone;
+// text holding "ftp://" (or "ftps://"), "http://" or "LAN://" is kept as typed; an archive file
+// (.lzh, .cab, .zip by the extension rule of the scan) is kept as typed whether it exists or
+// not; anything else is a folder that gets a trailing '/'. A share typed as
+// \\server\share\dir or smb://server/share/dir becomes //server/share/dir/.
 ClassifiedInput ClassifyFolderInput(std::string_view typed);
 
 // Returns the address with its first character (the drive letter of a Windows path) raised

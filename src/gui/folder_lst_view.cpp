@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/syncset/chk_string.h"
+#include "core/target/target_address.h"
 #include "gui/command_ids.h"
 #include "gui/dialogs/folder_menu_actions.h"
 #include "gui/folder_list_model.h"
@@ -168,8 +169,8 @@ void CFolderLstView::contextMenuEvent(QContextMenuEvent* event) {
     action->setObjectName(QString::number(id));
     connect(action, &QAction::triggered, this, [this, id, item] { emit FolderCommand(id, item); });
   };
-  if (address.startsWith(QStringLiteral("//")) || address.startsWith(QStringLiteral("\\\\")) ||
-      address.startsWith(QStringLiteral("LAN://"))) {
+  const AddressForm form = ParseAddress(U8(address)).form;
+  if (form == AddressForm::kShare || form == AddressForm::kLanProfile) {
     add(&menu, kIdDisconnect, text::kFolderMenuDisconnect);
     menu.addSeparator();
   }

@@ -1,5 +1,6 @@
-// Addresses of targets this build cannot reach yet (shares, CAB and LZH archives): the run stops
-// where it would connect, and no address is taken for a local path that could be created.
+// Addresses of targets this build cannot reach yet (shares, LAN profiles, FTP sites, CAB and LZH
+// archives): the run stops where it would connect, and no address is taken for a local path
+// that could be created.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -81,6 +82,9 @@ const AddressCase kAddressCases[] = {
     {"SmbAddress", "smb://@/share/dir", "@"},
     {"CabFile", "%/set.cab", "set.cab"},
     {"LzhFile", "%/set.lzh", "set.lzh"},
+    {"LanProfile", "LAN://<@>", "LAN://<@>"},
+    {"FtpAddress", "ftp://@/dir", "不正な接続先を指定しました。"},
+    {"FtpProfile", "ftps://<@>", "不正な接続先を指定しました。"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Addresses, CliRemoteAddressTest, ::testing::ValuesIn(kAddressCases),

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/target/target_address.h"
+
 namespace kovalt {
 namespace {
 
@@ -107,14 +109,9 @@ std::optional<ToolLaunch> PrepareToolLaunch(std::string_view command,
 }
 
 std::optional<std::string> FtpProfileName(std::string_view address) {
-  for (const std::string_view scheme : {"ftp://<", "ftps://<"}) {
-    if (!address.starts_with(scheme)) continue;
-    const std::size_t open = scheme.size() - 1;
-    const std::size_t close = address.find('>', open);
-    if (close == std::string_view::npos) return std::nullopt;
-    return std::string(address.substr(open, close - open + 1));
-  }
-  return std::nullopt;
+  TargetAddress parsed = ParseAddress(address);
+  if (parsed.form != AddressForm::kFtpProfile || parsed.profile.empty()) return std::nullopt;
+  return std::move(parsed.profile);
 }
 
 std::string FtpToolUrl(const FtpToolProfile& p) {

@@ -60,7 +60,7 @@ struct FtpToolProfile {
 };
 
 // Returns the stored name ("<name>") of the profile an address names ("ftp://<name>" or
-// "ftps://<name>", perhaps followed by more), or nullopt for any other address.
+// "ftps://<name>", perhaps followed by more; ParseAddress), or nullopt for any other address.
 std::optional<std::string> FtpProfileName(std::string_view address);
 
 // Returns "ftp://user:password@server[:port]/directory/": the port only when it is not 21,

@@ -5,11 +5,10 @@
 #include "core/archive/zip_reader.h"
 #include "core/compare/gather.h"
 #include "core/scan/scan_address.h"
+#include "core/target/target_address.h"
 
 namespace kovalt {
 namespace {
-
-constexpr int kArchiveBitsMask = 0xF0;
 
 std::string_view FileNameOf(std::string_view relative_path) {
   const std::size_t slash = relative_path.rfind('/');
@@ -60,6 +59,7 @@ RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkStri
     const std::string& address = folders[side.folder].address;
     if (address.empty()) break;
     const int archive_bits = side.kind & kArchiveBitsMask;
+    const AddressForm form = ParseAddress(address).form;
     if (archive_bits != 0) {
       const std::filesystem::path folder = temp_folder / side.subfolder;
       std::error_code ec;
@@ -74,10 +74,10 @@ RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkStri
       const std::filesystem::path file = folder / FileNameOf(row.relative_path.String());
       out.temp_files.push_back(file);
       out.files.push_back(file.string());
-    } else if (side.kind == kKindFtp || address.starts_with("LAN://")) {
+    } else if (side.kind == kKindFtp || form == AddressForm::kLanProfile) {
       return {RowLaunchStatus::kNotAvailable, {}, std::move(out.temp_files),
               side.kind == kKindFtp ? kKindFtp : kKindShare};
-    } else if (side.kind == kKindShare && address.starts_with("//")) {
+    } else if (side.kind == kKindShare && form == AddressForm::kShare) {
       // Shares are not mounted: the desktop and most tools reach them by their smb URL.
       out.files.push_back("smb:" + JoinAddress(address, row.relative_path.String()));
     } else {

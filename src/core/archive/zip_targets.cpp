@@ -32,25 +32,29 @@ CZipReader& ZipTargets::Reader(const std::string& archive_path) {
   return *reader;
 }
 
+void PrepareTargetWriter(CZipWriter& writer, const std::string& archive_path, int save_count) {
+  writer.SetSaveCount(save_count);
+  if (!IsRegularFile(archive_path)) {
+    writer.Open(archive_path, CZipWriter::kCreate, false);
+    return;
+  }
+  const std::string saved = RotatedSaveName(archive_path, kSavePattern, save_count);
+  if (CopyWholeFile(archive_path, saved)) {
+    writer.Open(archive_path, CZipWriter::kCreate, false);
+    // The saved copy holds every old entry: the rewrite goes on without those it cannot read.
+    writer.KeepEntriesOf(saved, false);
+  } else {
+    writer.Open(RotatedSaveName(archive_path, kNewPattern, kNewNameCount), CZipWriter::kCreate,
+                false);
+    writer.SetMergeTarget(archive_path);
+  }
+}
+
 CZipWriter& ZipTargets::Writer(const std::string& archive_path, const CSyncParam& param) {
   std::unique_ptr<CZipWriter>& writer = writers_[archive_path];
   if (writer) return *writer;
   writer = std::make_unique<CZipWriter>();
-  writer->SetSaveCount(param.cab_escape_count);
-  if (!IsRegularFile(archive_path)) {
-    writer->Open(archive_path, CZipWriter::kCreate, false);
-    return *writer;
-  }
-  const std::string saved = RotatedSaveName(archive_path, kSavePattern, param.cab_escape_count);
-  if (CopyWholeFile(archive_path, saved)) {
-    writer->Open(archive_path, CZipWriter::kCreate, false);
-    // The saved copy holds every old entry: the rewrite goes on without those it cannot read.
-    writer->KeepEntriesOf(saved, false);
-  } else {
-    writer->Open(RotatedSaveName(archive_path, kNewPattern, kNewNameCount), CZipWriter::kCreate,
-                 false);
-    writer->SetMergeTarget(archive_path);
-  }
+  PrepareTargetWriter(*writer, archive_path, param.cab_escape_count);
   return *writer;
 }
 

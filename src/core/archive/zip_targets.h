@@ -24,6 +24,13 @@ inline constexpr std::string_view kZipMergeFailedLog =
     "ZIP archive merge failed, the run's files stay in ";
 inline constexpr std::string_view kZipNoteLog = "ZIP archive note: ";
 
+// Prepares writer (not yet opened) for the comparison archive at archive_path as a run writes
+// archive targets: an existing archive is first saved under its next "-sav%d" name (save_count
+// names in rotation) and rewritten with the new entries plus every old one they do not
+// replace; when no copy can be saved, the writer writes a "-new%d" archive that its Finish
+// merges into the target.
+void PrepareTargetWriter(CZipWriter& writer, const std::string& archive_path, int save_count);
+
 class ZipTargets {
  public:
   ZipTargets() = default;

@@ -1,6 +1,7 @@
 // Texts the connection step shows.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kovalt {
@@ -17,5 +18,14 @@ inline constexpr std::string_view kFolderUnreadableFormat = "%sのフォルダ�
 // Text 280 and text 143: a comparison folder on an optical disc.
 inline constexpr std::string_view kCdRomQuestion = "同期先はCD-ROMドライブの可能性があります";
 inline constexpr std::string_view kIsThatRight = "よろしいですか？";
+
+// Returns a format of the texts above with its "%s" replaced by folder.
+inline std::string FilledMessage(std::string_view format, std::string_view folder) {
+  const std::size_t at = format.find("%s");
+  std::string text(format.substr(0, at));
+  text += folder;
+  text += format.substr(at + 2);
+  return text;
+}
 
 }  // namespace kovalt

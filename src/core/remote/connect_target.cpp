@@ -10,12 +10,13 @@
 #include "core/compare/gather.h"
 #include "core/remote/connect_messages.h"
 #include "core/remote/drive_check.h"
-#include "core/remote/match_extension.h"
+#include "core/remote/open_folder_target.h"
 #include "core/run/run_front_end.h"
 #include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
-#include "core/scan/scan_address.h"
 #include "core/run/run_question.h"
+#include "core/scan/scan_address.h"
+#include "core/target/target_address.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {
@@ -27,12 +28,18 @@ void Tell(CSyncParam& param, std::string_view text) {
   }
 }
 
-std::string Filled(std::string_view format, std::string_view folder) {
-  const std::size_t at = format.find("%s");
-  std::string text(format.substr(0, at));
-  text += folder;
-  text += format.substr(at + 2);
-  return text;
+// The kinds of target without a back end in this build connect to the refusing one: the first
+// look at the root tells the user why, before anything is listed or written.
+int ConnectWithoutBackEnd(const TargetAddress& address, CSyncParam& param) {
+  TargetResult<std::unique_ptr<FolderTarget>> target = OpenFolderTarget(address, {});
+  if (!target) {
+    Tell(param, target.Error().text);
+    return -1;
+  }
+  // A back end that did answer is still none the runs can work through.
+  const TargetResult<TargetEntry> root = (*target)->Lookup("");
+  Tell(param, root ? std::string(kBadTargetMessage) : root.Error().text);
+  return -1;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -46,40 +53,39 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
                   std::string& /*home_directory*/, CSyncParam& param) {
   if (!entry.check) return 0;
   std::string address = entry.address;
+  const TargetAddress parsed = ParseAddress(address);
 
-  // FTP sites and LAN profiles are not connected by this program yet.
-  if (address.starts_with(kFtpPrefix) || address.starts_with(kFtpsPrefix)) {
-    Tell(param, kBadTargetMessage);
-    return -1;
-  }
-  // Shares have no back end yet: read as local paths they would be created on the local disk.
-  if (IsSharePath(address) || address.starts_with("\\\\") || address.starts_with(kSmbPrefix) ||
-      address.starts_with(kLanPrefix)) {
-    Tell(param, Filled(kNoBackEndFormat, address));
-    return -1;
+  switch (parsed.form) {
+    case AddressForm::kFtp:
+    case AddressForm::kFtpProfile:
+    case AddressForm::kShare:
+    case AddressForm::kLanProfile:
+      return ConnectWithoutBackEnd(parsed, param);
+    case AddressForm::kEmpty:
+    case AddressForm::kUnknown:
+      Tell(param, kBadTargetMessage);
+      return -1;
+    case AddressForm::kLocal:
+      break;
   }
   int kind = kKindLocal;
 
   // The folder as the file system knows it. An empty or relative one would name the
   // working directory of the process, whatever that is: never a place to write to.
-  std::string folder = address;
-  if (folder.starts_with(kFileUrlPrefix)) folder.erase(0, kFileUrlPrefix.size());
-  if (folder.empty() || folder.front() != kPathSeparator) {
+  const std::string& folder = parsed.path;
+  if (parsed.relative) {
     Tell(param, kBadTargetMessage);
     return -1;
   }
 
   // An existing folder is a folder, whatever its name ends in; only a file (or nothing yet)
   // can be an archive.
-  const int archive_bits = IsDirectory(folder) ? 0 : ArchiveBitsOf(folder);
-  // Cabinets and LZH archives cannot be read yet: listed as empty folders they would make
-  // every entry look missing, or every entry of the other side a delete target.
-  if (archive_bits == kKindLzh || archive_bits == kKindCab) {
-    Tell(param, Filled(kNoBackEndFormat, address));
-    return -1;
+  const ArchiveFormat archive = IsDirectory(folder) ? ArchiveFormat::kNone : parsed.archive;
+  if (archive == ArchiveFormat::kLzh || archive == ArchiveFormat::kCab) {
+    return ConnectWithoutBackEnd(parsed, param);
   }
-  if (archive_bits != 0) {
-    kind += archive_bits;
+  if (archive != ArchiveFormat::kNone) {
+    kind = TargetKindNumber(Transport::kLocal, archive);
   } else {
     address = SearchAddress(address);
   }
@@ -88,7 +94,7 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   if (param.strict_drive_check > 0) {
     const DriveType type = ClassifyDrive(shown);
     if (type == DriveType::kNotFound) {
-      Tell(param, Filled(kPathNotFoundFormat, shown));
+      Tell(param, FilledMessage(kPathNotFoundFormat, shown));
       return -1;
     }
     if (type == DriveType::kCdRom && entry_index >= 1) {
@@ -107,15 +113,15 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   // entry of the comparison folders a delete target. A comparison folder may be missing: the
   // run creates it. The root is opened here, once: the run reaches everything below it from
   // this descriptor.
-  if (archive_bits == 0) {
+  if (archive == ArchiveFormat::kNone) {
     fs::UniqueFd root(::open(shown.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const int error = root ? 0 : errno;
     if (error != 0 && error != ENOENT) {
-      Tell(param, Filled(kFolderUnreadableFormat, shown));
+      Tell(param, FilledMessage(kFolderUnreadableFormat, shown));
       return -1;
     }
     if (error == ENOENT && entry_index == 0) {
-      Tell(param, Filled(kPathNotFoundFormat, shown));
+      Tell(param, FilledMessage(kPathNotFoundFormat, shown));
       return -1;
     }
     if (param.roots) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/syncset/chk_string.h"
@@ -11,12 +10,6 @@
 namespace kovalt {
 
 struct CSyncParam;
-
-// Address prefixes, compared case-sensitively.
-inline constexpr std::string_view kFtpPrefix = "ftp://";
-inline constexpr std::string_view kFtpsPrefix = "ftps://";
-inline constexpr std::string_view kLanPrefix = "LAN://";
-inline constexpr std::string_view kSmbPrefix = "smb://";
 
 // Connects folder entry `entry` (entry_index 0 for the base folder, 1.. for comparison
 // folders; folder_list the run's folder list). Returns the target kind: 0 for an unchecked

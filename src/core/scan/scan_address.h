@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "core/syncset/chk_string.h"
+#include "core/target/target_address.h"
 
 namespace kovalt {
 
 inline constexpr std::string_view kSearchPattern = "*.*";
-inline constexpr std::string_view kFileUrlPrefix = "file://";
 
 // Returns the search address of a folder: a separator is added unless the folder is empty or
 // already ends in one, then "*.*".

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "core/target/target_address.h"
 #include "gui/dialogs/qt_strings.h"
 
 namespace kovalt::gui {
@@ -27,9 +28,17 @@ void EnableDriveLetterActions(QMenu& menu, std::string_view address) {
 }
 
 QUrl FolderAddressUrl(std::string_view address) {
-  if (FtpProfileName(address) || address.starts_with("LAN://")) return {};
-  if (address.starts_with("ftp://") || address.starts_with("ftps://")) return QUrl(QtText(address));
-  if (address.starts_with("//")) return QUrl(QStringLiteral("smb:") + QtText(address));
+  const TargetAddress parsed = ParseAddress(address);
+  switch (parsed.form) {
+    case AddressForm::kFtpProfile:
+      // A profile's site is known only to the profile; an unclosed name is no profile.
+      if (parsed.problem == AddressProblem::kNone) return {};
+      return QUrl(QtText(address));
+    case AddressForm::kLanProfile: return {};
+    case AddressForm::kFtp: return QUrl(QtText(address));
+    case AddressForm::kShare: return QUrl(QStringLiteral("smb:") + QtText(parsed.path));
+    default: break;
+  }
   return QUrl::fromLocalFile(QtText(address));
 }
 

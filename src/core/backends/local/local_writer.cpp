@@ -1,0 +1,122 @@
+#include "core/backends/local/local_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/run/dest_attributes.h"
+
+namespace kovalt {
+namespace {
+
+constexpr int kTempNameAttempts = 16;
+constexpr std::uint32_t kModeBits = 07777;
+
+timespec Timespec(const TargetTime& time) {
+  return {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)};
+}
+
+}  // namespace
+
+LocalWriter::LocalWriter(LocalPlace place, LocalWriteRequest request) noexcept
+    : place_(std::move(place)), request_(std::move(request)) {}
+
+LocalWriter::~LocalWriter() {
+  if (done_ || temp_name_.empty()) return;
+  file_.Reset();
+  ::unlinkat(place_.folder, temp_name_.c_str(), 0);
+}
+
+TargetResult<std::unique_ptr<LocalWriter>> LocalWriter::Open(
+    LocalPlace place, LocalWriteRequest request,
+    const std::function<std::string()>& next_temp_name) {
+  std::unique_ptr<LocalWriter> writer(new LocalWriter(std::move(place), std::move(request)));
+  const std::string& path = writer->request_.path;
+  const int folder = writer->place_.folder;
+  if (::fstatat(folder, writer->place_.name.c_str(), &writer->old_, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(writer->old_.st_mode)) return ErrnoError(EISDIR, path);
+    // The rename would replace a read-only file like any other; read-only means "leave it".
+    if (IsReadOnly(writer->old_)) {
+      return TargetLayerError(TargetErrorKind::kReadOnly, "read-only file", path);
+    }
+    writer->had_old_ = true;
+  } else if (errno != ENOENT) {
+    return ErrnoError(errno, path);
+  }
+  // Owner-only while it is written, when its bits are set at the end anyway.
+  const bool bits_set_later = writer->had_old_ || writer->request_.options.permissions;
+  const mode_t mode = bits_set_later ? 0600 : 0666;
+  for (int attempt = 0;; ++attempt) {
+    std::string name = next_temp_name();
+    writer->file_.Reset(
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (writer->file_) {
+      writer->temp_name_ = std::move(name);
+      return writer;
+    }
+    if (errno != EEXIST || attempt + 1 == kTempNameAttempts) return ErrnoError(errno, path);
+  }
+}
+
+TargetStatus LocalWriter::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(file_.Get(), bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoError(errno, request_.path);
+    }
+    if (n == 0) return ErrnoError(EIO, request_.path);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+void LocalWriter::SetOwner() const {
+  const uid_t own_uid = ::geteuid();
+  uid_t uid = static_cast<uid_t>(-1);
+  gid_t gid = static_cast<gid_t>(-1);
+  if (had_old_) {
+    uid = old_.st_uid;
+    gid = old_.st_gid;
+  } else if (request_.source) {
+    if (own_uid == 0) uid = request_.source->st_uid;
+    gid = request_.source->st_gid;
+  } else {
+    return;
+  }
+  if ((uid != static_cast<uid_t>(-1) && uid != own_uid) || gid != ::getegid()) {
+    [[maybe_unused]] const int ignored = ::fchown(file_.Get(), uid, gid);
+  }
+}
+
+TargetStatus LocalWriter::Commit() {
+  const std::string& path = request_.path;
+  if (done_ || !file_) return TargetLayerError(TargetErrorKind::kIo, "written already", path);
+  SetOwner();
+  const WriteOptions& options = request_.options;
+  const int fd = file_.Get();
+  if (options.permissions) {
+    if (::fchmod(fd, *options.permissions & kModeBits) != 0) return ErrnoError(errno, path);
+  } else if (had_old_ && ::fchmod(fd, old_.st_mode & kModeBits) != 0) {
+    return ErrnoError(errno, path);
+  }
+  if (options.modified) {
+    const timespec times[2] = {
+        options.accessed ? Timespec(*options.accessed) : timespec{0, UTIME_OMIT},
+        Timespec(*options.modified)};
+    if (::futimens(fd, times) != 0) return ErrnoError(errno, path);
+  }
+  if ((request_.fsync && ::fsync(fd) != 0) || file_.Close() != 0) {
+    return ErrnoError(errno, path);
+  }
+  if (::renameat(place_.folder, temp_name_.c_str(), place_.folder, place_.name.c_str()) != 0) {
+    return ErrnoError(errno, path);
+  }
+  done_ = true;
+  // The new file is in place either way; a folder that refuses a flush does not undo that.
+  if (request_.fsync) ::fsync(place_.folder);
+  return {};
+}
+
+}  // namespace kovalt

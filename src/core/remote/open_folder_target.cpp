@@ -1,0 +1,78 @@
+#include "core/remote/open_folder_target.h"
+
+#include <sys/stat.h>
+
+#include "core/backends/local/local_target.h"
+#include "core/backends/refusing/refusing_target.h"
+#include "core/backends/zip/zip_target.h"
+#include "core/remote/connect_messages.h"
+#include "core/run/run_roots.h"
+
+namespace kovalt {
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::unique_ptr<FolderTarget> Refusing(const TargetAddress& address, TargetKind kind,
+                                       std::string refusal) {
+  return std::make_unique<RefusingTarget>(address.text, kind, std::move(refusal));
+}
+
+TargetResult<std::unique_ptr<FolderTarget>> OpenLocalFolder(const TargetAddress& address,
+                                                            const TargetOpenOptions& options) {
+  const LocalTargetOptions local{options.fsync, options.make_missing_root, 0777};
+  if (options.roots && options.roots->Has(options.root_index)) {
+    return std::unique_ptr<FolderTarget>(
+        std::make_unique<LocalTarget>(options.roots, options.root_index, local));
+  }
+  TargetResult<std::unique_ptr<LocalTarget>> target = LocalTarget::Open(address.path, local);
+  if (!target) return std::move(target).Error();
+  return std::unique_ptr<FolderTarget>(std::move(*target));
+}
+
+}  // namespace
+
+TargetResult<std::unique_ptr<FolderTarget>> OpenFolderTarget(const TargetAddress& address,
+                                                             const TargetOpenOptions& options) {
+  const TargetKind kind = address.Kind();
+  switch (address.form) {
+    case AddressForm::kFtp:
+    case AddressForm::kFtpProfile:
+      return Refusing(address, kind, std::string(kBadTargetMessage));
+    case AddressForm::kShare:
+    case AddressForm::kLanProfile:
+      // Read as local paths they would be created on the local disk.
+      return Refusing(address, kind, FilledMessage(kNoBackEndFormat, address.text));
+    case AddressForm::kEmpty:
+    case AddressForm::kUnknown:
+      return TargetLayerError(TargetErrorKind::kBadPath, kBadTargetMessage, address.text);
+    case AddressForm::kLocal:
+      break;
+  }
+  // An empty or relative folder would name the working directory of the process, whatever
+  // that is: never a place to write to.
+  if (address.relative) {
+    return TargetLayerError(TargetErrorKind::kBadPath, kBadTargetMessage, address.text);
+  }
+  const ArchiveFormat archive =
+      IsDirectory(address.path) ? ArchiveFormat::kNone : address.archive;
+  switch (archive) {
+    case ArchiveFormat::kNone:
+      return OpenLocalFolder(address, options);
+    case ArchiveFormat::kZip:
+      return std::unique_ptr<FolderTarget>(
+          std::make_unique<ZipTarget>(address.path, ZipTargetOptions{options.archive_save_count}));
+    case ArchiveFormat::kLzh:
+    case ArchiveFormat::kCab:
+      // Listed as empty folders they would make every entry look missing, or every entry of
+      // the other side a delete target.
+      return Refusing(address, {Transport::kLocal, archive},
+                      FilledMessage(kNoBackEndFormat, address.text));
+  }
+  return TargetLayerError(TargetErrorKind::kBadPath, kBadTargetMessage, address.text);
+}
+
+}  // namespace kovalt

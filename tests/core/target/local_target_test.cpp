@@ -1,0 +1,158 @@
+// The local back end beyond what every back end does: the kernel copy between local targets,
+// links that are kept and never followed, a root made when first written, and the traits a
+// FAT file system gives (tested by its statfs type, as no FAT can be mounted here).
+#include "core/backends/local/local_target.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "core/backends/local/file_system_traits.h"
+#include "core/target/copy_entry.h"
+#include "support/tree_builder.h"
+
+namespace kovalt {
+namespace {
+
+namespace stdfs = std::filesystem;
+using test::TreeBuilder;
+
+std::unique_ptr<LocalTarget> OpenLocal(const stdfs::path& folder, LocalTargetOptions options = {}) {
+  auto target = LocalTarget::Open(folder.string(), options);
+  EXPECT_TRUE(target) << target.Error().Describe();
+  return target ? std::move(*target) : nullptr;
+}
+
+std::string Content(const stdfs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(FileSystemTraitsTest, FatKeepsTwoSecondStepsAndNoCase) {
+  const FileSystemTraits fat = TraitsOfFileSystem(0x4d44);  // msdos and vfat alike
+  EXPECT_EQ(fat.time_precision, 2);
+  EXPECT_FALSE(fat.case_sensitive);
+  EXPECT_FALSE(fat.unix_attributes);
+  for (const unsigned long other : {0xEF53ul /* ext4 */, 0x01021994ul /* tmpfs */,
+                                    0x9123683Eul /* btrfs */, 0x2011BAB0ul /* exfat */}) {
+    const FileSystemTraits traits = TraitsOfFileSystem(other);
+    EXPECT_EQ(traits.time_precision, 0) << std::hex << other;
+    EXPECT_TRUE(traits.case_sensitive) << std::hex << other;
+  }
+}
+
+TEST(LocalTargetTest, TraitsOfAFolderHere) {
+  TreeBuilder tree;
+  const auto target = OpenLocal(tree.Root());
+  const TargetTraits& traits = target->Traits();
+  EXPECT_EQ(traits.kind.Number(), 1);
+  EXPECT_EQ(traits.time_precision, 0);
+  EXPECT_TRUE(traits.case_sensitive);
+  EXPECT_TRUE(traits.Has(TargetAbility::kKernelCopy));
+  EXPECT_TRUE(traits.Has(TargetAbility::kLinks));
+}
+
+TEST(LocalTargetTest, KernelCopyKeepsNanosecondsPermissionsAndLinks) {
+  TreeBuilder from_tree, to_tree;
+  from_tree.File("a.bin", TreeBuilder::kDefaultTime, std::string(300000, 'k'))
+      .Link("link", "../outside/target");
+  ::chmod(from_tree.Path("a.bin").c_str(), 0751);
+  const timespec times[2] = {{1600000000, 111}, {1700000001, 987654321}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, from_tree.Path("a.bin").c_str(), times, 0), 0);
+  const auto from = OpenLocal(from_tree.Root());
+  const auto to = OpenLocal(to_tree.Root());
+
+  std::uint64_t reported = 0;
+  CopyControl control;
+  control.progress = [&](std::uint64_t bytes) { reported = bytes; };
+  const auto copied = CopyEntry(*from, "a.bin", *to, "a.bin", control);
+  ASSERT_TRUE(copied) << copied.Error().Describe();
+  EXPECT_EQ(copied->size, 300000u);
+  EXPECT_EQ(reported, 300000u);
+  struct stat st {};
+  ASSERT_EQ(::stat(to_tree.Path("a.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1700000001);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 987654321);
+  EXPECT_EQ(st.st_atim.tv_sec, 1600000000);
+  EXPECT_EQ(st.st_mode & 07777, 0751u);
+  EXPECT_EQ(Content(to_tree.Path("a.bin")), std::string(300000, 'k'));
+
+  ASSERT_TRUE(CopyEntry(*from, "link", *to, "link"));
+  EXPECT_TRUE(stdfs::is_symlink(to_tree.Path("link")));
+  EXPECT_EQ(stdfs::read_symlink(to_tree.Path("link")), "../outside/target");
+  // Nothing but the two entries: no temporary is left.
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(to_tree.Root()), {}), 2);
+}
+
+TEST(LocalTargetTest, StoppedKernelCopyLeavesTheOldFile) {
+  TreeBuilder from_tree, to_tree;
+  from_tree.File("a.bin", TreeBuilder::kDefaultTime, std::string(1000, 'n'));
+  to_tree.File("a.bin", TreeBuilder::kDefaultTime, "old");
+  const auto from = OpenLocal(from_tree.Root());
+  const auto to = OpenLocal(to_tree.Root());
+  std::atomic<int> stop{1};
+  CopyControl control;
+  control.stop = &stop;
+  EXPECT_EQ(CopyEntry(*from, "a.bin", *to, "a.bin", control).Error().kind,
+            TargetErrorKind::kStopped);
+  EXPECT_EQ(Content(to_tree.Path("a.bin")), "old");
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(to_tree.Root()), {}), 1);
+}
+
+TEST(LocalTargetTest, LinksAreListedAsLinksAndNeverFollowed) {
+  TreeBuilder tree, outside;
+  outside.File("secret.txt", TreeBuilder::kDefaultTime, "secret");
+  tree.Link("away", outside.Root().string()).Link("file-link", outside.Path("secret.txt").string());
+  const auto target = OpenLocal(tree.Root());
+  const auto listed = target->List("");
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), 2u);
+  EXPECT_EQ((*listed)[0].type, TargetEntryType::kLink);
+  EXPECT_EQ((*listed)[1].type, TargetEntryType::kLink);
+
+  EXPECT_EQ(target->OpenRead("file-link").Error().kind, TargetErrorKind::kIsALink);
+  EXPECT_EQ(target->Lookup("away/secret.txt").Error().kind, TargetErrorKind::kIsALink);
+  EXPECT_EQ(target->List("away").Error().kind, TargetErrorKind::kIsALink);
+  EXPECT_FALSE(target->OpenWrite("away/new.txt", {}));
+  EXPECT_FALSE(target->SetPermissions("file-link", 0600));
+  EXPECT_FALSE(stdfs::exists(outside.Path("new.txt")));
+  EXPECT_EQ(Content(outside.Path("secret.txt")), "secret");
+  const auto text = target->ReadLink("away");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, outside.Root().string());
+}
+
+TEST(LocalTargetTest, MissingRootIsMadeByTheFirstWriteOnlyWhenAllowed) {
+  TreeBuilder tree;
+  const auto strict = OpenLocal(tree.Path("new"));
+  EXPECT_EQ(strict->List("").Error().kind, TargetErrorKind::kNotFound);
+  EXPECT_EQ(strict->OpenWrite("a.txt", {}).Error().kind, TargetErrorKind::kNotFound);
+  EXPECT_FALSE(stdfs::exists(tree.Path("new")));
+
+  const auto making = OpenLocal(tree.Path("new"), {.make_missing_root = true});
+  auto writer = making->OpenWrite("a.txt", {});
+  ASSERT_TRUE(writer) << writer.Error().Describe();
+  ASSERT_TRUE((*writer)->Write("a") && (*writer)->Commit());
+  EXPECT_EQ(Content(tree.Path("new/a.txt")), "a");
+}
+
+TEST(LocalTargetTest, NewFilesTakeTheUmaskAndReplacedOnesKeepTheirBits) {
+  TreeBuilder tree;
+  tree.File("old.txt", TreeBuilder::kDefaultTime, "old");
+  ::chmod(tree.Path("old.txt").c_str(), 0604);
+  const auto target = OpenLocal(tree.Root());
+  for (const char* name : {"old.txt", "new.txt"}) {
+    auto writer = target->OpenWrite(name, {});
+    ASSERT_TRUE((*writer)->Write("x") && (*writer)->Commit());
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(stdfs::status(tree.Path("old.txt")).permissions(), stdfs::perms(0604));
+  EXPECT_EQ(stdfs::status(tree.Path("new.txt")).permissions(), stdfs::perms(0666 & ~mask));
+}
+
+}  // namespace
+}  // namespace kovalt
