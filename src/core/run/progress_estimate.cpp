@@ -47,10 +47,12 @@ WorkEstimate EstimateWork(const RunWork& w) {
     change_share = std::min(change_share, 1.0);
     byte_share = std::min(byte_share, 1.0);
   }
-  // Bytes of copies still under way are done already, not left.
+  // Bytes of copies still under way are done already, not left; what those copies have still
+  // to write is left, however few bytes the share expects (one large file copied first).
   const double in_flight = static_cast<double>(w.bytes_copied - std::min(w.bytes_settled,
                                                                          w.bytes_copied));
-  const double bytes_left = std::max(0.0, byte_share * sizes_left - in_flight);
+  const double open_left = std::max(0.0, static_cast<double>(w.copies_open) - in_flight);
+  const double bytes_left = std::max({0.0, byte_share * sizes_left - in_flight, open_left});
 
   WorkEstimate estimate;
   estimate.done = kListCost * (base_listed + others_listed) + kPairCost * pairs_done +
