@@ -13,7 +13,11 @@ WorkEstimate EstimateWork(const RunWork& w) {
   const auto base_listed = static_cast<double>(w.base_listed);
   const auto others_listed = static_cast<double>(w.others_listed);
   const bool base_known = w.base_complete || w.working;
-  const double base_entries = base_known ? base_listed : 2 * base_listed;
+  // A base folder slower to list than its comparison folders (a share, a slow disk) is not
+  // taken to be smaller than they are: guessed empty, it would leave no work ahead and the
+  // percentage would reach its end at once.
+  const double others_each = w.folders > 1 ? others_listed / (w.folders - 1) : 0;
+  const double base_entries = base_known ? base_listed : std::max(2 * base_listed, others_each);
   const double base_bytes = static_cast<double>(w.base_bytes) * (base_known ? 1 : 2);
   const double others = std::max(others_listed, (w.folders - 1) * base_entries);
 

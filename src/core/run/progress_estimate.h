@@ -51,7 +51,8 @@ struct WorkEstimate {
 };
 
 // Returns the work done and the work still expected. While the base folder is listed it is
-// taken to be half listed, and every comparison folder to hold as many entries as the base;
+// taken to be half listed and to hold at least as many entries as a comparison folder has
+// listed so far, and every comparison folder to hold as many entries as the base;
 // the share of pairs that change a file and of base bytes that are copied follow what the
 // pairs done so far show, starting from the prior. The copies under way are known to write
 // the rest of their sizes, whatever the share says.

@@ -118,6 +118,16 @@ TEST(ProgressEstimateTest, ListingWeighsLittleBesideTheCopiesToCome) {
   EXPECT_GT(EstimateWork(work).remaining, 5000 * kListCost);
 }
 
+TEST(ProgressEstimateTest, AComparisonFolderListedBeforeTheBaseLeavesTheRunAhead) {
+  // The comparison folder lists faster than the base (a share, a slow disk): its entries are
+  // counted before any of the base's. Taken for an empty base, the run would look done.
+  RunWork work = Sync();
+  work.others_listed = 5000;
+  const WorkEstimate early = EstimateWork(work);
+  EXPECT_FALSE(early.totals_known);
+  EXPECT_LT(Share(early), 0.5);
+}
+
 TEST(ProgressEstimateTest, PairsDoneTeachHowMuchTheRestWillCost) {
   RunWork work = Sync();
   work.base_listed = work.others_listed = 20000;
