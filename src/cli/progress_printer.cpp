@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "cli/display_width.h"
+#include "cli/terminal_text.h"
 
 namespace kovalt::cli {
 namespace {
@@ -103,7 +104,8 @@ void ProgressPrinter::Clear() {
 
 std::string ProgressPrinter::Line(std::string_view phase, const RunProgressFigures& f,
                                   bool removing, double working_seconds) {
-  std::string line = Cut(phase, kPhaseColumns);
+  // The phase names the folder being listed: a name of the tree.
+  std::string line = Cut(TerminalText(phase, /*keep_line_breaks=*/false), kPhaseColumns);
   line += "  " + std::to_string(static_cast<int>(f.percent)) + "%";
   // The time left comes first: a narrow terminal cuts the line's end.
   if (f.seconds_left >= 0) line += "  " + Duration(f.seconds_left) + " left";

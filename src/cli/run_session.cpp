@@ -6,6 +6,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/interrupt.h"
+#include "cli/terminal_text.h"
 #include "core/archive/archive_place_check.h"
 #include "core/archive/run_archives.h"
 #include "core/run/compare_thread.h"
@@ -88,7 +89,9 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
   const bool archives_complete = archives.Release(param);
   front_end.EndRun();
   // What the end-of-run archive step said (failures and notes) is shown as well as logged.
-  for (const std::string& line : archives.Said()) err << "kovalt-cli: " << line << '\n';
+  for (const std::string& line : archives.Said()) {
+    err << "kovalt-cli: " << TerminalText(line) << '\n';
+  }
 
   if (worker_result != 0) {
     return Ended(RunEnd::kConnectFailed, "the run could not start: a folder cannot be used");
@@ -103,7 +106,7 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
   if (!param.unread_places.empty()) {
     constexpr std::size_t kNamed = 20;
     for (std::size_t i = 0; i < param.unread_places.size() && i < kNamed; ++i) {
-      err << "kovalt-cli: cannot read " << param.unread_places[i]
+      err << "kovalt-cli: cannot read " << TerminalText(param.unread_places[i])
           << "; nothing in it was changed\n";
     }
     if (param.unread_places.size() > kNamed) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/terminal_text.h"
 #include "core/log/run_log.h"
 
 namespace kovalt::cli {
@@ -107,8 +108,8 @@ Answer TerminalFrontEnd::Answered(std::string_view text, std::string_view captio
   if (buttons == QuestionButtons::kOk) {
     // A notice: there is nothing to choose, so it is shown and the run goes on.
     err_ << "kovalt-cli: ";
-    if (!caption.empty()) err_ << caption << '\n';
-    err_ << text << '\n' << std::flush;
+    if (!caption.empty()) err_ << TerminalText(caption) << '\n';
+    err_ << TerminalText(text) << '\n' << std::flush;
     return Answer::kOk;
   }
   if (mode_.terminal && !mode_.assume_yes) {
@@ -118,8 +119,9 @@ Answer TerminalFrontEnd::Answered(std::string_view text, std::string_view captio
   const AnswerPolicy policy =
       mode_.assume_yes ? AnswerPolicy::kProceed : AnswerPolicy::kChangeNothing;
   const Answer answer = PolicyAnswer(policy, text, caption, buttons, executing);
-  err_ << "kovalt-cli: " << OneLine(caption.empty() ? text : std::string(caption) + " " +
-                                                                 std::string(text))
+  err_ << "kovalt-cli: "
+       << TerminalText(OneLine(caption.empty() ? text
+                                               : std::string(caption) + " " + std::string(text)))
        << " -> " << AnswerName(answer) << (mode_.assume_yes ? " (--yes)" : " (no terminal)")
        << '\n'
        << std::flush;
@@ -131,8 +133,8 @@ std::optional<Answer> TerminalFrontEnd::AskTerminal(std::string_view text,
                                                     std::string_view caption,
                                                     QuestionButtons buttons) {
   err_ << '\n';
-  if (!caption.empty()) err_ << caption << '\n';
-  err_ << text << '\n';
+  if (!caption.empty()) err_ << TerminalText(caption) << '\n';
+  err_ << TerminalText(text) << '\n';
   for (;;) {
     err_ << Choices(buttons) << "? " << std::flush;
     const std::optional<std::string> line = ReadLine(STDIN_FILENO);
@@ -165,7 +167,7 @@ void TerminalFrontEnd::ShowStatus(std::string_view text, int colour) {
   if (colour != 0) {
     // A coloured status is a warning the user must see, progress line or not.
     progress_.Clear();
-    err_ << "kovalt-cli: " << text << '\n' << std::flush;
+    err_ << "kovalt-cli: " << TerminalText(text) << '\n' << std::flush;
     return;
   }
   progress_.Status(text);

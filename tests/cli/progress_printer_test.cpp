@@ -38,5 +38,13 @@ TEST(ProgressPrinterTest, LineShowsTheFiguresOfEachPhase) {
   }
 }
 
+TEST(ProgressPrinterTest, FolderNamesCannotDriveTheTerminal) {
+  // A folder named with escape sequences (window title, clear screen, an 8-bit CSI) is listed.
+  const RunProgressFigures listing{.phase = RunPhase::kListing, .listed = 7};
+  EXPECT_EQ(cli::ProgressPrinter::Line("データ収集中: a\x1b]0;x\x07\x1b[2J\xC2\x9B" "1m\nb", listing,
+                                       false, 0),
+            "データ収集中: a?]0;x??[2J?1m?b  0%  listed 7");
+}
+
 }  // namespace
 }  // namespace kovalt

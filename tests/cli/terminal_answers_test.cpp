@@ -42,6 +42,16 @@ std::vector<std::string> LinesStartingWith(const std::string& text, std::string_
   return lines;
 }
 
+TEST(TerminalFrontEndTest, NamesInNoticesCannotDriveTheTerminal) {
+  // A folder that cannot be read and a question naming a file, both named with escape
+  // sequences (write the clipboard, clear the screen): shown, not acted on.
+  std::ostringstream err;
+  cli::TerminalFrontEnd front_end({.assume_yes = true}, err);
+  front_end.ShowStatus("/data/\x1b]52;c;eA==\x07", 1);
+  front_end.Ask("two lines\n/data/\x1b[2J", "", QuestionButtons::kOk, QuestionIcon::kNone);
+  EXPECT_EQ(err.str(), "kovalt-cli: /data/?]52;c;eA==?\nkovalt-cli: two lines\n/data/?[2J\n");
+}
+
 class TerminalAnswersTest : public test::RunFixture {
  protected:
   test::TreeBuilder base_, comp_;

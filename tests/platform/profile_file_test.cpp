@@ -10,6 +10,7 @@
 #include <sstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/fs/user_folders.h"
 #include "platform/store/profile_file.h"
@@ -135,6 +136,8 @@ TEST(ProfileTextTest, UpdateRefusesWhatCannotBeStored) {
       {"line break in value", "a", "k", "x\ny"},
       {"CR in value", "a", "k", "x\r"},
       {"NUL in value", "a", "k", std::string("x\0y", 3)},
+      // Would make the whole file read as CP932, its other values turned to mojibake.
+      {"byte that is not UTF-8", "a", "k", "/opt/\xE9dit"},
       {"empty section", " ", "k", "v"},
       {"line break in section", "a\n[b", "k", "v"},
       {"empty key", "a", "", "v"},
@@ -262,6 +265,17 @@ TEST_F(ProfileFileTest, UnreadableFileIsNeverReplaced) {
   EXPECT_EQ(stdfs::file_size(Ini()), size);
 }
 
+TEST_F(ProfileFileTest, ReadOnlyFileKeepsItsSettings) {
+  Spit(Ini(), "[a]\nk=1\n");
+  stdfs::permissions(Ini(), stdfs::perms::owner_read | stdfs::perms::group_read);
+  ProfileFile profile(Ini());
+  std::error_code ec;
+  EXPECT_TRUE(profile.WriteString("a", "k", "1", ec));  // nothing to change
+  EXPECT_FALSE(profile.WriteString("a", "k", "2", ec));
+  EXPECT_EQ(ec, std::errc::permission_denied);
+  EXPECT_EQ(Slurp(Ini()), "[a]\nk=1\n");
+}
+
 TEST_F(ProfileFileTest, InvalidNameIsRefusedWithoutTouchingTheFile) {
   Spit(Ini(), "[a]\nk=1\n");
   ProfileFile profile(Ini());
@@ -269,6 +283,37 @@ TEST_F(ProfileFileTest, InvalidNameIsRefusedWithoutTouchingTheFile) {
   EXPECT_FALSE(profile.WriteString("a", "k", "two\nlines", ec));
   EXPECT_EQ(ec, std::errc::invalid_argument);
   EXPECT_EQ(Slurp(Ini()), "[a]\nk=1\n");
+}
+
+TEST_F(ProfileFileTest, WritersAtTheSameTimeKeepEveryChange) {
+  // Two holders (the desktop program and kovalt-cli) each write their own keys at once.
+  constexpr int kKeys = 40;
+  auto write_keys = [this](const char* section) {
+    ProfileFile profile(Dir() / "conf" / "Kovalt.conf");
+    for (int i = 0; i < kKeys; ++i) {
+      EXPECT_TRUE(profile.WriteInt(section, "k" + std::to_string(i), i));
+    }
+  };
+  std::thread first(write_keys, "first");
+  std::thread second(write_keys, "second");
+  first.join();
+  second.join();
+  const ProfileFile profile(Dir() / "conf" / "Kovalt.conf");
+  for (int i = 0; i < kKeys; ++i) {
+    EXPECT_EQ(profile.GetInt("first", "k" + std::to_string(i), -1), i) << i;
+    EXPECT_EQ(profile.GetInt("second", "k" + std::to_string(i), -1), i) << i;
+  }
+}
+
+TEST_F(ProfileFileTest, LinkedFileIsWrittenWhereItIsAndTheLinkStays) {
+  // Settings kept with the user's other configuration files, linked into place.
+  stdfs::create_directories(Dir() / "dotfiles");
+  Spit(Dir() / "dotfiles" / "kovalt.ini", "[a]\nk=1\n");
+  stdfs::create_symlink("dotfiles/kovalt.ini", Ini());
+  ProfileFile profile(Ini());
+  ASSERT_TRUE(profile.WriteString("a", "k", "2"));
+  EXPECT_TRUE(stdfs::is_symlink(Ini()));
+  EXPECT_EQ(Slurp(Dir() / "dotfiles" / "kovalt.ini"), "[a]\nk=2\n");
 }
 
 }  // namespace

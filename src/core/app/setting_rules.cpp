@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "core/app/data_folder.h"
@@ -208,7 +209,9 @@ const SettingRule* FindSettingRule(std::string_view section, std::string_view ke
 }
 
 bool MediaSizeAccepted(std::string_view media_size) {
-  return LeadingNumber(media_size, /*integer_part_only=*/false) >= kMinMediaSize;
+  // "inf" reads as a number too, and no cabinet limit follows from it.
+  const double kilobytes = LeadingNumber(media_size, /*integer_part_only=*/false);
+  return std::isfinite(kilobytes) && kilobytes >= kMinMediaSize;
 }
 
 std::string AllowedValues(const SettingRule& rule) {
@@ -235,6 +238,8 @@ std::string AllowedValues(const SettingRule& rule) {
 
 std::optional<std::string> CheckSettingValue(const SettingRule& rule, std::string_view text) {
   if (!OnOneLine(text)) return std::string("a value is one line of text");
+  // The stores are UTF-8 files: other bytes would make them read as CP932, every value with them.
+  if (!text::IsValidUtf8(text)) return std::string("a value is UTF-8 text");
   switch (rule.kind) {
     case ValueKind::kFlag:
     case ValueKind::kRange: {
@@ -266,8 +271,10 @@ std::optional<std::string> CheckSettingValue(const SettingRule& rule, std::strin
       double value = 0;
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
                                              std::chars_format::fixed);
-      if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        return std::string("takes a number of kilobytes, such as 1423.5");
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+          text.size() > kMediaSizeChars) {
+        return "takes a number of kilobytes of at most " + std::to_string(kMediaSizeChars) +
+               " characters, such as 1423.5";
       }
       if (!MediaSizeAccepted(text)) {
         return std::string(kMediaSizeErrorText);

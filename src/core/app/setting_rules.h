@@ -2,6 +2,7 @@
 // rule a typed value is checked against before it is stored, and the help a front end shows.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +33,8 @@ struct SettingRule {
 
 // The smallest MEDIA_SIZE the cabinet page accepts, in kilobytes.
 inline constexpr double kMinMediaSize = 200;
+// The most characters the cabinet page's MEDIA_SIZE edit takes.
+inline constexpr std::size_t kMediaSizeChars = 16;
 
 // Returns the rule of every key of the settings table, grouped by store and section.
 std::span<const SettingRule> SettingRules();
@@ -45,8 +48,8 @@ std::optional<std::string> CheckSettingValue(const SettingRule& rule, std::strin
 // Returns the values the rule allows as a short text ("0..3", "0/1", "text").
 std::string AllowedValues(const SettingRule& rule);
 
-// True when a MEDIA_SIZE text gives at least kMinMediaSize kilobytes (what the cabinet page
-// requires before the sheet may close).
+// True when a MEDIA_SIZE text gives a finite number of at least kMinMediaSize kilobytes (what
+// the cabinet page requires before the sheet may close).
 bool MediaSizeAccepted(std::string_view media_size);
 
 }  // namespace kovalt

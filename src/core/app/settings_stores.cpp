@@ -1,6 +1,8 @@
 #include "core/app/settings_stores.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -114,7 +116,12 @@ double LeadingNumber(std::string_view text, bool integer_part_only) {
 }
 
 std::int64_t MediaSizeBytes(std::string_view text, bool integer_part_only) {
-  return static_cast<std::int64_t>(LeadingNumber(text, integer_part_only) * 1024.0);
+  const double bytes = LeadingNumber(text, integer_part_only) * 1024.0;
+  // A hand-edited value past the range (or "inf") is the largest limit, not an overflow.
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  if (std::isnan(bytes) || bytes <= 0) return 0;
+  if (bytes >= static_cast<double>(kMax)) return kMax;
+  return static_cast<std::int64_t>(bytes);
 }
 
 }  // namespace kovalt

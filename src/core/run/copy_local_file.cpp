@@ -33,6 +33,7 @@ class CopyProgress {
   CopyProgress(RunFrontEnd* front_end, RunProgress* run, std::uint64_t size,
                std::string_view name)
       : front_end_(size > kProgressDisplaySize ? front_end : nullptr), run_(run), size_(size) {
+    if (run_) run_->CopyBegun(size_);
     if (!front_end_) return;
     front_end_->StatusProgress(0, 100);
     front_end_->ShowStatus(std::string(kCopyingStatus) + std::string(name));
@@ -64,7 +65,7 @@ class CopyProgress {
   void End() {
     if (front_end_) front_end_->StatusProgress(2, 0);
     front_end_ = nullptr;
-    if (run_) run_->CopyEnded(counted_);
+    if (run_) run_->CopyEnded(counted_, size_);
     run_ = nullptr;
   }
 

@@ -13,7 +13,11 @@ WorkEstimate EstimateWork(const RunWork& w) {
   const auto base_listed = static_cast<double>(w.base_listed);
   const auto others_listed = static_cast<double>(w.others_listed);
   const bool base_known = w.base_complete || w.working;
-  const double base_entries = base_known ? base_listed : 2 * base_listed;
+  // A base folder slower to list than its comparison folders (a share, a slow disk) is not
+  // taken to be smaller than they are: guessed empty, it would leave no work ahead and the
+  // percentage would reach its end at once.
+  const double others_each = w.folders > 1 ? others_listed / (w.folders - 1) : 0;
+  const double base_entries = base_known ? base_listed : std::max(2 * base_listed, others_each);
   const double base_bytes = static_cast<double>(w.base_bytes) * (base_known ? 1 : 2);
   const double others = std::max(others_listed, (w.folders - 1) * base_entries);
 
@@ -47,10 +51,12 @@ WorkEstimate EstimateWork(const RunWork& w) {
     change_share = std::min(change_share, 1.0);
     byte_share = std::min(byte_share, 1.0);
   }
-  // Bytes of copies still under way are done already, not left.
+  // Bytes of copies still under way are done already, not left; what those copies have still
+  // to write is left, however few bytes the share expects (one large file copied first).
   const double in_flight = static_cast<double>(w.bytes_copied - std::min(w.bytes_settled,
                                                                          w.bytes_copied));
-  const double bytes_left = std::max(0.0, byte_share * sizes_left - in_flight);
+  const double open_left = std::max(0.0, static_cast<double>(w.copies_open) - in_flight);
+  const double bytes_left = std::max({0.0, byte_share * sizes_left - in_flight, open_left});
 
   WorkEstimate estimate;
   estimate.done = kListCost * (base_listed + others_listed) + kPairCost * pairs_done +

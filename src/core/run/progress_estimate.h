@@ -41,6 +41,7 @@ struct RunWork {
   std::int64_t changes = 0;       // files copied or removed
   std::uint64_t bytes_copied = 0;   // every byte written so far
   std::uint64_t bytes_settled = 0;  // bytes written by copies that have ended
+  std::uint64_t copies_open = 0;    // whole sizes of the copies under way
 };
 
 struct WorkEstimate {
@@ -50,9 +51,11 @@ struct WorkEstimate {
 };
 
 // Returns the work done and the work still expected. While the base folder is listed it is
-// taken to be half listed, and every comparison folder to hold as many entries as the base;
+// taken to be half listed and to hold at least as many entries as a comparison folder has
+// listed so far, and every comparison folder to hold as many entries as the base;
 // the share of pairs that change a file and of base bytes that are copied follow what the
-// pairs done so far show, starting from the prior.
+// pairs done so far show, starting from the prior. The copies under way are known to write
+// the rest of their sizes, whatever the share says.
 WorkEstimate EstimateWork(const RunWork& work);
 
 }  // namespace kovalt

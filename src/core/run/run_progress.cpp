@@ -49,7 +49,12 @@ void RunProgress::Copying(std::uint64_t bytes) {
   Report(false);
 }
 
-void RunProgress::CopyEnded(std::uint64_t bytes) { bytes_settled_.fetch_add(bytes, kRelaxed); }
+void RunProgress::CopyBegun(std::uint64_t size) { copies_open_.fetch_add(size, kRelaxed); }
+
+void RunProgress::CopyEnded(std::uint64_t bytes, std::uint64_t size) {
+  bytes_settled_.fetch_add(bytes, kRelaxed);
+  copies_open_.fetch_sub(size, kRelaxed);
+}
 
 void RunProgress::Finish() {
   std::lock_guard lock(report_mutex_);
@@ -92,6 +97,7 @@ RunWork RunProgress::Snapshot() const {
   work.changes = changes_.load();
   work.bytes_copied = bytes_copied_.load();
   work.bytes_settled = bytes_settled_.load();
+  work.copies_open = copies_open_.load();
   return work;
 }
 

@@ -39,10 +39,12 @@ class RunProgress {
   void Paired(std::int64_t pairs, std::uint64_t size);
   // A file was copied or removed.
   void Changed();
+  // A copy of a file of size bytes began.
+  void CopyBegun(std::uint64_t size);
   // A copy wrote bytes more.
   void Copying(std::uint64_t bytes);
-  // A copy ended (done, failed or stopped) after writing bytes in all.
-  void CopyEnded(std::uint64_t bytes);
+  // The copy begun with size ended (done, failed or stopped) after writing bytes in all.
+  void CopyEnded(std::uint64_t bytes, std::uint64_t size);
   // The run went through its end: the figures reach 100 % with no time left.
   void Finish();
 
@@ -70,6 +72,7 @@ class RunProgress {
   std::atomic<std::int64_t> changes_{0};
   std::atomic<std::uint64_t> bytes_copied_{0};
   std::atomic<std::uint64_t> bytes_settled_{0};
+  std::atomic<std::uint64_t> copies_open_{0};
   std::atomic<Clock::rep> next_report_{0};  // time since the clock's epoch
 
   std::mutex report_mutex_;  // one report at a time, in order

@@ -4,6 +4,27 @@
 
 namespace kovalt {
 
+namespace {
+
+// Compiles pattern into regex. A pattern without back-references is matched by the automaton
+// that follows all of its states at once, in time the name's length times the pattern's size;
+// the backtracking matcher takes time doubling with each character on patterns such as
+// "(a+)+$", and a long name would hold the run for good.
+void Compile(const std::wstring& pattern, std::optional<std::wregex>& regex) {
+#if defined(__GLIBCXX__)
+  try {
+    regex.emplace(pattern, std::regex_constants::ECMAScript | std::regex_constants::__polynomial);
+    return;
+  } catch (const std::regex_error& e) {
+    if (e.code() != std::regex_constants::error_complexity) throw;
+    // A back-reference needs the backtracking matcher.
+  }
+#endif
+  regex.emplace(pattern, std::regex_constants::ECMAScript);
+}
+
+}  // namespace
+
 RegexCache::Lookup RegexCache::Get(std::string_view pattern) {
   Lookup lookup;
   auto it = compiled_.find(std::string(pattern));
@@ -12,8 +33,9 @@ RegexCache::Lookup RegexCache::Get(std::string_view pattern) {
     std::wstring wide;
     WidenForRegex(pattern, wide);
     try {
-      regex.emplace(wide, std::regex_constants::ECMAScript);
+      Compile(wide, regex);
     } catch (const std::regex_error& e) {
+      regex.reset();
       lookup.first_failure = true;
       lookup.error = e.what();
     }

@@ -4,7 +4,10 @@
 // (and its missing folders), and a write keeps every other section, key and comment line as it
 // was. Each call reads the file anew, so that two holders of one file see each other's writes.
 // A write replaces the file atomically: a crash leaves the old or the new file, never half of
-// one. The file is written in UTF-8; a CP932 file copied from Windows is read as well.
+// one. Writers read, change and replace the file under a lock of its folder, so that two
+// programs writing at once both keep their change; a symbolic link to the file stays a link
+// (the file it names is replaced). The file is written in UTF-8; a CP932 file copied from
+// Windows is read as well.
 #pragma once
 
 #include <filesystem>
@@ -30,7 +33,8 @@ class ProfileFile {
   long long GetInt(std::string_view section, std::string_view key, long long def) const;
 
   // Sets key in section to value, adding the section or key when missing. Returns false and
-  // sets ec when the file cannot be written (the old file is left as it was).
+  // sets ec when the file cannot be written or is read-only (no write permission for its
+  // owner); the old file is then left as it was.
   bool WriteString(std::string_view section, std::string_view key, std::string_view value,
                    std::error_code& ec);
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "platform/text/utf.h"
+
 namespace kovalt {
 namespace {
 
@@ -106,7 +108,9 @@ bool IsProfileKeyName(std::string_view name) {
          name.front() != '[' && name.front() != ';' && name.front() != '#';
 }
 
-bool IsProfileValue(std::string_view value) { return !HasLineBreakOrNul(value); }
+bool IsProfileValue(std::string_view value) {
+  return !HasLineBreakOrNul(value) && text::IsValidUtf8(value);
+}
 
 std::optional<std::string> ProfileLookup(std::string_view text, std::string_view section,
                                          std::string_view key) {

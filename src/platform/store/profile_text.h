@@ -19,7 +19,8 @@ bool IsProfileSectionName(std::string_view name);
 // and no leading '[', ';' or '#', which would turn its line into a header or a comment.
 bool IsProfileKeyName(std::string_view name);
 
-// Returns whether value can be written: no line break or NUL.
+// Returns whether value can be written: UTF-8 text without a line break or NUL. (A byte that
+// is not UTF-8 would make the whole file read as CP932, and every other value with it.)
 bool IsProfileValue(std::string_view value);
 
 // Returns the value of key in section, with surrounding blanks and then one pair of enclosing

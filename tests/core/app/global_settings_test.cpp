@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "core/app/environment_sheet.h"
+#include "core/app/setting_rules.h"
 #include "core/app/settings_stores.h"
 #include "support/scripted_questioner.h"
 #include "support/temp_home.h"
@@ -98,6 +101,18 @@ TEST_F(GlobalSettingsTest, MediaSizeTakesTheTypedValueThenTheIntegerPartAfterRel
   EXPECT_EQ(stores_.Ini().GetString("CABINET_OPTION", "MEDIA_SIZE", ""), "1423.5");
   EXPECT_EQ(LoadFresh().media_size_bytes, 1457152);
   EXPECT_TRUE(questioner_.asked.empty());
+}
+
+TEST(MediaSizeTest, TextsBeyondAnyLimitAreRefusedOrHeldAtTheLargest) {
+  // "inf" reads as a number, but no cabinet limit follows from it: the sheet refuses it.
+  EXPECT_FALSE(MediaSizeAccepted("inf"));
+  EXPECT_TRUE(MediaSizeAccepted("1423.5"));
+  // A hand-edited kovalt.ini may hold more than a limit in bytes can.
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(MediaSizeBytes("99999999999999999999999", false), kMax);
+  EXPECT_EQ(MediaSizeBytes("inf", false), kMax);
+  EXPECT_EQ(MediaSizeBytes("-inf", false), 0);
+  EXPECT_EQ(MediaSizeBytes("1423.5", false), 1457664);
 }
 
 TEST_F(GlobalSettingsTest, MediaSizeBelow200KeepsTheSheetOpenAndWritesNothing) {

@@ -64,6 +64,8 @@ TEST(SettingRulesTest, ValuesAreCheckedAgainstTheirRule) {
       {"MEDIA_SIZE", "1423.5", nullptr},
       {"MEDIA_SIZE", "150", "200Kバイト以上を設定してください"},
       {"MEDIA_SIZE", "1423.5KB", "number of kilobytes"},
+      {"MEDIA_SIZE", "inf", "200Kバイト以上を設定してください"},
+      {"MEDIA_SIZE", "99999999999999999", "at most 16 characters"},  // more than the edit takes
       {"iWide", "", nullptr},
       {"iWide", "640", nullptr},
       {"iWide", "-3", "at least 0"},
@@ -80,6 +82,7 @@ TEST(SettingRulesTest, ValuesAreCheckedAgainstTheirRule) {
       {"SEPARATOR", "\"", "double quote"},
       {"kickAppName", "/usr/bin/meld", nullptr},
       {"kickAppName", "a\nb", "one line"},
+      {"kickAppName", "/opt/\xE9dit", "UTF-8"},
   };
   for (const Case& c : cases) {
     const SettingRule* rule = FindSettingByName(c.name);

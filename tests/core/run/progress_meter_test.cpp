@@ -118,6 +118,16 @@ TEST(ProgressEstimateTest, ListingWeighsLittleBesideTheCopiesToCome) {
   EXPECT_GT(EstimateWork(work).remaining, 5000 * kListCost);
 }
 
+TEST(ProgressEstimateTest, AComparisonFolderListedBeforeTheBaseLeavesTheRunAhead) {
+  // The comparison folder lists faster than the base (a share, a slow disk): its entries are
+  // counted before any of the base's. Taken for an empty base, the run would look done.
+  RunWork work = Sync();
+  work.others_listed = 5000;
+  const WorkEstimate early = EstimateWork(work);
+  EXPECT_FALSE(early.totals_known);
+  EXPECT_LT(Share(early), 0.5);
+}
+
 TEST(ProgressEstimateTest, PairsDoneTeachHowMuchTheRestWillCost) {
   RunWork work = Sync();
   work.base_listed = work.others_listed = 20000;
@@ -169,6 +179,26 @@ TEST(ProgressEstimateTest, ACopyUnderWayMovesItsBytesFromRemainingToDone) {
   work.pairs_done = work.changes = 1001;
   work.sizes_done = work.sizes_total;
   EXPECT_DOUBLE_EQ(EstimateWork(work).remaining, 0);
+}
+
+TEST(ProgressEstimateTest, ACopyUnderWayKeepsWhatItHasStillToWriteAhead) {
+  // The run's one file is 1 GiB: no pair has shown yet how much is copied, and the prior
+  // expects half of the bytes, but the copy under way writes all of its own.
+  RunWork work = Sync();
+  const std::uint64_t big = 1ull << 30;
+  work.base_listed = 1;
+  work.base_bytes = big;
+  work.working = true;
+  work.pairs_total = 1;
+  work.sizes_total = big;
+  work.copies_open = big;
+  for (std::uint64_t quarter = 1; quarter <= 3; ++quarter) {
+    work.bytes_copied = big / 4 * quarter;
+    const WorkEstimate during = EstimateWork(work);
+    EXPECT_GE(during.remaining, kByteCost * static_cast<double>(big - work.bytes_copied))
+        << quarter;
+    EXPECT_NEAR(Share(during), 0.25 * static_cast<double>(quarter), 0.05) << quarter;
+  }
 }
 
 }  // namespace

@@ -169,6 +169,17 @@ TEST_F(ScanTest, BadRegexIsReportedOncePerRunAndMatchesNothing) {
   EXPECT_EQ(front_end.questions.size(), 2u);
 }
 
+TEST_F(ScanTest, NestedRepeatIsDecidedOnALongNameAndBackReferencesStillWork) {
+  // Tried by backtracking, "(a+)+$" on a name of many a's that does not end in one takes time
+  // doubling with each character: the scan would never end.
+  const std::string a_run(200, 'a');
+  tree.File(a_run).File(a_run + "b").File("abab").File("abba");
+  param.file_name_mode = 1;
+  doc.name_only = {"^^(a+)+$", "^^(ab)\\1$"};
+  EXPECT_THAT(Scan(), UnorderedElementsAreArray({a_run, std::string("abab")}));
+  EXPECT_TRUE(front_end.questions.empty());
+}
+
 TEST(StartsWithNoCaseTest, FoldsBothSidesCharacterByCharacter) {
   struct Case {
     std::string_view name, entry;
