@@ -4,12 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "gui/app_context.h"
 #include "gui/qt_text.h"
+#include "platform/fs/atomic_file.h"
 #include "platform/fs/user_folders.h"
 
 namespace kovalt::gui {
@@ -24,11 +23,15 @@ constexpr std::string_view kCopySetsQuestion = "拡張子セットのファイ�
 constexpr std::string_view kCopyOthersQuestion =
     "kovalt.ini, ftpsite.datなど他のファイルもコピーしますか？";
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+constexpr std::string_view kReadFailed = "以前の拡張子セットファイルを読み込めませんでした。";
+constexpr std::string_view kWriteFailed = "拡張子セットファイルを書き込めませんでした。";
+// An old set file is a few kilobytes; anything far larger is not one.
+constexpr std::size_t kMaxOldSetBytes = 16 * 1024 * 1024;
+
+QString FailureText(std::string_view what, const std::filesystem::path& path,
+                    const std::error_code& ec) {
+  return Q(what) + QLatin1Char('\n') + Q(path.string()) + QLatin1Char('\n') +
+         QString::fromStdString(ec.message());
 }
 
 }  // namespace
@@ -63,7 +66,19 @@ bool ConvertOldExtensionSets(AppContext& app, const FolderChooser& choose_folder
   const std::filesystem::path old_sets = folder / "extsets.txt";
   std::error_code ec;
   if (std::filesystem::exists(old_sets, ec)) {
-    WriteExtensionSetFile(data.ExtSetsFile(), ParseExtensionSets(ReadBytes(old_sets)), ec);
+    // Only a regular file is read (a FIFO would block the start), and the sets the user has
+    // are replaced only by sets that were read.
+    std::string bytes;
+    if (!fs::ReadRegularFile(old_sets, bytes, ec, kMaxOldSetBytes)) {
+      app.Ask(FailureText(kReadFailed, old_sets, ec), caption, QuestionButtons::kOk,
+              QuestionIcon::kExclamation);
+      return false;
+    }
+    if (!WriteExtensionSetFile(data.ExtSetsFile(), ParseExtensionSets(bytes), ec)) {
+      app.Ask(FailureText(kWriteFailed, data.ExtSetsFile(), ec), caption, QuestionButtons::kOk,
+              QuestionIcon::kExclamation);
+      return false;
+    }
   }
   const bool same_folder = std::filesystem::equivalent(folder, data.folder, ec);
   if (!same_folder && app.Ask(Q(kCopyOthersQuestion), caption, QuestionButtons::kOkCancel,

@@ -1,6 +1,7 @@
 // The main frame's documents: new settings windows, opening a path as a settings file, a
 // batch file or an archive, saving, the recently used list and closing with the save question.
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +14,32 @@
 #include "gui/texts.h"
 
 namespace kovalt::gui {
+namespace {
+
+// The name a save dialog offers for a document named title: one file name of at most 255
+// bytes with the suffix, without control characters or separators, and never starting with
+// "-" (an option to every command-line tool) or "." (a hidden file).
+QString ProposedFileName(const QString& title, const QString& fallback) {
+  QString name;
+  for (const QChar c : title) {
+    name += c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('/')
+                ? QLatin1Char('_')
+                : c;
+  }
+  while (name.startsWith(QLatin1Char('-')) || name.startsWith(QLatin1Char('.'))) {
+    name.remove(0, 1);
+  }
+  if (name.isEmpty()) name = fallback;
+  const QString suffix = QStringLiteral(".kvt");
+  if (name.endsWith(suffix)) name.chop(suffix.size());
+  // Cut whole characters only: a surrogate pair stays together.
+  while (name.toUtf8().size() + suffix.size() > 255) {
+    name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+  }
+  return name + suffix;
+}
+
+}  // namespace
 
 CChildFrame* CMainFrame::AddChild(CKovaltView* view) {
   auto* child = new CChildFrame(view);
@@ -98,15 +125,14 @@ bool CMainFrame::SaveView(CKovaltView* view, bool ask_name) {
   // While a run works its worker owns the rows: the file is written after its end.
   if (!view || view->RunActive()) return false;
   QString path = view->Path();
-  if (ask_name || path.isEmpty()) {
-    QString suggested = path;
-    if (suggested.isEmpty()) {
-      // A file name starting with "-" reads as an option to every command-line tool.
-      suggested = view->Title();
-      while (suggested.startsWith(QLatin1Char('-'))) suggested.remove(0, 1);
-      if (suggested.isEmpty()) suggested = Q(text::kDocumentName);
+  // A record name given to a document without a file is a bare name: where it goes is asked,
+  // not taken from the program's working folder.
+  if (ask_name || path.isEmpty() || QFileInfo(path).isRelative()) {
+    QString suggested = ProposedFileName(
+        path.isEmpty() ? view->Title() : QFileInfo(path).fileName(), Q(text::kDocumentName));
+    if (!path.isEmpty() && !QFileInfo(path).isRelative()) {
+      suggested = QFileInfo(path).dir().filePath(suggested);
     }
-    if (!suggested.endsWith(QStringLiteral(".kvt"))) suggested += QStringLiteral(".kvt");
     path = QFileDialog::getSaveFileName(this, QString(), suggested, Q(text::kFileFilter));
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".kvt");

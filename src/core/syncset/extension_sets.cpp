@@ -45,7 +45,8 @@ std::string FormatExtensionSets(const std::vector<ExtensionSet>& sets) {
 std::vector<ExtensionSet> ReadExtensionSetFile(const std::filesystem::path& path) {
   std::string bytes;
   std::error_code ec;
-  if (!fs::ReadWholeFile(path, bytes, ec, kMaxFileBytes)) return {};
+  // Read at every start: a FIFO or device in its place must not block or act.
+  if (!fs::ReadRegularFile(path, bytes, ec, kMaxFileBytes)) return {};
   return ParseExtensionSets(bytes);
 }
 
