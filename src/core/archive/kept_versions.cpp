@@ -62,9 +62,12 @@ int WriteAll(int fd, std::string_view data) {
 }
 
 std::string ReadSmallFile(int folder_fd, const std::string& name) {
-  const fs::UniqueFd in(::openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // Only a regular file is a record: a FIFO of a record's name is neither waited on nor read.
+  const fs::UniqueFd in(
+      ::openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   std::string text;
-  if (!in) return text;
+  struct stat st {};
+  if (!in || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return text;
   char buffer[4096];
   for (ssize_t n; (n = ::read(in.Get(), buffer, sizeof buffer)) != 0;) {
     if (n < 0 && errno == EINTR) continue;

@@ -90,5 +90,22 @@ TEST(KeptVersionsTest, AFolderThatIsALinkIsNotTheKeepFolder) {
   EXPECT_FALSE(keep.Open(root.Get(), true));
 }
 
+TEST(KeptVersionsTest, ARecordThatIsAFifoIsNeitherWaitedOnNorListed) {
+  test::TreeBuilder files;
+  files.File("root/a.txt", test::TreeBuilder::kDefaultTime, "old bytes");
+  const fs::UniqueFd root = OpenFolder(files.Path("root"));
+  KeepFolder keep;
+  ASSERT_TRUE(keep.Open(root.Get(), true));
+  KeptVersion version{{}, "/x/Projects.zip", "a.txt", 1};
+  ASSERT_EQ(keep.Keep(root.Get(), "a.txt", version, false), 0);
+  test::WriteBytes(files.Path("root") / kKeepFolderName / "7-1-1", "kept");
+  const stdfs::path fifo = files.Path("root") / kKeepFolderName / "7-1-1.rec";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<KeptVersion> listed;
+  EXPECT_TRUE(test::EndsWithoutWaitingOn(fifo, [&] { listed = keep.List(); }));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].id, version.id);
+}
+
 }  // namespace
 }  // namespace kovalt
