@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/archive/archive_lock.h"
 #include "core/archive/zip_bytes.h"
 #include "core/archive/zip_handles.h"
 #include "platform/fs/unique_fd.h"
@@ -133,9 +134,12 @@ bool WriteAppendJournal(const std::string& archive_path, int archive_fd, std::ui
   PutZipLe(header, Crc(header), 4);
 
   const std::string journal = AppendJournalPath(archive_path);
+  // A file already at the journal's name is not this add's (the last journal was applied
+  // before the add began): it is never written over, a link to a user's file least of all.
   fs::UniqueFd out(
-      ::open(journal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!out || !WriteAll(out.Get(), header, 0) || !WriteAll(out.Get(), tail, header.size()) ||
+      ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out) return false;
+  if (!WriteAll(out.Get(), header, 0) || !WriteAll(out.Get(), tail, header.size()) ||
       ::fsync(out.Get()) != 0 || !SyncFolderOf(journal)) {
     out.Reset();
     ::unlink(journal.c_str());
@@ -144,9 +148,31 @@ bool WriteAppendJournal(const std::string& archive_path, int archive_fd, std::ui
   return true;
 }
 
+namespace {
+
+// Opens the journal at path without following a link or waiting on a FIFO.
+fs::UniqueFd OpenJournal(const std::string& path) {
+  return fs::UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+}
+
+}  // namespace
+
 JournalRecovery RecoverInterruptedAppend(const std::string& archive_path) {
   const std::string journal_path = AppendJournalPath(archive_path);
-  fs::UniqueFd in(::open(journal_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!OpenJournal(journal_path)) {
+    return errno == ENOENT ? JournalRecovery::kNone : JournalRecovery::kFailed;
+  }
+  // An add in progress holds the archive's lock until its journal is gone: this waits for it
+  // and then finds nothing to do, where it would otherwise undo the add under its feet.
+  ArchiveLock lock;
+  const int error = lock.Lock(archive_path, ArchiveLock::Mode::kExclusive);
+  if (error != 0 && error != ENOENT) return JournalRecovery::kFailed;
+  return RecoverInterruptedAppend(archive_path, lock.Fd());
+}
+
+JournalRecovery RecoverInterruptedAppend(const std::string& archive_path, int locked_archive) {
+  const std::string journal_path = AppendJournalPath(archive_path);
+  fs::UniqueFd in = OpenJournal(journal_path);
   if (!in) return errno == ENOENT ? JournalRecovery::kNone : JournalRecovery::kFailed;
   struct stat journal_st {};
   if (::fstat(in.Get(), &journal_st) != 0 || !S_ISREG(journal_st.st_mode)) {
@@ -157,17 +183,18 @@ JournalRecovery RecoverInterruptedAppend(const std::string& archive_path) {
     // Cut short while it was written: the archive was not touched yet.
     return RemoveJournal(journal_path) ? JournalRecovery::kDropped : JournalRecovery::kFailed;
   }
-  fs::UniqueFd archive(::open(archive_path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
-  if (!archive && errno != ENOENT) return JournalRecovery::kFailed;
-  if (!archive || ::fstat(archive.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (locked_archive < 0 || ::fstat(locked_archive, &st) != 0 ||
       static_cast<std::uint64_t>(st.st_dev) != journal.device ||
       static_cast<std::uint64_t>(st.st_ino) != journal.inode) {
     // The archive it guarded is gone or was replaced: the journal is of no file here.
     return RemoveJournal(journal_path) ? JournalRecovery::kDropped : JournalRecovery::kFailed;
   }
   if (static_cast<std::uint64_t>(st.st_size) < journal.cut) return JournalRecovery::kFailed;
-  if (!WriteAll(archive.Get(), journal.tail, journal.cut) ||
+  // Written through the locked file itself, never through whatever its name now names.
+  const std::string locked = "/proc/self/fd/" + std::to_string(locked_archive);
+  fs::UniqueFd archive(::open(locked.c_str(), O_RDWR | O_CLOEXEC));
+  if (!archive || !WriteAll(archive.Get(), journal.tail, journal.cut) ||
       ::ftruncate(archive.Get(), static_cast<off_t>(journal.old_size)) != 0 ||
       ::fsync(archive.Get()) != 0) {
     return JournalRecovery::kFailed;

@@ -24,7 +24,8 @@ bool IsAppendJournalName(std::string_view name);
 
 // Writes the journal for the archive open as archive_fd at archive_path: the bytes from cut
 // to the end of the file, the file's size and identity. It is on disk (file and folder
-// synced) when this returns true.
+// synced) when this returns true; false when it cannot be written or a file is in its place.
+// The caller holds the archive's exclusive lock until the journal is removed again.
 bool WriteAppendJournal(const std::string& archive_path, int archive_fd, std::uint64_t cut);
 
 enum class JournalRecovery {
@@ -34,8 +35,12 @@ enum class JournalRecovery {
   kFailed,    // the journal is whole but could not be applied (it stays for the next try)
 };
 
-// Applies and removes a journal left at archive_path by an add that did not end.
+// Applies and removes a journal left at archive_path by an add that did not end. Waits while
+// another add to the archive holds its lock (ArchiveLock).
 JournalRecovery RecoverInterruptedAppend(const std::string& archive_path);
+// The same for a caller that holds the archive's exclusive lock: locked_archive is the
+// locked file (-1 when nothing is at archive_path).
+JournalRecovery RecoverInterruptedAppend(const std::string& archive_path, int locked_archive);
 
 // Removes the journal once the archive it guarded is complete on disk. Returns false when it
 // stays (the next opener then restores the old archive: nothing is lost but this run's adds).

@@ -101,6 +101,22 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Puts from at to unless something is there already (then false with EEXIST): an archive
+// another run put there meanwhile is never replaced unread.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: the check and the rename are two steps there.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 // A link in an archive's place is not the archive: its target is never read into it.
 bool IsRegularFile(const std::string& path, mode_t* mode = nullptr) {
   struct stat st {};
@@ -153,7 +169,14 @@ bool CZipWriter::OpenNow() {
     temp_names_.RemoveStale(folder.Get());  // leftovers of runs that were killed
   }
   had_old_ = IsRegularFile(path_, &old_mode_);
-  add_at_close_ = mode_ == kAdd && had_old_ && keep_path_.empty() && CanAddInPlace();
+  copied_ = false;
+  copied_entries_ = 0;
+  // The old archive is read under its shared lock, through the locked file: never while
+  // another run adds to it in place, and never through a link put in its place.
+  ArchiveLock old;
+  if (mode_ == kAdd && had_old_) old.Lock(path_, ArchiveLock::Mode::kShared);
+  const std::string old_path = old.IsLocked() ? old.FdPath() : path_;
+  add_at_close_ = mode_ == kAdd && had_old_ && keep_path_.empty() && CanAddInPlace(old_path);
   temp_path_ = folder_ + "/" + temp_names_.Next();
   if (!zip_.Create(temp_path_)) {
     status_ = ZipStatus::kCannotWrite;
@@ -161,8 +184,11 @@ bool CZipWriter::OpenNow() {
   }
   if (mode_ != kAdd || !had_old_ || add_at_close_) return true;
 
-  const ZipStatus copied = CopyAllEntries(path_, false, false);
-  if (copied == ZipStatus::kOk) return true;
+  const ZipStatus copied = CopyAllEntries(old_path, false, false, 0, &copied_entries_);
+  if (copied == ZipStatus::kOk) {
+    copied_ = old.IsLocked() && ::fstat(old.Fd(), &copied_state_) == 0;
+    return true;
+  }
   Discard();
   if (copied == ZipStatus::kCannotWrite) {
     status_ = copied;
@@ -196,31 +222,50 @@ bool SameState(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 // minizip finds the directory by itself: only an archive whose directory can be read whole,
-// whose end records say exactly where it is, and that ends with them, is added to in place.
-// The archive's state is kept, so that the add at Close need not read its directory again.
-bool CZipWriter::CanAddInPlace() {
+// whose end records say exactly where it is and how long it is, and that ends with them, is
+// added to in place. (An end record inside a comment would make minizip keep the real one as
+// part of the directory, and the archive would be unreadable after the add.) The archive's
+// state is kept, so that the add at Close need not read its directory again.
+bool CZipWriter::CanAddInPlace(const std::string& old_path) {
   UnzipHandle old;
   std::vector<ZipEntry> entries;
-  if (!old.Open(path_) || ReadZipDirectory(old, entries) != ZipStatus::kOk) return false;
+  if (!old.Open(old_path) || ReadZipDirectory(old, entries) != ZipStatus::kOk) return false;
   const ZipEnd& end = old.End();
   checked_ = ::fstat(old.Fd(), &checked_state_) == 0;
+  std::uint64_t headers = 0;
+  for (const ZipEntry& entry : entries) {
+    headers += kCentralHeaderSize + entry.stored_name.size() + entry.extra.size() +
+               entry.comment.size();
+  }
   return !end.count_saturated && end.base == 0 && end.entries == entries.size() &&
-         end.end_record_pos + kEndSize == end.file_size;
+         headers == end.directory_size && end.end_record_pos + kEndSize == end.file_size;
 }
 
+// The archive is locked from before its journal is written until the journal is gone, and
+// every byte goes through the locked file: a link or another file put at its name meanwhile
+// is never written.
 bool CZipWriter::OpenInPlace() {
+  if (in_place_lock_.Lock(path_, ArchiveLock::Mode::kExclusive) != 0) return false;
+  const std::string locked = in_place_lock_.FdPath();
   UnzipHandle old;
-  if (!old.Open(path_)) return false;
   struct stat now {};
-  if (!checked_ || ::fstat(old.Fd(), &now) != 0 || !SameState(now, checked_state_)) {
+  if (!old.Open(locked) || ::fstat(old.Fd(), &now) != 0 || !checked_ ||
+      !SameState(now, checked_state_)) {
     // Changed while the run worked: looked at anew.
     old.Close();
-    if (!CanAddInPlace() || !old.Open(path_)) return false;
+    if (!CanAddInPlace(locked) || !old.Open(locked)) {
+      in_place_lock_.Unlock();
+      return false;
+    }
   }
-  if (!WriteAppendJournal(path_, old.Fd(), old.End().directory_offset)) return false;
+  if (!WriteAppendJournal(path_, old.Fd(), old.End().directory_offset)) {
+    in_place_lock_.Unlock();
+    return false;
+  }
   old.Close();
-  if (!zip_.Append(path_)) {
-    RecoverInterruptedAppend(path_);
+  if (!zip_.Append(locked)) {
+    RecoverInterruptedAppend(path_, in_place_lock_.Fd());
+    in_place_lock_.Unlock();
     return false;
   }
   in_place_ = true;
@@ -241,48 +286,100 @@ bool CZipWriter::AddTemporaryInPlace() {
       Discard();
     }
   }
-  if (!done) done = AddTemporaryByCopy();
+  if (!done) done = AddTemporaryByCopy(0);
   ::unlink(temp_path_.c_str());
   if (!done && status_ == ZipStatus::kOk) status_ = ZipStatus::kCannotWrite;
   return done;
 }
 
-bool CZipWriter::AddTemporaryByCopy() {
-  if (!IsRegularFile(path_)) {
-    // The old archive went away while the run worked: the new entries stand alone.
-    return ::rename(temp_path_.c_str(), path_.c_str()) == 0;
+// The archive now on disk and the temporary's entries (but its first skip) are copied into a
+// new archive that takes its place. The old archive is read and replaced under its exclusive
+// lock, so that no add of another run falls between the two.
+bool CZipWriter::AddTemporaryByCopy(std::size_t skip) {
+  constexpr int kAttempts = 4;  // archives another run put in place meanwhile
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    CZipWriter whole;
+    // Opened (an interrupted add put back, its temporary made) before the lock is taken.
+    if (!whole.Open(path_, kCreate, true)) {
+      status_ = whole.LastStatus();
+      return false;
+    }
+    ArchiveLock lock;
+    const int error = lock.Lock(path_, ArchiveLock::Mode::kExclusive);
+    if (error == ENOENT) {
+      // The old archive went away while the run worked: the new entries stand alone.
+      whole.Discard();
+      if (RenameNoReplace(temp_path_, path_)) return true;
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (error == ELOOP || error == EINVAL) {
+      // A link or something else that is no file in its place is not the archive.
+      whole.Discard();
+      return ::rename(temp_path_.c_str(), path_.c_str()) == 0;
+    }
+    if (error != 0 || whole.AddEntriesOf(lock.FdPath()) != ZipStatus::kOk ||
+        whole.AddEntriesOf(temp_path_, skip) != ZipStatus::kOk) {
+      status_ = whole.LastStatus() == ZipStatus::kOk ? ZipStatus::kDamaged : whole.LastStatus();
+      whole.Discard();
+      return false;
+    }
+    if (!whole.Close()) {
+      status_ = whole.LastStatus();
+      return false;
+    }
+    return true;
   }
-  CZipWriter whole;
-  whole.Open(path_, kCreate, false);
-  if (whole.AddEntriesOf(path_) != ZipStatus::kOk ||
-      whole.AddEntriesOf(temp_path_) != ZipStatus::kOk) {
-    status_ = whole.LastStatus() == ZipStatus::kOk ? ZipStatus::kDamaged : whole.LastStatus();
-    whole.Discard();
-    return false;
+  status_ = ZipStatus::kCannotWrite;
+  return false;
+}
+
+// Puts the finished temporary of add mode in place when it was not added in place: over the
+// old archive it holds a copy of, when that is still as it was copied; else (another run added
+// to it, or made one where there was none) what is there now and this writer's own entries
+// are copied together.
+bool CZipWriter::PutAddedArchive() {
+  if (!had_old_) {
+    if (RenameNoReplace(temp_path_, path_)) return true;
+    if (errno != EEXIST) return false;
+    checked_ = false;
+    return AddTemporaryInPlace();
   }
-  if (!whole.Close()) {
-    status_ = whole.LastStatus();
-    return false;
+  {
+    ArchiveLock lock;
+    const int error = lock.Lock(path_, ArchiveLock::Mode::kExclusive);
+    struct stat now {};
+    if (error == 0 && copied_ && ::fstat(lock.Fd(), &now) == 0 && SameState(now, copied_state_)) {
+      return ::rename(temp_path_.c_str(), path_.c_str()) == 0;
+    }
   }
-  return true;
+  const bool done = AddTemporaryByCopy(copied_entries_);
+  ::unlink(temp_path_.c_str());
+  return done;
 }
 
 bool CZipWriter::CloseInPlace() {
   in_place_ = false;
-  bool done = zip_.Close() && CompleteZip64End(path_);
-  if (done) {
-    fs::UniqueFd written(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    done = written && ::fsync(written.Get()) == 0 && RemoveAppendJournal(path_);
-  }
+  // An archive taken from its place while this added to it is not in place: the entries are
+  // put there again by the copy that follows.
+  struct stat held {};
+  struct stat now {};
+  bool done = zip_.Close() && CompleteZip64End(in_place_lock_.FdPath()) &&
+              ::fsync(in_place_lock_.Fd()) == 0 && ::fstat(in_place_lock_.Fd(), &held) == 0 &&
+              ::lstat(path_.c_str(), &now) == 0 && now.st_dev == held.st_dev &&
+              now.st_ino == held.st_ino && RemoveAppendJournal(path_);
   if (!done) {
     status_ = ZipStatus::kCannotWrite;
-    RecoverInterruptedAppend(path_);
+    RecoverInterruptedAppend(path_, in_place_lock_.Fd());
   }
+  in_place_lock_.Unlock();
   return done;
 }
 
 ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced,
-                                     bool mark_replaced) {
+                                     bool mark_replaced, std::size_t skip,
+                                     std::size_t* copied) {
+  if (copied != nullptr) *copied = 0;
   UnzipHandle source;
   if (!source.Open(from)) {
     return IsEmptyZipFile(from) ? ZipStatus::kOk : ZipStatus::kCannotOpen;
@@ -290,6 +387,10 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
   std::vector<ZipEntry> entries;
   if (ReadZipDirectory(source, entries) != ZipStatus::kOk) return ZipStatus::kCannotOpen;
   for (const ZipEntry& entry : entries) {
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
     const std::string key =
         entry.place.problem == NameProblem::kNone ? NameKey(entry.place) : std::string();
     if (skip_replaced && !key.empty() && written_names_.contains(key)) continue;
@@ -300,6 +401,7 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
     }
     const ZipStatus status = CopyRawEntry(source, entry, zip_.Get());
     if (status != ZipStatus::kOk) return status;
+    if (copied != nullptr) ++*copied;
     if (mark_replaced && !key.empty()) written_names_.insert(key);
   }
   return ZipStatus::kOk;
@@ -386,10 +488,10 @@ void CZipWriter::Replaces(std::string_view relative_path) {
   if (place.problem == NameProblem::kNone) written_names_.insert(NameKey(place));
 }
 
-ZipStatus CZipWriter::AddEntriesOf(const std::string& path) {
+ZipStatus CZipWriter::AddEntriesOf(const std::string& path, std::size_t skip) {
   if (!OpenNow()) return status_;
   const std::size_t before = written_names_.size();
-  const ZipStatus status = CopyAllEntries(path, false, true);
+  const ZipStatus status = CopyAllEntries(path, false, true, skip);
   added_ += static_cast<int>(written_names_.size() - before);
   return status;
 }
@@ -399,7 +501,8 @@ void CZipWriter::Discard() {
   zip_.Close();
   if (in_place_) {
     in_place_ = false;
-    RecoverInterruptedAppend(path_);
+    RecoverInterruptedAppend(path_, in_place_lock_.Fd());
+    in_place_lock_.Unlock();
     return;
   }
   ::unlink(temp_path_.c_str());
@@ -407,6 +510,7 @@ void CZipWriter::Discard() {
 
 bool CZipWriter::Close() {
   if (!zip_) return true;
+  status_ = ZipStatus::kOk;
   if (in_place_) return CloseInPlace();
   if (!keep_path_.empty()) {
     const ZipStatus kept = CopyAllEntries(keep_path_, true, false);
@@ -428,8 +532,9 @@ bool CZipWriter::Close() {
   fs::UniqueFd written(::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC));
   if (!written || ::fsync(written.Get()) != 0 ||
       (had_old_ && ::fchmod(written.Get(), old_mode_) != 0) ||
-      ::rename(temp_path_.c_str(), path_.c_str()) != 0) {
-    status_ = ZipStatus::kCannotWrite;
+      !(mode_ == kAdd ? PutAddedArchive()
+                      : ::rename(temp_path_.c_str(), path_.c_str()) == 0)) {
+    if (status_ == ZipStatus::kOk) status_ = ZipStatus::kCannotWrite;
     ::unlink(temp_path_.c_str());
     return false;
   }

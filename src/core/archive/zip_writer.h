@@ -7,7 +7,9 @@
 // place (where its directory starts, the directory written again after them), behind a
 // journal that holds the old directory (zip_append_journal.h): an add that fails or is killed
 // then is undone by the next opener. An old archive that cannot be added to so (no ZIP64 end
-// records past 65,534 entries, a stub in front, a comment) is copied whole instead.
+// records past 65,534 entries, a stub in front, a comment) is copied whole instead. Runs that
+// add to the same archive at once take turns through its lock (archive_lock.h): none reads
+// another's add half done, undoes it, or puts an archive in place over one it has not read.
 #pragma once
 
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "core/archive/archive_lock.h"
 #include "core/archive/zip_handles.h"
 #include "core/archive/zip_status.h"
 #include "core/compare/gather.h"
@@ -67,9 +70,10 @@ class CZipWriter {
   // another spelling (the same file where pairing ignored letter case): it is not kept.
   void Replaces(std::string_view relative_path);
 
-  // Copies every entry of the archive at path as it is stored, as entries of this writer.
-  // Returns kOk, or why it failed (the entries copied so far stay).
-  ZipStatus AddEntriesOf(const std::string& path);
+  // Copies every entry of the archive at path as it is stored, as entries of this writer,
+  // but its first skip entries. Returns kOk, or why it failed (the entries copied so far
+  // stay).
+  ZipStatus AddEntriesOf(const std::string& path, std::size_t skip = 0);
 
   // Close: writes the archive's directory and puts the complete archive in place of the old
   // one (the rename; an existing archive keeps its permission bits). Returns true when that
@@ -106,12 +110,14 @@ class CZipWriter {
 
  private:
   bool OpenNow();
-  bool CanAddInPlace();
+  bool CanAddInPlace(const std::string& old_path);
   bool AddTemporaryInPlace();
   bool OpenInPlace();
   bool CloseInPlace();
-  bool AddTemporaryByCopy();
-  ZipStatus CopyAllEntries(const std::string& from, bool skip_replaced, bool mark_replaced);
+  bool AddTemporaryByCopy(std::size_t skip);
+  bool PutAddedArchive();
+  ZipStatus CopyAllEntries(const std::string& from, bool skip_replaced, bool mark_replaced,
+                           std::size_t skip = 0, std::size_t* copied = nullptr);
 
   std::string path_;
   int mode_ = kCreate;
@@ -127,8 +133,14 @@ class CZipWriter {
   bool had_old_ = false;   // an archive was there when the writer opened
   bool add_at_close_ = false;  // the temporary's entries go into the old archive at Close
   bool in_place_ = false;      // the archive itself is open for adding, behind a journal
+  ArchiveLock in_place_lock_;  // held while in_place_, and until the journal is gone
   bool checked_ = false;        // checked_state_ holds the old archive as last checked
   struct stat checked_state_ {};
+  // Add mode over an archive that cannot be added to in place: the temporary begins with
+  // copied_entries_ entries copied from it, in the state copied_state_.
+  std::size_t copied_entries_ = 0;
+  bool copied_ = false;
+  struct stat copied_state_ {};
   mode_t old_mode_ = 0;
   int added_ = 0;
   bool opened_once_ = false;
