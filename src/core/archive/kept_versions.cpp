@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,19 @@ bool ParseRecord(std::string_view text, KeptVersion& version) {
   version.archive = fields[1];
   version.entry_name = fields[2];
   return !version.archive.empty() && !version.entry_name.empty();
+}
+
+// True when the kept version id was kept by another process that still runs: a run in
+// progress, which adds it to its archive itself, or keeps it when it cannot. Its record may
+// be written before its file, and neither is touched by another run.
+bool KeptByAnotherRunningProcess(std::string_view id) {
+  long pid = 0;
+  const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), pid);
+  if (error != std::errc() || end == id.data() + id.size() || *end != '-' || pid <= 0 ||
+      pid == static_cast<long>(::getpid())) {
+    return false;
+  }
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 int WriteAll(int fd, std::string_view data) {
@@ -138,6 +152,7 @@ std::vector<KeptVersion> KeepFolder::List() const {
   for (const std::string& record : records) {
     KeptVersion version;
     version.id = record.substr(0, record.size() - kRecordSuffix.size());
+    if (KeptByAnotherRunningProcess(version.id)) continue;
     struct stat st {};
     const bool has_file =
         ::fstatat(fd_.Get(), version.id.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&

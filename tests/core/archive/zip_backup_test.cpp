@@ -94,7 +94,8 @@ TEST_F(ZipBackupTest, VersionsKeptByAKilledRunAreSavedByTheNextRunAndLetGo) {
     ASSERT_TRUE(keep.Open(root.Get(), true));
     KeptVersion version{{}, (comp_ / "Projects.zip").string(), "c.txt", kT};
     ASSERT_EQ(keep.Keep(root.Get(), "c.txt", version, false), 0);
-    test::WriteBytes(comp_ / kKeepFolderName / "1-1-1.rec", "cut short");
+    // Of a process long gone (no process has such a number).
+    test::WriteBytes(comp_ / kKeepFolderName / "99999999-1-1.rec", "cut short");
   }
   Write(comp_ / "c.tmp", "new c", kT);
   stdfs::rename(comp_ / "c.tmp", comp_ / "c.txt");
