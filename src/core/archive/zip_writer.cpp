@@ -318,9 +318,11 @@ bool CZipWriter::AddTemporaryByCopy(std::size_t skip) {
       whole.Discard();
       return ::rename(temp_path_.c_str(), path_.c_str()) == 0;
     }
-    if (error != 0 || whole.AddEntriesOf(lock.FdPath()) != ZipStatus::kOk ||
-        whole.AddEntriesOf(temp_path_, skip) != ZipStatus::kOk) {
-      status_ = whole.LastStatus() == ZipStatus::kOk ? ZipStatus::kDamaged : whole.LastStatus();
+    ZipStatus copied = error != 0 ? ZipStatus::kCannotOpen : whole.AddEntriesOf(lock.FdPath());
+    if (copied == ZipStatus::kOk) copied = whole.AddEntriesOf(temp_path_, skip);
+    if (copied != ZipStatus::kOk) {
+      // A file that cannot be written reads as such, not as a damaged archive.
+      status_ = copied == ZipStatus::kCannotOpen ? ZipStatus::kDamaged : copied;
       whole.Discard();
       return false;
     }
