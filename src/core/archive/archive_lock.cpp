@@ -27,7 +27,8 @@ int ArchiveLock::Lock(const std::string& path, Mode mode) {
     int result = 0;
     while ((result = ::flock(fd.Get(), operation)) != 0 && errno == EINTR) {
     }
-    if (result != 0) return errno;
+    // A file system without locks (some network shares) is used as before there were any.
+    if (result != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
     struct stat now {};
     if (::lstat(path.c_str(), &now) != 0) return errno;  // taken away while this waited
     if (now.st_dev == held.st_dev && now.st_ino == held.st_ino) {

@@ -1,7 +1,8 @@
 // The lock that keeps runs (in this process or others) from seeing, undoing or replacing
 // another run's add to the same archive half done. An add in place, the restore from its
 // journal and every replacement of the archive hold it exclusively; a reader that decides
-// on what it reads holds it shared. It is an advisory lock on the archive file itself.
+// on what it reads holds it shared. It is an advisory lock on the archive file itself; where
+// the file system has no locks, the file is held without one, as before there were any.
 #pragma once
 
 #include <string>
