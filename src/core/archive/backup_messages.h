@@ -22,6 +22,10 @@ inline constexpr std::string_view kBackupNoteLog = "Backup archive note: ";
 // Followed by the number of old versions and the comparison folder.
 inline constexpr std::string_view kKeptVersionsAddedLog =
     "Old versions kept by a run that ended before its backup archive was written, added now: ";
+// Followed by the archive a kept version's record names and the run's own archive, which
+// takes it instead.
+inline constexpr std::string_view kKeptForOtherArchiveLog =
+    "Old version kept for another archive, added to this run's archive instead: ";
 // Followed by the file and a reason: the backup goes on, but only the archive holds it.
 inline constexpr std::string_view kNotKeptLog =
     "Old version not kept until the backup is written: ";

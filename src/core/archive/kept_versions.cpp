@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,19 @@ bool ParseRecord(std::string_view text, KeptVersion& version) {
   return !version.archive.empty() && !version.entry_name.empty();
 }
 
+// True when the kept version id was kept by another process that still runs: a run in
+// progress, which adds it to its archive itself, or keeps it when it cannot. Its record may
+// be written before its file, and neither is touched by another run.
+bool KeptByAnotherRunningProcess(std::string_view id) {
+  long pid = 0;
+  const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), pid);
+  if (error != std::errc() || end == id.data() + id.size() || *end != '-' || pid <= 0 ||
+      pid == static_cast<long>(::getpid())) {
+    return false;
+  }
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
@@ -62,9 +76,12 @@ int WriteAll(int fd, std::string_view data) {
 }
 
 std::string ReadSmallFile(int folder_fd, const std::string& name) {
-  const fs::UniqueFd in(::openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // Only a regular file is a record: a FIFO of a record's name is neither waited on nor read.
+  const fs::UniqueFd in(
+      ::openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   std::string text;
-  if (!in) return text;
+  struct stat st {};
+  if (!in || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return text;
   char buffer[4096];
   for (ssize_t n; (n = ::read(in.Get(), buffer, sizeof buffer)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
@@ -135,6 +152,7 @@ std::vector<KeptVersion> KeepFolder::List() const {
   for (const std::string& record : records) {
     KeptVersion version;
     version.id = record.substr(0, record.size() - kRecordSuffix.size());
+    if (KeptByAnotherRunningProcess(version.id)) continue;
     struct stat st {};
     const bool has_file =
         ::fstatat(fd_.Get(), version.id.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&

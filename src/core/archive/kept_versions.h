@@ -40,8 +40,9 @@ class KeepFolder {
   // has its record. With flush both reach the disk before this returns. Returns 0 or errno.
   int Keep(int folder_fd, const std::string& name, KeptVersion& version, bool flush);
 
-  // The versions whose record and file are both there. Records left without a file (a keep
-  // cut short) are removed.
+  // The versions whose record and file are both there, but those another process that still
+  // runs keeps (a run in progress). Records left without a file (a keep cut short) are
+  // removed.
   std::vector<KeptVersion> List() const;
 
   // Removes a kept version: the file, then its record.

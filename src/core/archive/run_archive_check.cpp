@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "core/archive/archive_lock.h"
 #include "core/archive/zip_backup.h"
 #include "core/archive/zip_folder_find.h"
 #include "core/compare/gather.h"
@@ -52,8 +53,12 @@ std::string FolderOf(const std::string& path) {
 bool BackupPlaceUsable(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  // Read under the shared lock: an add of another run in progress is waited for, not taken
+  // for damage.
+  ArchiveLock lock;
+  if (lock.Lock(path, ArchiveLock::Mode::kShared) == ENOENT) return true;
   bool missing = false;
-  return ReadableZip(path, missing) || missing;
+  return ReadableZip(lock.IsLocked() ? lock.FdPath() : path, missing) || missing;
 }
 
 }  // namespace

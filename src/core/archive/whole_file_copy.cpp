@@ -18,41 +18,51 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{16} << 20;
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 
+// Copies size bytes from the start of in to out, at explicit offsets: in may be a descriptor
+// another owner holds (the archive's lock), whose offset is left alone.
 bool CopyBytes(int in, int out, std::uint64_t size) {
-  std::uint64_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+  loff_t in_at = 0;
+  loff_t out_at = 0;
+  while (static_cast<std::uint64_t>(in_at) < size) {
+    const ssize_t n = ::copy_file_range(in, &in_at, out, &out_at, kChunk, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;  // another file system, or no kernel copy: the loop below
     if (n == 0) return true;
-    done += static_cast<std::uint64_t>(n);
   }
   std::unique_ptr<char[]> buffer(new char[kBlock]);
   for (;;) {
-    const ssize_t n = ::read(in, buffer.get(), kBlock);
+    const ssize_t n = ::pread(in, buffer.get(), kBlock, in_at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
     for (ssize_t at = 0; at < n;) {
-      const ssize_t w = ::write(out, buffer.get() + at, static_cast<std::size_t>(n - at));
+      const ssize_t w =
+          ::pwrite(out, buffer.get() + at, static_cast<std::size_t>(n - at), out_at);
       if (w < 0 && errno == EINTR) continue;
       if (w < 0) return false;
       at += w;
+      out_at += w;
     }
+    in_at += n;
   }
 }
 
 }  // namespace
 
 bool CopyFileTo(const std::string& source, const std::string& destination) {
-  fs::UniqueFd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // O_NONBLOCK: a FIFO in the source's place is found no file, never waited on.
+  fs::UniqueFd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return in && CopyOpenFileTo(in.Get(), destination);
+}
+
+bool CopyOpenFileTo(int source_fd, const std::string& destination) {
   struct stat st {};
-  if (!in || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(source_fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   fs::UniqueFd out(
       ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!out) return false;
-  if (::ioctl(out.Get(), FICLONE, in.Get()) != 0 &&
-      !CopyBytes(in.Get(), out.Get(), static_cast<std::uint64_t>(st.st_size))) {
+  if (::ioctl(out.Get(), FICLONE, source_fd) != 0 &&
+      !CopyBytes(source_fd, out.Get(), static_cast<std::uint64_t>(st.st_size))) {
     return false;
   }
   struct stat copied {};
@@ -60,7 +70,7 @@ bool CopyFileTo(const std::string& source, const std::string& destination) {
 }
 
 bool CopyWholeFile(const std::string& source, const std::string& destination) {
-  fs::UniqueFd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  fs::UniqueFd in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
   if (!in || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const std::size_t slash = destination.rfind('/');

@@ -17,5 +17,7 @@ bool CopyWholeFile(const std::string& source, const std::string& destination);
 // copy. Links are never followed. Returns false when the copy is not whole (destination may
 // then hold part of it).
 bool CopyFileTo(const std::string& source, const std::string& destination);
+// The same from a file already open for reading (its offset is left as it was).
+bool CopyOpenFileTo(int source_fd, const std::string& destination);
 
 }  // namespace kovalt

@@ -229,11 +229,27 @@ int ZipBackup::KeepOldVersion(std::size_t entry, int folder_fd, std::string_view
 
 void ZipBackup::AddKeptVersions(CSyncParam& param) {
   if (!roots_) roots_ = param.roots;
+  const std::string_view base =
+      param.folders.empty() ? std::string_view() : std::string_view(param.folders[0].address);
   for (std::size_t entry = 1; roots_ && entry < roots_->Count(); ++entry) {
     KeepFolder* folder = KeepFolderOf(entry, false);
-    if (folder == nullptr) continue;
+    if (folder == nullptr || entry >= param.folders.size()) continue;
+    // The archive this run saves the folder's files into, as Save chooses it.
+    const std::string comparison_path(FolderOfSearchAddress(param.folders[entry].address));
+    const bool from_archive = (param.folders[entry].target_kind & 0xF0) == kKindZip;
+    const std::string own_archive =
+        ArchivePath(ArchiveFolder(from_archive ? FolderOf(comparison_path) : comparison_path,
+                                  param),
+                    base, param, param.archive_name_mode);
     int added = 0;
     for (KeptVersion& version : folder->List()) {
+      if (version.archive != own_archive) {
+        // A record is a file in the user's folder like any other: the archive it names is
+        // never written unless it is the one this run writes, whatever the record says.
+        LogLine(param.log_text, std::string(kKeptForOtherArchiveLog) + version.archive +
+                                    " -> " + own_archive);
+        version.archive = own_archive;
+      }
       const std::string source = "/proc/self/fd/" + std::to_string(folder->Fd()) + "/" +
                                  version.id;
       if (!AddToArchive(PinToRoot(version.archive), source, version.entry_name, version.time,

@@ -1,11 +1,14 @@
 #include "core/archive/zip_directory.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <cstdio>
 
 #include "core/archive/dos_time.h"
 #include "core/archive/zip_bytes.h"
 #include "core/archive/zip_extra_field.h"
+#include "platform/fs/unique_fd.h"
 #include "platform/text/utf.h"
 
 namespace kovalt {
@@ -26,18 +29,17 @@ std::string EntryNameForLog(const ZipEntry& entry) {
 }
 
 bool IsEmptyZipFile(const std::string& path) {
-  constexpr std::size_t kEndRecord = 22;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  unsigned char record[kEndRecord];
-  const bool read = std::fread(record, 1, kEndRecord, file) == kEndRecord;
-  const bool more = read && std::fseek(file, 0, SEEK_END) == 0;
-  const long size = more ? std::ftell(file) : -1;
-  std::fclose(file);
-  if (!read) return false;
-  const auto field = [&](std::size_t at) { return record[at] | record[at + 1] << 8; };
-  return record[0] == 'P' && record[1] == 'K' && record[2] == 5 && record[3] == 6 &&
-         field(8) == 0 && field(10) == 0 && size == static_cast<long>(kEndRecord) + field(20);
+  // O_NONBLOCK: a FIFO in the archive's place is no archive, and is never waited on.
+  const fs::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  std::string record;
+  if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      !ReadAt(fd.Get(), 0, kEndSize, record)) {
+    return false;
+  }
+  return ZipLe(record, 0, 4) == kEndSignature && ZipLe(record, 8, 2) == 0 &&
+         ZipLe(record, 10, 2) == 0 &&
+         static_cast<std::uint64_t>(st.st_size) == kEndSize + ZipLe(record, 20, 2);
 }
 
 ZipStatus ReadZipDirectory(const UnzipHandle& archive, std::vector<ZipEntry>& entries) {

@@ -118,8 +118,8 @@ class ListingBuilder {
 }  // namespace
 
 std::shared_ptr<const ZipListing> ReadZipListing(const std::string& path, int& error) {
-  // The file itself first, for a precise reason when it cannot be had.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The file itself first, for a precise reason when it cannot be had (a FIFO is not waited on).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
     return nullptr;

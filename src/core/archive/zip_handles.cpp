@@ -104,7 +104,8 @@ bool ReadAt(int fd, std::uint64_t offset, std::size_t size, std::string& out) {
 bool UnzipHandle::Open(const std::string& path) {
   Close();
   end_ = {};
-  fs::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: a FIFO put in an archive's place is found no archive at once, never waited on.
+  fs::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd || !FindEnd(fd.Get(), end_)) return false;
   fd_ = std::move(fd);
   return true;

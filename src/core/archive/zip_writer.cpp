@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/archive/archive_lock.h"
 #include "core/archive/dos_time.h"
 #include "core/archive/save_name.h"
 #include "core/archive/whole_file_copy.h"
@@ -101,6 +102,28 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Puts from at to unless something is there already (then false with EEXIST): an archive
+// another run put there meanwhile is never replaced unread.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: the check and the rename are two steps there.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool SameState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 // A link in an archive's place is not the archive: its target is never read into it.
 bool IsRegularFile(const std::string& path, mode_t* mode = nullptr) {
   struct stat st {};
@@ -146,16 +169,29 @@ bool CZipWriter::OpenNow() {
     temp_names_.RemoveStale(folder.Get());  // leftovers of runs that were killed
   }
   had_old_ = IsRegularFile(path_, &old_mode_);
+  copied_ = false;
+  copied_entries_ = 0;
   temp_path_ = folder_ + "/" + temp_names_.Next();
-  if (mode_ == kAdd && had_old_ && keep_path_.empty() && OpenCopyOfOld()) return true;
+  // The old archive is read under its shared lock, through the locked file: never half
+  // replaced by another run, never through a link put in its place.
+  ArchiveLock old;
+  if (mode_ == kAdd && had_old_) old.Lock(path_, ArchiveLock::Mode::kShared);
+  const std::string old_path = old.IsLocked() ? old.FdPath() : path_;
+  if (mode_ == kAdd && had_old_ && keep_path_.empty() && old.IsLocked() &&
+      OpenCopyOfOld(old.Fd())) {
+    return true;
+  }
   if (!zip_.Create(temp_path_)) {
     status_ = ZipStatus::kCannotWrite;
     return false;
   }
   if (mode_ != kAdd || !had_old_) return true;
 
-  const ZipStatus copied = CopyAllEntries(path_, false, false);
-  if (copied == ZipStatus::kOk) return true;
+  const ZipStatus copied = CopyAllEntries(old_path, false, false, 0, &copied_entries_);
+  if (copied == ZipStatus::kOk) {
+    copied_ = old.IsLocked() && ::fstat(old.Fd(), &copied_state_) == 0;
+    return true;
+  }
   Discard();
   if (copied == ZipStatus::kCannotWrite) {
     status_ = copied;
@@ -181,10 +217,12 @@ bool CZipWriter::OpenNow() {
 // The temporary starts as a byte copy of the old archive (a clone where the file system
 // shares blocks), and the new entries go where its directory starts. minizip finds that
 // directory by itself: only a copy whose directory can be read whole, whose end records say
-// exactly where it is, and that ends with them, is added to so; anything else is copied entry
-// by entry instead.
-bool CZipWriter::OpenCopyOfOld() {
-  if (!CopyFileTo(path_, temp_path_)) {
+// exactly where it is and how long it is, and that ends with them, is added to so; anything
+// else is copied entry by entry instead. (An end record hidden in a comment would make minizip
+// keep the real one as part of the directory, and the archive would be unreadable after.)
+bool CZipWriter::OpenCopyOfOld(int old_fd) {
+  struct stat before {};
+  if (::fstat(old_fd, &before) != 0 || !CopyOpenFileTo(old_fd, temp_path_)) {
     ::unlink(temp_path_.c_str());
     return false;
   }
@@ -193,19 +231,98 @@ bool CZipWriter::OpenCopyOfOld() {
   bool usable = copy.Open(temp_path_) && ReadZipDirectory(copy, entries) == ZipStatus::kOk;
   if (usable) {
     const ZipEnd& end = copy.End();
+    std::uint64_t headers = 0;
+    for (const ZipEntry& entry : entries) {
+      headers += kCentralHeaderSize + entry.stored_name.size() + entry.extra.size() +
+                 entry.comment.size();
+    }
     usable = !end.count_saturated && end.base == 0 && end.entries == entries.size() &&
-             end.end_record_pos + kEndSize == end.file_size;
+             headers == end.directory_size && end.end_record_pos + kEndSize == end.file_size;
   }
   copy.Close();
   if (!usable || !zip_.Append(temp_path_)) {
     ::unlink(temp_path_.c_str());
     return false;
   }
+  copied_entries_ = entries.size();
+  copied_state_ = before;
+  copied_ = true;
   return true;
 }
 
+// Puts the finished temporary of add mode in place: over the old archive it holds a copy of,
+// when that is still as it was copied; else (another run added to it meanwhile, or made one
+// where there was none) what is there now and this writer's own entries are copied together.
+bool CZipWriter::PutAddedArchive() {
+  if (!had_old_) {
+    if (RenameNoReplace(temp_path_, path_)) return true;
+    if (errno != EEXIST) return false;
+    const bool done = AddTemporaryByCopy(0);
+    ::unlink(temp_path_.c_str());
+    return done;
+  }
+  {
+    ArchiveLock lock;
+    const int error = lock.Lock(path_, ArchiveLock::Mode::kExclusive);
+    struct stat now {};
+    if (error == 0 && copied_ && ::fstat(lock.Fd(), &now) == 0 &&
+        SameState(now, copied_state_)) {
+      return ::rename(temp_path_.c_str(), path_.c_str()) == 0;
+    }
+  }
+  const bool done = AddTemporaryByCopy(copied_entries_);
+  ::unlink(temp_path_.c_str());  // copied, or put in place (then nothing is there)
+  return done;
+}
+
+// The archive now on disk and the temporary's entries (but its first skip) are copied into a
+// new archive that takes its place. The archive is read and replaced under its exclusive
+// lock, so that no add of another run falls between the two.
+bool CZipWriter::AddTemporaryByCopy(std::size_t skip) {
+  constexpr int kAttempts = 4;  // archives another run put in place meanwhile
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    CZipWriter whole;
+    if (!whole.Open(path_, kCreate, true)) {
+      status_ = whole.LastStatus();
+      return false;
+    }
+    ArchiveLock lock;
+    const int error = lock.Lock(path_, ArchiveLock::Mode::kExclusive);
+    if (error == ENOENT) {
+      // The archive went away while the run worked: the temporary, whatever of it the run
+      // copied included, takes its place unless another run made one there meanwhile.
+      whole.Discard();
+      if (RenameNoReplace(temp_path_, path_)) return true;
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (error == ELOOP || error == EINVAL) {
+      // A link or something else that is no file in its place is not the archive.
+      whole.Discard();
+      return ::rename(temp_path_.c_str(), path_.c_str()) == 0;
+    }
+    ZipStatus copied = error != 0 ? ZipStatus::kCannotOpen : whole.AddEntriesOf(lock.FdPath());
+    if (copied == ZipStatus::kOk) copied = whole.AddEntriesOf(temp_path_, skip);
+    if (copied != ZipStatus::kOk) {
+      // A file that cannot be written reads as such, not as a damaged archive.
+      status_ = copied == ZipStatus::kCannotOpen ? ZipStatus::kDamaged : copied;
+      whole.Discard();
+      return false;
+    }
+    if (!whole.Close()) {
+      status_ = whole.LastStatus();
+      return false;
+    }
+    return true;
+  }
+  status_ = ZipStatus::kCannotWrite;
+  return false;
+}
+
 ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced,
-                                     bool mark_replaced) {
+                                     bool mark_replaced, std::size_t skip,
+                                     std::size_t* copied) {
+  if (copied != nullptr) *copied = 0;
   UnzipHandle source;
   if (!source.Open(from)) {
     return IsEmptyZipFile(from) ? ZipStatus::kOk : ZipStatus::kCannotOpen;
@@ -213,6 +330,10 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
   std::vector<ZipEntry> entries;
   if (ReadZipDirectory(source, entries) != ZipStatus::kOk) return ZipStatus::kCannotOpen;
   for (const ZipEntry& entry : entries) {
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
     const std::string key =
         entry.place.problem == NameProblem::kNone ? NameKey(entry.place) : std::string();
     if (skip_replaced && !key.empty() && written_names_.contains(key)) continue;
@@ -223,6 +344,7 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
     }
     const ZipStatus status = CopyRawEntry(source, entry, zip_.Get());
     if (status != ZipStatus::kOk) return status;
+    if (copied != nullptr) ++*copied;
     if (mark_replaced && !key.empty()) written_names_.insert(key);
   }
   return ZipStatus::kOk;
@@ -309,10 +431,10 @@ void CZipWriter::Replaces(std::string_view relative_path) {
   if (place.problem == NameProblem::kNone) written_names_.insert(NameKey(place));
 }
 
-ZipStatus CZipWriter::AddEntriesOf(const std::string& path) {
+ZipStatus CZipWriter::AddEntriesOf(const std::string& path, std::size_t skip) {
   if (!OpenNow()) return status_;
   const std::size_t before = written_names_.size();
-  const ZipStatus status = CopyAllEntries(path, false, true);
+  const ZipStatus status = CopyAllEntries(path, false, true, skip);
   added_ += static_cast<int>(written_names_.size() - before);
   return status;
 }
@@ -325,6 +447,7 @@ void CZipWriter::Discard() {
 
 bool CZipWriter::Close() {
   if (!zip_) return true;
+  status_ = ZipStatus::kOk;
   if (!keep_path_.empty()) {
     const ZipStatus kept = CopyAllEntries(keep_path_, true, false);
     if (kept == ZipStatus::kCannotOpen && !keep_required_) {
@@ -344,8 +467,9 @@ bool CZipWriter::Close() {
   fs::UniqueFd written(::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC));
   if (!written || ::fsync(written.Get()) != 0 ||
       (had_old_ && ::fchmod(written.Get(), old_mode_) != 0) ||
-      ::rename(temp_path_.c_str(), path_.c_str()) != 0) {
-    status_ = ZipStatus::kCannotWrite;
+      !(mode_ == kAdd ? PutAddedArchive()
+                      : ::rename(temp_path_.c_str(), path_.c_str()) == 0)) {
+    if (status_ == ZipStatus::kOk) status_ = ZipStatus::kCannotWrite;
     ::unlink(temp_path_.c_str());
     return false;
   }

@@ -4,9 +4,13 @@
 // leaves it untouched. In add mode the temporary starts as a byte copy of the old archive and
 // the new entries are added to it where its directory starts (an old archive that cannot be
 // added to so is copied entry by entry, as stored); an archive target being rewritten keeps,
-// after the files added, every entry of its old state that none of them replaces.
+// after the files added, every entry of its old state that none of them replaces. Runs that
+// add to one archive at once take turns through its lock (archive_lock.h): an archive is put
+// in place only over the one it copied; else what is there now and this writer's own entries
+// are copied together, so that no run's entries are lost.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -63,9 +67,10 @@ class CZipWriter {
   // another spelling (the same file where pairing ignored letter case): it is not kept.
   void Replaces(std::string_view relative_path);
 
-  // Copies every entry of the archive at path as it is stored, as entries of this writer.
-  // Returns kOk, or why it failed (the entries copied so far stay).
-  ZipStatus AddEntriesOf(const std::string& path);
+  // Copies every entry of the archive at path as it is stored, as entries of this writer,
+  // but its first skip entries. Returns kOk, or why it failed (the entries copied so far
+  // stay).
+  ZipStatus AddEntriesOf(const std::string& path, std::size_t skip = 0);
 
   // Close: writes the archive's directory and puts the complete archive in place of the old
   // one (the rename; an existing archive keeps its permission bits). Returns true when that
@@ -102,8 +107,11 @@ class CZipWriter {
 
  private:
   bool OpenNow();
-  bool OpenCopyOfOld();
-  ZipStatus CopyAllEntries(const std::string& from, bool skip_replaced, bool mark_replaced);
+  bool OpenCopyOfOld(int old_fd);
+  bool PutAddedArchive();
+  bool AddTemporaryByCopy(std::size_t skip);
+  ZipStatus CopyAllEntries(const std::string& from, bool skip_replaced, bool mark_replaced,
+                           std::size_t skip = 0, std::size_t* copied = nullptr);
 
   std::string path_;
   int mode_ = kCreate;
@@ -117,6 +125,11 @@ class CZipWriter {
   std::string folder_;     // the archive's folder
   std::string temp_path_;  // the temporary file being written
   bool had_old_ = false;   // an archive was there when the writer opened
+  // Add mode: the temporary begins with copied_entries_ entries of the old archive, which
+  // was in the state copied_state_ (copied_ false when that state is not known).
+  bool copied_ = false;
+  std::size_t copied_entries_ = 0;
+  struct stat copied_state_ {};
   mode_t old_mode_ = 0;
   int added_ = 0;
   bool opened_once_ = false;

@@ -90,5 +90,59 @@ TEST(KeptVersionsTest, AFolderThatIsALinkIsNotTheKeepFolder) {
   EXPECT_FALSE(keep.Open(root.Get(), true));
 }
 
+// A run still in progress keeps its versions its own way: another run neither lists them nor
+// removes a record whose file is still to come. A killed run's are listed, and its record
+// without a file removed.
+TEST(KeptVersionsTest, VersionsOfARunStillInProgressAreLeftToIt) {
+  test::TreeBuilder files;
+  files.File("root/a.txt", test::TreeBuilder::kDefaultTime, "old bytes");
+  const fs::UniqueFd root = OpenFolder(files.Path("root"));
+  KeepFolder keep;
+  ASSERT_TRUE(keep.Open(root.Get(), true));
+  const stdfs::path folder = files.Path("root") / kKeepFolderName;
+  const std::string running = std::to_string(::getppid());  // the test's parent runs
+  const std::string gone = "99999999";                      // no process has this number
+  // Kept versions renamed as another process would have named them.
+  const auto kept_as = [&](const std::string& id, bool with_file) {
+    KeptVersion version{{}, "/x/Projects.zip", "a.txt", 1};
+    ASSERT_EQ(keep.Keep(root.Get(), "a.txt", version, false), 0);
+    stdfs::rename(folder / (version.id + ".rec"), folder / (id + ".rec"));
+    if (with_file) {
+      stdfs::rename(folder / version.id, folder / id);
+    } else {
+      stdfs::remove(folder / version.id);
+    }
+  };
+  kept_as(running + "-1-1", true);
+  kept_as(running + "-2-1", false);
+  kept_as(gone + "-1-1", true);
+  kept_as(gone + "-2-1", false);
+
+  const std::vector<KeptVersion> listed = keep.List();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].id, gone + "-1-1");
+  EXPECT_EQ(test::Names(folder),
+            (std::vector<std::string>{running + "-1-1", running + "-1-1.rec",
+                                      running + "-2-1.rec", gone + "-1-1",
+                                      gone + "-1-1.rec"}));
+}
+
+TEST(KeptVersionsTest, ARecordThatIsAFifoIsNeitherWaitedOnNorListed) {
+  test::TreeBuilder files;
+  files.File("root/a.txt", test::TreeBuilder::kDefaultTime, "old bytes");
+  const fs::UniqueFd root = OpenFolder(files.Path("root"));
+  KeepFolder keep;
+  ASSERT_TRUE(keep.Open(root.Get(), true));
+  KeptVersion version{{}, "/x/Projects.zip", "a.txt", 1};
+  ASSERT_EQ(keep.Keep(root.Get(), "a.txt", version, false), 0);
+  test::WriteBytes(files.Path("root") / kKeepFolderName / "7-1-1", "kept");
+  const stdfs::path fifo = files.Path("root") / kKeepFolderName / "7-1-1.rec";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<KeptVersion> listed;
+  EXPECT_TRUE(test::EndsWithoutWaitingOn(fifo, [&] { listed = keep.List(); }));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].id, version.id);
+}
+
 }  // namespace
 }  // namespace kovalt

@@ -204,7 +204,7 @@ TEST_F(Zip64Test, AnEntryPast4GiBIsWrittenAddedToAndKeptAsTheToolsExpect) {
     ASSERT_TRUE(writer.Close());
   }
   {
-    CZipWriter writer;  // added to in place
+    CZipWriter writer;  // added to
     ASSERT_TRUE(writer.Open(zip, CZipWriter::kAdd, true));
     ASSERT_EQ(writer.Add(src.Path("small.txt").string(), record("/a.txt")), 1);
     ASSERT_TRUE(writer.Close());

@@ -94,7 +94,8 @@ TEST_F(ZipBackupTest, VersionsKeptByAKilledRunAreSavedByTheNextRunAndLetGo) {
     ASSERT_TRUE(keep.Open(root.Get(), true));
     KeptVersion version{{}, (comp_ / "Projects.zip").string(), "c.txt", kT};
     ASSERT_EQ(keep.Keep(root.Get(), "c.txt", version, false), 0);
-    test::WriteBytes(comp_ / kKeepFolderName / "1-1-1.rec", "cut short");
+    // Of a process long gone (no process has such a number).
+    test::WriteBytes(comp_ / kKeepFolderName / "99999999-1-1.rec", "cut short");
   }
   Write(comp_ / "c.tmp", "new c", kT);
   stdfs::rename(comp_ / "c.tmp", comp_ / "c.txt");
@@ -109,6 +110,36 @@ TEST_F(ZipBackupTest, VersionsKeptByAKilledRunAreSavedByTheNextRunAndLetGo) {
   const CResultRow* row = Row("c.txt");
   ASSERT_NE(row, nullptr);  // the kept file is no row of its own
   EXPECT_EQ(set_.doc.rows.size(), 1u);
+}
+
+// A record is a file of the user's folder like any other: one naming an archive outside the
+// run's places, or a user's file, has its version added to the run's own archive, and what it
+// names is never written, created or set aside.
+TEST_F(ZipBackupTest, KeptVersionsGoOnlyIntoTheRunsOwnArchive) {
+  Write(base_ / "c.txt", "new c", kT + 600);
+  Write(comp_ / "c.txt", "old c", kT);
+  Write(comp_ / "notes.txt", "the user's notes", kT);
+  Write(base_ / "notes.txt", "the user's notes", kT);
+  const stdfs::path elsewhere = root_.Path("elsewhere/evil.zip");
+  stdfs::create_directories(elsewhere.parent_path());
+  {
+    const fs::UniqueFd root(::open(comp_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    KeepFolder keep;
+    ASSERT_TRUE(keep.Open(root.Get(), true));
+    for (const stdfs::path& named : {elsewhere, comp_ / "notes.txt"}) {
+      KeptVersion version{{}, named.string(), "c.txt", kT};
+      ASSERT_EQ(keep.Keep(root.Get(), "c.txt", version, false), 0);
+    }
+  }
+  ASSERT_EQ(Run(1), 0);
+  EXPECT_FALSE(stdfs::exists(elsewhere));
+  EXPECT_EQ(test::ReadBytes(comp_ / "notes.txt"), "the user's notes");
+  EXPECT_EQ(test::Names(comp_),
+            (std::vector<std::string>{"Projects.zip", "c.txt", "notes.txt"}));
+  EXPECT_EQ(Entries(comp_ / "Projects.zip"),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"c.txt", "old c"}, {"c.txt", "old c"}, {"c.txt", "old c"}}));
+  EXPECT_EQ(test::CountOf(param_.log_text, kKeptForOtherArchiveLog), 2) << param_.log_text;
 }
 
 // A deleted file is kept until the end like an overwritten one, and its folder still goes.

@@ -10,10 +10,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -164,6 +167,19 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(),
                                               static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs work on a thread of its own and returns whether it ended within a few seconds. When it
+// did not (it waits to open the FIFO at fifo), the FIFO is opened for writing, so that the
+// work and the test can end.
+inline bool EndsWithoutWaitingOn(const std::filesystem::path& fifo,
+                                 const std::function<void()>& work) {
+  std::future<void> done = std::async(std::launch::async, work);
+  if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (writer >= 0) ::close(writer);
+  done.wait();
+  return false;
 }
 
 // One entry of a hand-made archive.

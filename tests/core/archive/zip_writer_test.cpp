@@ -2,13 +2,19 @@
 // always a complete one; add mode, rewrites and "-new" merges keep every entry they should.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/archive/archive_lock.h"
+#include "core/archive/zip_bytes.h"
 #include "core/archive/zip_reader.h"
 #include "core/archive/zip_writer.h"
 #include "core/run/copy_temp_name.h"
@@ -246,6 +252,131 @@ TEST_F(ZipWriterTest, NewArchiveIsMergedAndRemovedOnlyOnceTheMergeIsInPlace) {
   EXPECT_EQ(test::ReadBytes(Zip()), "damaged");
   EXPECT_EQ(Read(Zip("out-new0.zip")).size(), 1u);
   EXPECT_EQ(test::Names(out_.Root()), (std::vector<std::string>{"out-new0.zip", "out.zip"}));
+}
+
+TEST_F(ZipWriterTest, AnAddNeverWritesThroughALinkPutInTheArchivesPlace) {
+  WriteArchive(Zip(), {{"old.txt", "old"}});
+  WriteArchive(Zip("elsewhere.zip"), {{"theirs.txt", "theirs"}});
+  const std::string elsewhere = test::ReadBytes(Zip("elsewhere.zip"));
+  src_.File("new.txt", kT, "new");
+  CZipWriter writer;
+  ASSERT_TRUE(writer.Open(Zip(), CZipWriter::kAdd, false));
+  ASSERT_EQ(writer.Add(Src("new.txt"), Record("new.txt")), 1);
+  // While the run works, the archive is swapped for a link to another one.
+  stdfs::remove(Zip());
+  stdfs::create_symlink("elsewhere.zip", Zip());
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(test::ReadBytes(Zip("elsewhere.zip")), elsewhere);
+  EXPECT_FALSE(stdfs::is_symlink(Zip()));
+  const std::vector<std::pair<std::string, std::string>> expected = {{"old.txt", "old"},
+                                                                     {"new.txt", "new"}};
+  EXPECT_EQ(Read(Zip()), expected);
+}
+
+TEST_F(ZipWriterTest, AFifoInTheArchivesPlaceIsNeitherWaitedOnNorKept) {
+  ASSERT_EQ(::mkfifo(Zip().c_str(), 0600), 0);
+  src_.File("new.txt", kT, "new");
+  bool closed = false;
+  EXPECT_TRUE(test::EndsWithoutWaitingOn(Zip(), [&] {
+    CZipWriter writer;
+    if (!writer.Open(Zip(), CZipWriter::kAdd, true)) return;
+    if (writer.Add(Src("new.txt"), Record("new.txt")) != 1) return;
+    closed = writer.Close();
+  }));
+  EXPECT_TRUE(closed);
+  const std::vector<std::pair<std::string, std::string>> expected = {{"new.txt", "new"}};
+  EXPECT_EQ(Read(Zip()), expected);
+}
+
+TEST_F(ZipWriterTest, AnEndRecordInTheCommentDoesNotMakeTheAddUnreadable) {
+  // The archive's comment is an end record of its own, found last, that counts the real one
+  // into the directory.
+  std::string bytes = test::BuildZip({{.name = "old.txt", .data = "old"}});
+  const std::string real_end = bytes.substr(bytes.size() - kEndSize);
+  std::string fake = real_end.substr(0, 12);
+  test::PutLe(fake, static_cast<std::uint32_t>(ZipLe(real_end, 12, 4) + kEndSize), 4);
+  fake += real_end.substr(16, 4);
+  test::PutLe(fake, 0, 2);
+  bytes[bytes.size() - 2] = static_cast<char>(kEndSize);
+  bytes += fake;
+  test::WriteBytes(Zip(), bytes);
+  ASSERT_EQ(test::RunTool({test::kUnzip, "-t", Zip()}).status, 0);
+
+  src_.File("new.txt", kT, "new");
+  CZipWriter writer;
+  ASSERT_TRUE(writer.Open(Zip(), CZipWriter::kAdd, false));
+  ASSERT_EQ(writer.Add(Src("new.txt"), Record("new.txt")), 1);
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(test::RunTool({test::kUnzip, "-t", Zip()}).status, 0);
+  EXPECT_EQ(test::RunTool({test::kSevenZip, "t", Zip()}).status, 0);
+  const std::vector<std::pair<std::string, std::string>> expected = {{"old.txt", "old"},
+                                                                     {"new.txt", "new"}};
+  EXPECT_EQ(Read(Zip()), expected);
+}
+
+// Two runs back up into one archive at once: the one that ends last finds the other's entries
+// in place and keeps them, whether there was no archive yet, one the writers copy as bytes, or
+// one they copy entry by entry (it has a comment).
+TEST_F(ZipWriterTest, WritersOfOneArchiveAtOnceLoseNoEntry) {
+  enum class Old { kNone, kBytes, kEntries };
+  struct Case {
+    const char* what;
+    Old old;
+  };
+  for (const Case& c : {Case{"no archive yet", Old::kNone},
+                        Case{"copied as bytes", Old::kBytes},
+                        Case{"copied entry by entry", Old::kEntries}}) {
+    SCOPED_TRACE(c.what);
+    stdfs::remove(Zip());
+    std::vector<std::pair<std::string, std::string>> expected = {{"a.txt", "a"},
+                                                                 {"b.txt", "b"}};
+    if (c.old != Old::kNone) {
+      std::string bytes = test::BuildZip({{.name = "old.txt", .data = "old"}});
+      if (c.old == Old::kEntries) {
+        bytes[bytes.size() - 2] = 4;
+        bytes += "note";
+      }
+      test::WriteBytes(Zip(), bytes);
+      expected.emplace_back("old.txt", "old");
+    }
+    src_.File("a.txt", kT, "a").File("b.txt", kT, "b");
+    CZipWriter first;
+    ASSERT_TRUE(first.Open(Zip(), CZipWriter::kAdd, true));
+    ASSERT_EQ(first.Add(Src("a.txt"), Record("a.txt")), 1);
+    CZipWriter second;
+    ASSERT_TRUE(second.Open(Zip(), CZipWriter::kAdd, true));
+    ASSERT_EQ(second.Add(Src("b.txt"), Record("b.txt")), 1);
+    ASSERT_TRUE(second.Close());
+    ASSERT_TRUE(first.Close());
+
+    std::vector<std::pair<std::string, std::string>> entries = Read(Zip());
+    std::sort(entries.begin(), entries.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(test::RunTool({test::kUnzip, "-t", Zip()}).status, 0);
+    EXPECT_EQ(test::Names(out_.Root()), std::vector<std::string>{"out.zip"});
+  }
+}
+
+// Another run reads the archive (its check, or the start of its own add): the add waits, and
+// the archive is not touched until the reader lets go.
+TEST_F(ZipWriterTest, AnAddWaitsWhileAnotherRunHoldsTheArchive) {
+  WriteArchive(Zip(), {{"old.txt", "old"}});
+  const std::string before = test::ReadBytes(Zip());
+  src_.File("new.txt", kT, "new");
+  CZipWriter writer;
+  ASSERT_TRUE(writer.Open(Zip(), CZipWriter::kAdd, true));
+  ASSERT_EQ(writer.Add(Src("new.txt"), Record("new.txt")), 1);
+  ArchiveLock reader;
+  ASSERT_EQ(reader.Lock(Zip(), ArchiveLock::Mode::kShared), 0);
+  std::future<bool> closed = std::async(std::launch::async, [&] { return writer.Close(); });
+  EXPECT_EQ(closed.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  EXPECT_EQ(test::ReadBytes(Zip()), before);
+  reader.Unlock();
+  EXPECT_TRUE(closed.get());
+  const std::vector<std::pair<std::string, std::string>> expected = {{"old.txt", "old"},
+                                                                     {"new.txt", "new"}};
+  EXPECT_EQ(Read(Zip()), expected);
 }
 
 }  // namespace
