@@ -52,7 +52,10 @@ class RecordingFrontEnd : public RunFrontEnd {
 
   Answer Ask(std::string_view text, std::string_view caption, QuestionButtons buttons,
              QuestionIcon icon) override {
-    if (on_question) on_question(text);
+    if (on_question) {
+      std::lock_guard calling(callback_mutex_);
+      on_question(text);
+    }
     std::lock_guard lock(mutex_);
     questions.push_back({std::string(text), std::string(caption), buttons, icon});
     if (!answers.empty()) {
@@ -81,7 +84,12 @@ class RecordingFrontEnd : public RunFrontEnd {
       std::lock_guard lock(mutex_);
       statuses.emplace_back(std::string(text), colour);
     }
-    if (on_status) on_status(text);
+    if (on_status) {
+      // Helper threads show statuses too: the callbacks run one at a time, as on a real
+      // front end.
+      std::lock_guard calling(callback_mutex_);
+      on_status(text);
+    }
   }
   void StatusProgress(int op, long long value) override {
     std::lock_guard lock(mutex_);
@@ -107,6 +115,7 @@ class RecordingFrontEnd : public RunFrontEnd {
 
  private:
   mutable std::mutex mutex_;
+  std::recursive_mutex callback_mutex_;  // a callback may lead to another
 };
 
 }  // namespace kovalt::test
