@@ -299,6 +299,18 @@ TEST_F(CliRunTest, ArchiveThatCannotBeReadStopsTheRunWithStatus3AndStaysAsItWas)
   // Nothing was written beside it either.
   EXPECT_EQ(std::distance(stdfs::directory_iterator(comp_.Root()), stdfs::directory_iterator()),
             1);
+
+  // A folder where the backup archive goes could never be replaced by it: refused as well,
+  // before any file is overwritten.
+  const stdfs::path folder = comp_.Root() / (base_.Root().filename().string() + ".zip");
+  stdfs::create_directory(folder);
+  const CliResult result = RunCli({"sync", "--base", base_.Root().string(), "--compare",
+                                   comp_.Root().string(), "--yes", "--backup"});
+  EXPECT_EQ(result.status, 3) << result.err;
+  EXPECT_NE(result.err.find(folder.string() + "はZIP書庫として読み取れないため"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(test::ReadBytes(comp_.Path("a.txt")), "old");
 }
 
 TEST_F(CliRunTest, WhatTheArchiveStepSaysGoesToStderrWithStatus1) {

@@ -5,12 +5,33 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace kovalt {
 namespace {
 
 // Renames of the archive by other runs while this one waits: each is seen once.
 constexpr int kAttempts = 16;
+// Another run holds an archive for a copy or a rename, seconds at most; anyone who may read
+// the archive can hold it too. A run waits this long, then gives the archive up (its old
+// versions stay kept for a later run) instead of hanging.
+constexpr auto kLongestWait = std::chrono::seconds(120);
+constexpr auto kPoll = std::chrono::milliseconds(20);
+
+// flock without blocking, tried again until kLongestWait: 0, or the errno of the last try.
+int WaitForLock(int fd, int operation) {
+  const auto give_up = std::chrono::steady_clock::now() + kLongestWait;
+  for (;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= give_up) {
+      errno = EWOULDBLOCK;
+      return -1;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+}
 
 }  // namespace
 
@@ -23,10 +44,7 @@ int ArchiveLock::Lock(const std::string& path, Mode mode) {
     struct stat held {};
     if (::fstat(fd.Get(), &held) != 0) return errno;
     if (!S_ISREG(held.st_mode)) return EINVAL;
-    const int operation = mode == Mode::kExclusive ? LOCK_EX : LOCK_SH;
-    int result = 0;
-    while ((result = ::flock(fd.Get(), operation)) != 0 && errno == EINTR) {
-    }
+    const int result = WaitForLock(fd.Get(), mode == Mode::kExclusive ? LOCK_EX : LOCK_SH);
     // A file system without locks (some network shares) is used as before there were any.
     if (result != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
     struct stat now {};

@@ -97,6 +97,14 @@ bool KeepFolder::Open(int root_fd, bool create) {
   const std::string name(kKeepFolderName);
   if (create && ::mkdirat(root_fd, name.c_str(), 0700) != 0 && errno != EEXIST) return false;
   fd_.Reset(::openat(root_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  // Only a folder of this user's own that no one else may enter holds old versions: one
+  // another user made beforehand would show them the files and let them take them away.
+  struct stat st {};
+  if (fd_ && (::fstat(fd_.Get(), &st) != 0 || st.st_uid != ::geteuid() ||
+              (st.st_mode & 077) != 0)) {
+    fd_.Reset();
+    errno = EPERM;
+  }
   return IsOpen();
 }
 

@@ -1,6 +1,8 @@
 #include "core/archive/run_archive_check.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -49,16 +51,27 @@ std::string FolderOf(const std::string& path) {
 }
 
 // True when a backup archive may be written at path: nothing is there, or a ZIP archive, or
-// something that is no regular file (the writer refuses such a place by itself).
+// something that is neither a folder nor a regular file (the writer refuses such a place by
+// itself). A folder there could never be replaced by the archive.
 bool BackupPlaceUsable(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  if (::lstat(path.c_str(), &st) != 0) return true;
+  if (S_ISDIR(st.st_mode)) return false;
+  if (!S_ISREG(st.st_mode)) return true;
   // Read under the shared lock: an add of another run in progress is waited for, not taken
   // for damage.
   ArchiveLock lock;
   if (lock.Lock(path, ArchiveLock::Mode::kShared) == ENOENT) return true;
   bool missing = false;
   return ReadableZip(lock.IsLocked() ? lock.FdPath() : path, missing) || missing;
+}
+
+// True when files can be made in folder, or it is not there yet (the run makes it).
+bool FolderWritableOrAbsent(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISDIR(st.st_mode) &&
+         ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -79,8 +92,14 @@ bool CheckRunArchives(CSyncParam& param) {
   }
   const std::string& base = param.folders[0].address;
   const auto check = [&](const std::string& folder_of_file) {
-    const std::string path = ZipBackup::ArchivePath(ZipBackup::ArchiveFolder(folder_of_file, param),
-                                                    base, param, param.archive_name_mode);
+    const std::string folder = ZipBackup::ArchiveFolder(folder_of_file, param);
+    const std::string path =
+        ZipBackup::ArchivePath(folder, base, param, param.archive_name_mode);
+    // A folder that is there but cannot take the archive would let every overwrite go ahead
+    // with its backup lost at the end.
+    if (!FolderWritableOrAbsent(FolderOf(path))) {
+      return Refuse(param, kBackupFolderNotWritableFormat, FolderOf(path));
+    }
     return BackupPlaceUsable(path) || Refuse(param, kBackupArchiveUnreadableFormat, path);
   };
   for (std::size_t i = 1; i < param.folders.size(); ++i) {

@@ -17,6 +17,9 @@ inline constexpr std::string_view kArchiveUnreadableFormat =
 inline constexpr std::string_view kBackupArchiveUnreadableFormat =
     "バックアップ先の%sはZIP書庫として読み取れないため、処理を中止しました。"
     "ファイルは変更していません。";
+// Filled with the folder the backup archive is written into.
+inline constexpr std::string_view kBackupFolderNotWritableFormat =
+    "バックアップ先の%sに書き込めないため、処理を中止しました。ファイルは変更していません。";
 inline constexpr std::string_view kBaseArchiveMissingFormat = "%sのパスが見つかりません。";
 
 // Checks the ZIP folder entries of the connected run param (the base archive must exist; a

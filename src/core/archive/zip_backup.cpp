@@ -176,7 +176,7 @@ std::string ZipBackup::ArchivePath(const std::string& archive_folder,
 
 bool ZipBackup::AddToArchive(const std::string& archive, const std::string& source,
                              const std::string& entry_name, std::int64_t time,
-                             CSyncParam& param) {
+                             CSyncParam& param, const std::string& shown_source) {
   CZipWriter* writer = nullptr;
   for (const std::unique_ptr<CZipWriter>& open : writers_) {
     if (open->Path() == archive) writer = open.get();
@@ -191,7 +191,8 @@ bool ZipBackup::AddToArchive(const std::string& archive, const std::string& sour
   record.relative_path = entry_name;
   record.time = time;
   if (writer->Add(source, record) != 1) {
-    LogLine(param.log_text, std::string(kBackupNotSavedLog) + ShownPath(source) + " -> " +
+    LogLine(param.log_text, std::string(kBackupNotSavedLog) +
+                                (shown_source.empty() ? ShownPath(source) : shown_source) + " -> " +
                                 ShownPath(archive) + " (" +
                                 std::string(ZipStatusText(writer->LastStatus())) + ")");
     return false;
@@ -363,9 +364,12 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
   const int kept = source_folder ? KeepOldVersion(entry, source_folder.Get(), relative, archive,
                                                   entry_name, time, param)
                                  : -1;
-  if (!AddToArchive(PinToRoot(archive), source, entry_name, time, param) && kept >= 0) {
-    keep_folders_[entry].Remove(kept_.back().version);
-    kept_.pop_back();
+  if (!AddToArchive(PinToRoot(archive), source, entry_name, time, param,
+                    LogPath(comparison_folder, relative))) {
+    // The file is overwritten all the same; its old version stays kept for the next run to
+    // add, and this run's archive step reports the failure.
+    add_failed_ = true;
+    if (kept >= 0) kept_.pop_back();
   }
 }
 
@@ -425,7 +429,8 @@ void ZipBackup::BackupLogFile(CSyncParam& param, const std::filesystem::path& lo
 }
 
 bool ZipBackup::Release(CSyncParam& param) {
-  bool complete = true;
+  bool complete = !add_failed_;
+  add_failed_ = false;
   std::vector<std::string> committed;
   for (const std::unique_ptr<CZipWriter>& writer : writers_) {
     if (writer->Close()) {

@@ -80,8 +80,10 @@ class ZipBackup : public CompressBackup {
  private:
   void Save(std::string_view base_folder, std::string_view comparison_folder, int kind,
             std::string_view relative_name, CSyncParam& param);
+  // shown_source names the file in the log when source is a path through a descriptor.
   bool AddToArchive(const std::string& archive, const std::string& source,
-                    const std::string& entry_name, std::int64_t time, CSyncParam& param);
+                    const std::string& entry_name, std::int64_t time, CSyncParam& param,
+                    const std::string& shown_source = {});
   // Keeps the file relative (its path in comparison folder entry entry), which lies in the open
   // folder folder_fd, until the archive (its path as the user knows it) holding it as
   // entry_name is in place. Returns the index of the kept version in kept_, or -1 when none
@@ -103,6 +105,7 @@ class ZipBackup : public CompressBackup {
   std::shared_ptr<RunRoots> roots_;
   int counter_ = 0;
   bool lzh_logged_ = false;
+  bool add_failed_ = false;  // a backup of this run could not be added to its archive
   // The keep folders opened, by comparison folder entry, and the versions kept in them.
   std::map<std::size_t, KeepFolder> keep_folders_;
   struct Kept {

@@ -6,6 +6,7 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 
 #include "core/archive/zip_bytes.h"
@@ -111,28 +112,75 @@ bool UnzipHandle::Open(const std::string& path) {
   return true;
 }
 
+struct ZipHandle::Stream {
+  std::FILE* file = nullptr;
+};
+
+namespace {
+
+// minizip's own open, but through open(2): no link followed at the archive's name.
+voidpf OpenStream(voidpf opaque, const void* filename, int mode) {
+  int flags = O_NOFOLLOW | O_CLOEXEC;
+  const char* stdio_mode = "rb";
+  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ) {
+    flags |= O_RDONLY;
+  } else if ((mode & ZLIB_FILEFUNC_MODE_EXISTING) != 0) {
+    flags |= O_RDWR;
+    stdio_mode = "r+b";
+  } else {
+    flags |= O_WRONLY | O_CREAT | O_TRUNC;
+    stdio_mode = "wb";
+  }
+  const int fd = ::open(static_cast<const char*>(filename), flags, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, stdio_mode);
+  if (file == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  static_cast<ZipHandle::Stream*>(opaque)->file = file;
+  return file;
+}
+
+}  // namespace
+
+ZipHandle::ZipHandle() : stream_(std::make_unique<Stream>()) {}
+
 ZipHandle::~ZipHandle() {
   if (handle_ != nullptr) ::zipClose(handle_, nullptr);
 }
+
+ZipHandle::ZipHandle(ZipHandle&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)),
+      stream_(std::exchange(other.stream_, std::make_unique<Stream>())) {}
 
 ZipHandle& ZipHandle::operator=(ZipHandle&& other) noexcept {
   if (this != &other) {
     if (handle_ != nullptr) ::zipClose(handle_, nullptr);
     handle_ = std::exchange(other.handle_, nullptr);
+    std::swap(stream_, other.stream_);
   }
   return *this;
 }
 
-bool ZipHandle::Create(const std::string& path) {
+bool ZipHandle::Open(const std::string& path, int append) {
   if (handle_ != nullptr) ::zipClose(std::exchange(handle_, nullptr), nullptr);
-  handle_ = ::zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  stream_->file = nullptr;
+  zlib_filefunc64_def functions{};
+  ::fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = OpenStream;
+  functions.opaque = stream_.get();
+  handle_ = ::zipOpen2_64(path.c_str(), append, nullptr, &functions);
   return handle_ != nullptr;
 }
 
-bool ZipHandle::Append(const std::string& path) {
-  if (handle_ != nullptr) ::zipClose(std::exchange(handle_, nullptr), nullptr);
-  handle_ = ::zipOpen64(path.c_str(), APPEND_STATUS_ADDINZIP);
-  return handle_ != nullptr;
+bool ZipHandle::Create(const std::string& path) { return Open(path, APPEND_STATUS_CREATE); }
+
+bool ZipHandle::Append(const std::string& path) { return Open(path, APPEND_STATUS_ADDINZIP); }
+
+bool ZipHandle::WriteBetweenEntries(std::string_view bytes) {
+  if (handle_ == nullptr || stream_->file == nullptr) return false;
+  return std::fwrite(bytes.data(), 1, bytes.size(), stream_->file) == bytes.size();
 }
 
 bool ZipHandle::Close() {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/fs/unique_fd.h"
@@ -57,13 +59,14 @@ class UnzipHandle {
 // error or when the file ends first.
 bool ReadAt(int fd, std::uint64_t offset, std::size_t size, std::string& out);
 
-// An archive being written (zipFile).
+// An archive being written (zipFile). The file is opened without following a link at its
+// name.
 class ZipHandle {
  public:
-  ZipHandle() = default;
+  ZipHandle();
   // A handle still open here was abandoned: it is closed and its result is lost.
   ~ZipHandle();
-  ZipHandle(ZipHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  ZipHandle(ZipHandle&& other) noexcept;
   ZipHandle& operator=(ZipHandle&& other) noexcept;
   ZipHandle(const ZipHandle&) = delete;
   ZipHandle& operator=(const ZipHandle&) = delete;
@@ -78,12 +81,21 @@ class ZipHandle {
   // handle is released either way.
   bool Close();
 
+  // Writes bytes at the end of what was written, between two entries (an entry's data
+  // descriptor, which minizip does not write). Returns whether all were written.
+  bool WriteBetweenEntries(std::string_view bytes);
+
   // Returns the zipFile, or nullptr.
   void* Get() const { return handle_; }
   explicit operator bool() const { return handle_ != nullptr; }
 
+  struct Stream;
+
  private:
+  bool Open(const std::string& path, int append);
+
   void* handle_ = nullptr;
+  std::unique_ptr<Stream> stream_;  // the file minizip writes, at a stable address
 };
 
 }  // namespace kovalt

@@ -29,6 +29,7 @@ namespace {
 // ZIP 2.0 on an MS-DOS compatible host: the external attributes are DOS attribute bits.
 constexpr uLong kVersionMadeBy = 20;
 constexpr uLong kDosDirectoryAttribute = 0x10;
+constexpr std::uint16_t kEncryptedFlag = 0x0001;
 constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
 constexpr std::uint16_t kLevelFlags = 0x0006;  // set again by minizip from the level
 // Files from this size on get ZIP64 fields from the start; a file that grows past 4 GiB while
@@ -53,10 +54,25 @@ int LevelOfFlags(std::uint16_t flags) {
   }
 }
 
+// The data descriptor that follows an entry's data: signature, CRC and both sizes (8 bytes
+// each in a ZIP64 entry).
+std::string DataDescriptor(const ZipEntry& entry, bool zip64) {
+  std::string bytes;
+  const auto put = [&bytes](std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+  };
+  put(0x08074b50u, 4);
+  put(entry.crc, 4);
+  put(entry.compressed_size, zip64 ? 8 : 4);
+  put(entry.size, zip64 ? 8 : 4);
+  return bytes;
+}
+
 // Copies one entry of from into to as it is stored: its compressed bytes, name bytes, flags,
 // times, attributes, extra fields and comment. kDamaged when the source cannot be read,
 // kCannotWrite when the archive being written fails.
-ZipStatus CopyRawEntry(const UnzipHandle& from, const ZipEntry& entry, zipFile to) {
+ZipStatus CopyRawEntry(const UnzipHandle& from, const ZipEntry& entry, ZipHandle& zip) {
+  zipFile to = zip.Get();
   LocalEntry source;
   if (ReadLocalHeader(from, entry, source) != ZipStatus::kOk) return ZipStatus::kDamaged;
   // minizip writes the ZIP64 fields itself, where the sizes and offsets need them; a copied
@@ -69,8 +85,13 @@ ZipStatus CopyRawEntry(const UnzipHandle& from, const ZipEntry& entry, zipFile t
   file_info.dosDate = entry.dos_time != 0 ? entry.dos_time : DosDateTime(0);
   file_info.internal_fa = entry.internal_attributes;
   file_info.external_fa = entry.external_attributes;
-  const auto flags =
-      static_cast<uLong>(entry.flags & ~(kDataDescriptorFlag | kLevelFlags));
+  // minizip writes no data descriptor, so its flag goes; but an encrypted entry's password
+  // check byte is the time's when the flag is set: there it stays, and the descriptor is
+  // written here after the entry.
+  const bool descriptor =
+      (entry.flags & kEncryptedFlag) != 0 && (entry.flags & kDataDescriptorFlag) != 0;
+  const std::uint16_t dropped = descriptor ? kLevelFlags : (kDataDescriptorFlag | kLevelFlags);
+  const auto flags = static_cast<uLong>(entry.flags & ~dropped);
   const int zip64 = entry.size >= 0xFFFFFFFFu || entry.compressed_size >= 0xFFFFFFFFu;
   if (::zipOpenNewFileInZip4_64(
           to, entry.stored_name.c_str(), &file_info, local.empty() ? nullptr : local.data(),
@@ -85,6 +106,10 @@ ZipStatus CopyRawEntry(const UnzipHandle& from, const ZipEntry& entry, zipFile t
   });
   const int closed = ::zipCloseFileInZipRaw64(to, entry.size, entry.crc);
   if (status == ZipStatus::kOk && closed != ZIP_OK) status = ZipStatus::kCannotWrite;
+  if (status == ZipStatus::kOk && descriptor &&
+      !zip.WriteBetweenEntries(DataDescriptor(entry, zip64 != 0))) {
+    status = ZipStatus::kCannotWrite;
+  }
   return status;
 }
 
@@ -118,6 +143,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// The new archive gets the old one's permission bits and, where this process may give it
+// (a run as root over a user's archive), its owner and group.
+bool KeepOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) return false;
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 bool SameState(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
@@ -125,10 +157,10 @@ bool SameState(const struct stat& a, const struct stat& b) {
 }
 
 // A link in an archive's place is not the archive: its target is never read into it.
-bool IsRegularFile(const std::string& path, mode_t* mode = nullptr) {
+bool IsRegularFile(const std::string& path, struct stat* state = nullptr) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (mode != nullptr) *mode = st.st_mode & 07777;
+  if (state != nullptr) *state = st;
   return true;
 }
 
@@ -168,7 +200,8 @@ bool CZipWriter::OpenNow() {
     }
     temp_names_.RemoveStale(folder.Get());  // leftovers of runs that were killed
   }
-  had_old_ = IsRegularFile(path_, &old_mode_);
+  had_old_ = IsRegularFile(path_, &old_state_);
+  write_failed_ = false;
   copied_ = false;
   copied_entries_ = 0;
   temp_path_ = folder_ + "/" + temp_names_.Next();
@@ -301,6 +334,13 @@ bool CZipWriter::AddTemporaryByCopy(std::size_t skip) {
       whole.Discard();
       return ::rename(temp_path_.c_str(), path_.c_str()) == 0;
     }
+    if (error == EWOULDBLOCK || error == EAGAIN) {
+      // Held by another process all the while: this run's entries stay out, and kept.
+      note_ = "the archive was held by another process; this run's entries were not added";
+      status_ = ZipStatus::kCannotWrite;
+      whole.Discard();
+      return false;
+    }
     ZipStatus copied = error != 0 ? ZipStatus::kCannotOpen : whole.AddEntriesOf(lock.FdPath());
     if (copied == ZipStatus::kOk) copied = whole.AddEntriesOf(temp_path_, skip);
     if (copied != ZipStatus::kOk) {
@@ -342,7 +382,7 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
       note_ = "an entry with a NUL in its name was not copied";
       continue;
     }
-    const ZipStatus status = CopyRawEntry(source, entry, zip_.Get());
+    const ZipStatus status = CopyRawEntry(source, entry, zip_);
     if (status != ZipStatus::kOk) return status;
     if (copied != nullptr) ++*copied;
     if (mark_replaced && !key.empty()) written_names_.insert(key);
@@ -378,6 +418,7 @@ int CZipWriter::Add(std::string_view source_path, const CGather& record) {
                                 Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, name.flags,
                                 zip64) != ZIP_OK) {
     status_ = ZipStatus::kCannotWrite;
+    write_failed_ = true;
     return 0;
   }
   if (!deflater_) deflater_ = std::make_unique<ZipDeflater>();
@@ -391,6 +432,7 @@ int CZipWriter::Add(std::string_view source_path, const CGather& record) {
   // whole, and the add counts as failed.
   const int closed = ::zipCloseFileInZipRaw64(zip_.Get(), compressed.size, compressed.crc);
   if (status_ == ZipStatus::kOk && closed != ZIP_OK) status_ = ZipStatus::kCannotWrite;
+  if (status_ == ZipStatus::kCannotWrite) write_failed_ = true;
   if (status_ != ZipStatus::kOk) return 0;
   written_names_.insert(name.text);
   ++added_;
@@ -418,6 +460,7 @@ int CZipWriter::AddFolder(const CGather& record) {
                                 name.flags, 0) != ZIP_OK ||
       ::zipCloseFileInZip(zip_.Get()) != ZIP_OK) {
     status_ = ZipStatus::kCannotWrite;
+    write_failed_ = true;
     return 0;
   }
   written_names_.insert(name.text);
@@ -436,6 +479,7 @@ ZipStatus CZipWriter::AddEntriesOf(const std::string& path, std::size_t skip) {
   const std::size_t before = written_names_.size();
   const ZipStatus status = CopyAllEntries(path, false, true, skip);
   added_ += static_cast<int>(written_names_.size() - before);
+  if (status == ZipStatus::kCannotWrite) write_failed_ = true;
   return status;
 }
 
@@ -448,6 +492,13 @@ void CZipWriter::Discard() {
 bool CZipWriter::Close() {
   if (!zip_) return true;
   status_ = ZipStatus::kOk;
+  if (write_failed_) {
+    // A write that failed (a full disk) may have left an entry listed whose bytes are not all
+    // there: such an archive never takes the old one's place.
+    status_ = ZipStatus::kCannotWrite;
+    Discard();
+    return false;
+  }
   if (!keep_path_.empty()) {
     const ZipStatus kept = CopyAllEntries(keep_path_, true, false);
     if (kept == ZipStatus::kCannotOpen && !keep_required_) {
@@ -466,7 +517,7 @@ bool CZipWriter::Close() {
   // The archive reaches the disk before it takes the old one's place.
   fs::UniqueFd written(::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC));
   if (!written || ::fsync(written.Get()) != 0 ||
-      (had_old_ && ::fchmod(written.Get(), old_mode_) != 0) ||
+      (had_old_ && !KeepOwnerAndMode(written.Get(), old_state_)) ||
       !(mode_ == kAdd ? PutAddedArchive()
                       : ::rename(temp_path_.c_str(), path_.c_str()) == 0)) {
     if (status_ == ZipStatus::kOk) status_ = ZipStatus::kCannotWrite;

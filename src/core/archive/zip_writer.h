@@ -130,7 +130,8 @@ class CZipWriter {
   bool copied_ = false;
   std::size_t copied_entries_ = 0;
   struct stat copied_state_ {};
-  mode_t old_mode_ = 0;
+  struct stat old_state_ {};  // the old archive as the writer found it (owner, mode)
+  bool write_failed_ = false;  // the temporary may hold an entry whose bytes are not whole
   int added_ = 0;
   bool opened_once_ = false;
   // Decoded names of this writer's entries (no leading separator; folders end with '/').

@@ -90,6 +90,32 @@ TEST(KeptVersionsTest, AFolderThatIsALinkIsNotTheKeepFolder) {
   EXPECT_FALSE(keep.Open(root.Get(), true));
 }
 
+// A keep folder someone else made beforehand, or one others may enter, would hand them the old
+// versions: it is not used.
+TEST(KeptVersionsTest, OnlyAPrivateFolderOfThisUsersOwnIsTheKeepFolder) {
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool other_owner;
+    bool usable;
+  };
+  for (const Case& c : {Case{"private and own", 0700, false, true},
+                        Case{"open to others", 0777, false, false},
+                        Case{"readable by the group", 0750, false, false},
+                        Case{"another user's", 0700, true, false}}) {
+    SCOPED_TRACE(c.what);
+    if (c.other_owner && ::geteuid() != 0) continue;  // only root can give a folder away
+    test::TreeBuilder files;
+    const stdfs::path folder = files.Path(kKeepFolderName);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    if (c.other_owner) ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    const fs::UniqueFd root = OpenFolder(files.Root());
+    KeepFolder keep;
+    EXPECT_EQ(keep.Open(root.Get(), true), c.usable);
+  }
+}
+
 // A run still in progress keeps its versions its own way: another run neither lists them nor
 // removes a record whose file is still to come. A killed run's are listed, and its record
 // without a file removed.

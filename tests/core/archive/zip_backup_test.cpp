@@ -3,7 +3,12 @@
 // hand-over, the old versions kept until the archive is in place, and the cases that save
 // nothing.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <ctime>
 #include <filesystem>
@@ -140,6 +145,39 @@ TEST_F(ZipBackupTest, KeptVersionsGoOnlyIntoTheRunsOwnArchive) {
             (std::vector<std::pair<std::string, std::string>>{
                 {"c.txt", "old c"}, {"c.txt", "old c"}, {"c.txt", "old c"}}));
   EXPECT_EQ(test::CountOf(param_.log_text, kKeptForOtherArchiveLog), 2) << param_.log_text;
+}
+
+// A backup that cannot be added (a full disk; here the file size limit) does not stop the
+// overwrite, but its old version stays kept, the run's archive step fails, and the next run
+// saves it.
+TEST_F(ZipBackupTest, AnOldVersionTheArchiveCouldNotTakeStaysKeptForTheNextRun) {
+  std::string old_content(300000, '\0');
+  unsigned state = 7;
+  for (char& c : old_content) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  Changed("c.txt", "new c", old_content);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int result = Run(1);
+    const bool reported = !released_ && test::CountOf(param_.log_text, kBackupNotSavedLog) == 1 &&
+                          param_.log_text.find((comp_ / "c.txt").string()) != std::string::npos;
+    ::_exit(result == 0 && reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(test::ReadBytes(comp_ / "c.txt"), "new c");
+  EXPECT_FALSE(stdfs::exists(comp_ / "Projects.zip"));
+  EXPECT_TRUE(stdfs::exists(comp_ / kKeepFolderName));
+
+  ASSERT_EQ(Run(1), 0);
+  EXPECT_TRUE(released_);
+  EXPECT_EQ(Entries(comp_ / "Projects.zip"),
+            (std::vector<std::pair<std::string, std::string>>{{"c.txt", old_content}}));
+  EXPECT_FALSE(stdfs::exists(comp_ / kKeepFolderName));
 }
 
 // A deleted file is kept until the end like an overwritten one, and its folder still goes.

@@ -2,10 +2,13 @@
 // always a complete one; add mode, rewrites and "-new" merges keep every entry they should.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -271,6 +274,53 @@ TEST_F(ZipWriterTest, AnAddNeverWritesThroughALinkPutInTheArchivesPlace) {
   const std::vector<std::pair<std::string, std::string>> expected = {{"old.txt", "old"},
                                                                      {"new.txt", "new"}};
   EXPECT_EQ(Read(Zip()), expected);
+}
+
+// A write that fails half-way (a full disk; here the file size limit) may leave an entry
+// listed whose bytes are not all there: such an archive never takes the old one's place.
+TEST_F(ZipWriterTest, AnAddCutShortByAFullDiskLeavesTheOldArchiveInPlace) {
+  WriteArchive(Zip(), {{"old.txt", "old"}});
+  const std::string before = test::ReadBytes(Zip());
+  src_.File("big.bin", kT, Random(400000, 2));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{128 * 1024, 128 * 1024};  // the old archive fits, the new entry not
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    CZipWriter writer;
+    const bool opened = writer.Open(Zip(), CZipWriter::kAdd, true);
+    const int added = writer.Add(Src("big.bin"), Record("big.bin"));
+    const bool closed = writer.Close();
+    ::_exit(opened && added == 0 && !closed && writer.LastStatus() == ZipStatus::kCannotWrite
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(test::ReadBytes(Zip()), before);
+  EXPECT_EQ(test::Names(out_.Root()), std::vector<std::string>{"out.zip"});
+}
+
+// An archive with a comment is copied entry by entry; an entry a user encrypted in it still
+// opens with its password afterwards.
+TEST_F(ZipWriterTest, AnEncryptedEntryCopiedAsStoredStillOpensWithItsPassword) {
+  src_.File("secret.txt", kT, "the user's secret");
+  ASSERT_EQ(test::RunTool({test::kZip, "-q", "-j", "-P", "pw", Zip(), Src("secret.txt")}).status,
+            0);
+  std::string bytes = test::ReadBytes(Zip());
+  bytes[bytes.size() - 2] = 4;  // a comment: no byte copy
+  bytes += "note";
+  test::WriteBytes(Zip(), bytes);
+  src_.File("new.txt", kT, "new");
+  CZipWriter writer;
+  ASSERT_TRUE(writer.Open(Zip(), CZipWriter::kAdd, true));
+  ASSERT_EQ(writer.Add(Src("new.txt"), Record("new.txt")), 1);
+  ASSERT_TRUE(writer.Close());
+  const test::ToolResult tested = test::RunTool({test::kUnzip, "-t", "-P", "pw", Zip()});
+  EXPECT_EQ(tested.status, 0) << tested.output;
+  EXPECT_EQ(test::RunTool({test::kSevenZip, "t", "-ppw", Zip()}).status, 0);
 }
 
 TEST_F(ZipWriterTest, AFifoInTheArchivesPlaceIsNeitherWaitedOnNorKept) {
