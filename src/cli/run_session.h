@@ -1,5 +1,5 @@
-// One run of a command: its start as the desktop program's run commands do it (list kind,
-// fill, confirmation), the worker on its own thread, Ctrl+C, and how the run ended.
+// One run of a command on the terminal: the core's run driver does the run; here are Ctrl+C,
+// what the terminal is told, and how the run ended as an exit status.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,8 @@
 
 namespace kovalt::cli {
 
+// How a command's run ended: the core's ends of a started run, and the starts that came to
+// nothing.
 enum class RunEnd {
   kDone,           // the run went through (rows may have failed)
   kRefused,        // a confirmation was answered with Cancel, or could not be asked; or the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/folder_argument.h"
+#include "core/compare/hash_limits.h"
 #include "core/log/log_file.h"
 #include "core/syncset/filter_lists.h"
 
@@ -139,8 +140,7 @@ Result Method(SyncSet& set, const GlobalSettings& s, std::string_view v) {
 }
 
 Result HashLimit(SyncSet& set, const GlobalSettings& s, std::string_view v) {
-  static constexpr std::array<std::string_view, 6> kLimits = {"1K",   "10K",  "50K",
-                                                                "100K", "200K", "500K"};
+  static constexpr auto kLimits = HashLimitTexts<kLocalHashLimitCount>();
   std::string upper(v);
   std::transform(upper.begin(), upper.end(), upper.begin(),
                  [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
@@ -150,7 +150,12 @@ Result HashLimit(SyncSet& set, const GlobalSettings& s, std::string_view v) {
     return std::nullopt;
   }
   const auto it = std::find(kLimits.begin(), kLimits.end(), upper);
-  if (it == kLimits.end()) return "takes 1K, 10K, 50K, 100K, 200K, 500K or off";
+  if (it == kLimits.end()) {
+    std::string choices = "takes ";
+    for (std::string_view limit : kLimits) choices.append(limit).append(", ");
+    choices.replace(choices.size() - 2, 2, " or off");
+    return choices;
+  }
   set.form.compare.exception = 1;
   set.form.compare.limit_index = static_cast<std::int32_t>(it - kLimits.begin());
   return std::nullopt;

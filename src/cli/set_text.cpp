@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/table_printer.h"
+#include "core/compare/hash_limits.h"
 
 namespace kovalt::cli {
 namespace {
@@ -56,12 +57,12 @@ void WriteSetText(std::ostream& out, const SyncSet& set, bool sizes, std::int32_
          doc.folder_name_except);
   out << "comparison: ";
   if (form.compare.embedded == 1) {
-    static constexpr const char* kLimits[] = {"1K", "10K", "50K", "100K", "200K", "500K"};
     const std::int32_t limit = form.compare.limit_index;
     out << "method " << form.compare.method << " (kept in this set), hash limit "
-        << (form.compare.exception == 0 ? "off"
-            : limit >= 0 && limit < 6  ? kLimits[limit]
-                                       : "none");
+        << (form.compare.exception == 0 ? std::string_view("off")
+            : limit >= 0 && static_cast<std::size_t>(limit) < kLocalHashLimitCount
+                ? kHashLimits[static_cast<std::size_t>(limit)].text
+                : std::string_view("none"));
   } else {
     out << "the global settings";
   }

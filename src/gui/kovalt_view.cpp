@@ -63,7 +63,7 @@ CKovaltView::~CKovaltView() {
   app_.settings.INPUT_FOLDER2 = count > 1 ? U8(folder_input_->itemText(1)) : std::string();
   app_.Store("view", "INPUT_FOLDER1");
   app_.Store("view", "INPUT_FOLDER2");
-  worker_.Join();
+  run_.Join();
 }
 
 void CKovaltView::BuildForm() {

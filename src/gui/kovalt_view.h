@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "core/compare/result_sort.h"
-#include "core/run/run_worker.h"
+#include "core/run/run_driver.h"
 #include "core/run/sync_param.h"
 #include "core/syncset/sync_set.h"
 #include "gui/gui_front_end.h"
 #include "gui/row_images.h"
-
-namespace kovalt {
-class RunArchives;
-}
 
 class QCheckBox;
 class QComboBox;
@@ -186,8 +182,7 @@ class CKovaltView : public QWidget {
   CSyncParam param_;
   PendingRows pending_;
   GuiFrontEnd front_end_{this};
-  RunWorker worker_;
-  std::unique_ptr<RunArchives> archives_;  // the run's ZIP targets and backup archive
+  RunDriver run_{param_};  // the run's start, worker, archive objects and result
   bool run_active_ = false;
   bool run_executing_ = false;
   bool close_after_run_ = false;

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/archive/run_archives.h"
 #include "core/log/event_file.h"
 #include "core/run/run_flags.h"
-#include "core/run/run_start.h"
+#include "core/run/run_driver.h"
 #include "gui/app_context.h"
 #include "gui/filter_panel.h"
 #include "gui/flist_ctrl.h"
@@ -36,19 +35,15 @@ bool CKovaltView::StartRun(int kind) {
   // From here the worker owns the rows: the list shows what it took before.
   results_->BeginRun(executing);
   param_.sort_second_direction = app_.sort_second_direction;
-  archives_ = std::make_unique<RunArchives>();
-  archives_->Attach(param_);
-  const RunStartResult result = StartInteractiveRun(
-      kind, set_, param_, app_.settings, app_.Data(), worker_, std::time(nullptr), [this] {
-        // Only the release puts the archives the run wrote (backups, ZIP targets) in place.
-        archives_->Release(param_);
-        QMetaObject::invokeMethod(this, [this] { OnWorkerFinished(); }, Qt::QueuedConnection);
-      });
+  RunStartResult result = run_.Prepare(kind, set_, app_.settings, app_.Data());
+  if (result == RunStartResult::kRefused) {
+    front_end_.Ask(run_.RefusalText(), "", QuestionButtons::kOk, QuestionIcon::kStop);
+  } else if (result == RunStartResult::kStarted) {
+    result = run_.Start(nullptr, [this] {
+      QMetaObject::invokeMethod(this, [this] { OnWorkerFinished(); }, Qt::QueuedConnection);
+    });
+  }
   if (result != RunStartResult::kStarted) {
-    archives_.reset();
-    param_.transfer = nullptr;
-    param_.backup = nullptr;
-    param_.log_to_backup = nullptr;
     results_->EndRun();
     results_->Refresh();
     if (result == RunStartResult::kNotStarted) ShowStatus(Q(text::kSystemError), 0);
@@ -124,18 +119,9 @@ void CKovaltView::ShowVisibleCount() {
 }
 
 void CKovaltView::OnWorkerFinished() {
-  worker_.Join();
   // What the end-of-run archive step said (an archive not completed, a note) is logged and
   // shown here: the status text in the failure colour and a message.
-  std::vector<std::string> archive_lines;
-  if (archives_) {
-    archives_->Release(param_);  // done by the run's end already; this only takes its result
-    archive_lines = archives_->Said();
-  }
-  archives_.reset();
-  param_.transfer = nullptr;
-  param_.backup = nullptr;
-  param_.log_to_backup = nullptr;
+  const std::vector<std::string> archive_lines = run_.Finish().archive_lines;
   run_active_ = false;
   if (results_->InRun()) {
     // No end message: a synchronise over listed rows changed them in place; a run that could
@@ -167,7 +153,7 @@ void CKovaltView::OnWorkerFinished() {
 
 bool CKovaltView::QueryClose() {
   if (!run_active_) return true;
-  param_.RequestStop();
+  run_.RequestStop();
   close_after_run_ = true;
   return false;
 }

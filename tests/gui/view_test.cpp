@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "core/archive/zip_test_support.h"
 #include "core/run/run_flags.h"
 #include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"
@@ -438,6 +439,27 @@ class ViewTest : public QObject {
       if (entry.path().extension() == ".zip") ++archives;
     }
     QCOMPARE(archives, 1);  // the old a.txt went into the backup archive first
+  }
+
+  void whatTheArchiveStepSaysIsShownAfterTheRun() {
+    GuiFixture f;
+    const auto base = f.Home() / "base";
+    const auto comp = f.Home() / "comp";
+    kovalt::test::MakeComparedPair(base, comp);
+    // The backup archive (behind a stub, so copied whole) holds an entry that cannot be
+    // carried over: the step completes it with a note.
+    kovalt::test::WriteBytes(
+        comp / "base.zip",
+        "stub" + kovalt::test::BuildZip({{.name = std::string("x\0y", 3), .data = "1"}}));
+    gui::CKovaltView* view = f.Frame().NewDocument();
+    AddFolderTyped(view, QString::fromStdString(base.string()));
+    AddFolderTyped(view, QString::fromStdString(comp.string()));
+    QTest::mouseClick(Control<QCheckBox>(view, 1020), Qt::LeftButton);
+    Compare(f, view, gui::kIdSynchronise);
+    QCOMPARE(std::filesystem::file_size(comp / "a.txt"), std::uintmax_t{3000});
+    QVERIFY(!f.Questions().asked.empty());
+    const std::string& told = f.Questions().asked.back().text;
+    QVERIFY2(told.starts_with("Backup archive note: "), told.c_str());
   }
 
   void savedEditedListOpensAgain() {

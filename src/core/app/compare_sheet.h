@@ -8,6 +8,7 @@
 
 #include "core/app/global_settings.h"
 #include "core/app/settings_stores.h"
+#include "core/compare/hash_limits.h"
 #include "core/syncset/sync_set.h"
 
 namespace kovalt {
@@ -16,10 +17,8 @@ namespace kovalt {
 inline constexpr std::string_view kCompareSheetTitle = "比較方法の設定";
 
 // Drop-down 1046 of each page; the FTP page adds "1M".
-inline constexpr std::array<std::string_view, 6> kLocalLimitTexts = {"1K",   "10K",  "50K",
-                                                                     "100K", "200K", "500K"};
-inline constexpr std::array<std::string_view, 7> kFtpLimitTexts = {
-    "1K", "10K", "50K", "100K", "200K", "500K", "1M"};
+inline constexpr auto kLocalLimitTexts = HashLimitTexts<kLocalHashLimitCount>();
+inline constexpr auto kFtpLimitTexts = HashLimitTexts<kFtpHashLimitCount>();
 
 // One comparison group: radio group 1036 to 1039, check 1045 and drop-down 1046.
 struct CompareGroupValues {

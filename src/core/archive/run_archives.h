@@ -1,5 +1,5 @@
 // The archive objects of one run: the readers and writers of its ZIP targets, its backup
-// archives and the temporary folder that staged files pass through. The front end makes one
+// archives and the temporary folder that staged files pass through. The run driver makes one
 // for a run, attaches it to the run's CSyncParam before the worker starts, and releases it
 // when the worker's work is done and before the run is reported finished: only the release
 // puts the archives the run wrote in place.

@@ -93,9 +93,10 @@ const std::string& FolderAddress(const CSyncParam& param, int index) {
 int CopyAndRecord(const CGather& base, CGather& comp, int overwrite, std::string_view base_folder,
                   std::string_view comp_folder, CResultRow& row, std::string& log_line,
                   CSyncParam& param) {
-  int outcome = kOutcomeCodeFailed;
+  OutcomeCode outcome = kOutcomeCodeFailed;
   if (param.transfer) {
-    outcome = param.transfer->TransferFile(base_folder, comp_folder, base, comp, overwrite, param);
+    outcome = static_cast<OutcomeCode>(
+        param.transfer->TransferFile(base_folder, comp_folder, base, comp, overwrite, param));
   }
   row.comp_size = comp.size;
   ApplyCopyOutcome(row, outcome);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/compare/file_content.h"
+#include "core/compare/hash_limits.h"
 #include "core/run/run_front_end.h"
 #include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
@@ -51,10 +52,9 @@ int ComparisonClass(int base_kind, int comp_kind) {
 }
 
 std::uint64_t HashExemptSize(int limit_index, bool ftp_group) {
-  static constexpr std::uint64_t kLimitKiB[] = {1, 10, 50, 100, 200, 500};
-  if (limit_index >= 0 && limit_index <= 5) return kLimitKiB[limit_index] * 1024 + 1;
-  if (ftp_group && limit_index == 6) return 1024 * 1024 + 1;
-  return 0;
+  const std::size_t count = ftp_group ? kFtpHashLimitCount : kLocalHashLimitCount;
+  if (limit_index < 0 || static_cast<std::size_t>(limit_index) >= count) return 0;
+  return kHashLimits[static_cast<std::size_t>(limit_index)].kib * 1024 + 1;
 }
 
 std::uint64_t ProgressUnit(std::uint64_t size) {

@@ -47,8 +47,8 @@ struct ComparisonResults {
 int ComparisonClass(int base_kind, int comp_kind);
 
 // Returns the smallest size a pair's larger file must reach to be exempt from hashing under
-// limit index limit_index, or 0 when the index exempts nothing. Indexes 0 to 5 stand for 1K to
-// 500K; the FTP group also has index 6, 1M.
+// limit index limit_index (kHashLimits), or 0 when the index exempts nothing. The FTP group has
+// one choice more than the local one.
 std::uint64_t HashExemptSize(int limit_index, bool ftp_group);
 
 // Returns the unit in which a file of this size is counted on the status-bar progress.

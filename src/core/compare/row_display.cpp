@@ -35,10 +35,10 @@ std::string FormatSizeText(std::uint64_t size, std::int32_t size_mode) {
 
 int RowImageIndex(std::uint32_t action_code) {
   if ((action_code & kOutcomeFailed) != 0) return 3;
-  if (action_code == 5) return 5;
-  if ((action_code & 1) != 0) return 1;
-  if ((action_code & 2) != 0) return 0;
-  if ((action_code & 8) != 0) return 2;
+  if (action_code == (kCodeMissing | kActionBit)) return 5;
+  if ((action_code & kActionBit) != 0) return 1;
+  if ((action_code & kCodeSame) != 0) return 0;
+  if ((action_code & kCodeCompNewer) != 0) return 2;
   return 8;
 }
 

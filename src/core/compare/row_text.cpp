@@ -24,7 +24,7 @@ class SharedSentences {
                              kActionCreateFolder, kActionDelete, kResultNotInBase}) {
       texts.emplace_back(text);
     }
-    for (int outcome = -3; outcome <= 1; ++outcome) {
+    for (const OutcomeCode outcome : kOutcomeCodes) {
       texts.emplace_back(CopyOutcomeText(outcome));
       texts.emplace_back(DeleteOutcomeText(outcome));
     }

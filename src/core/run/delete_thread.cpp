@@ -37,8 +37,8 @@ class Deleter {
   explicit Deleter(CSyncParam& p) : p_(p) {}
 
   // DeleteEntry: fills the row and the log line of a delete target and, in an executing run,
-  // removes it. Returns the outcome, or -1 for a folder met in the file pass of an executing
-  // run (it is removed in the folder pass).
+  // removes it. Returns the outcome (0 in a checking run), or kOutcomeCodeSkipped for a folder
+  // met in the file pass of an executing run (it is removed in the folder pass).
   int DeleteEntry(int pass, int m, const CGather& entry, CResultRow& row) {
     const std::string comp_folder(FolderOfSearchAddress(p_.folders[m].address));
     const std::string base_folder(FolderOfSearchAddress(p_.folders[0].address));
@@ -65,18 +65,18 @@ class Deleter {
       if (!relative.empty() && relative.front() == kPathSeparator) relative.remove_prefix(1);
       p_.backup->BackupToCompressFile(base_folder, m, comp_folder, relative, p_);
     }
-    int outcome;
-    if (entry.folder != 0 && pass == 0) return -1;
+    OutcomeCode outcome;
+    if (entry.folder != 0 && pass == 0) return kOutcomeCodeSkipped;
     if (entry.folder != 0 && p_.confirm && p_.subfolder_delete_check && p_.front_end &&
         AskInRun(p_, Format(kSubfolderDeleteQuestion, shown_path), "",
                  QuestionButtons::kYesNo, QuestionIcon::kQuestion) == Answer::kNo) {
       outcome = kOutcomeCodeCancelled;
     } else {
-      outcome = RemoveTargetEntry(comp_folder, m, entry, p_);
+      outcome = static_cast<OutcomeCode>(RemoveTargetEntry(comp_folder, m, entry, p_));
     }
     ApplyDeleteOutcome(row, outcome);
     const std::string_view text = DeleteOutcomeText(outcome);
-    if (outcome >= 0) LogLine(p_.log_text, line + std::string(text));
+    if (outcome >= kOutcomeCodeFailed) LogLine(p_.log_text, line + std::string(text));
     if (p_.front_end) p_.front_end->ShowStatus(text);
     return outcome;
   }
@@ -110,8 +110,8 @@ void FilePass(CSyncParam& p, Deleter& deleter, const ScanMap& base_map, const Sc
         !base_map.IsUnread(entry.relative_path, p.case_sensitive)) {
       CResultRow row;
       const int result = deleter.DeleteEntry(0, m, entry, row);
-      if (result == 1 && p.progress) p.progress->Changed();
-      if (result == -1 && p.execute != 0 && entry.folder != 0) {
+      if (result == kOutcomeCodeDone && p.progress) p.progress->Changed();
+      if (result == kOutcomeCodeSkipped && p.execute != 0 && entry.folder != 0) {
         emit_folder(PendingFolder{m, entry});
       } else {
         emit_row(std::move(row));

@@ -7,25 +7,19 @@
 #include <vector>
 
 #include "core/compare/gather.h"
+#include "core/compare/outcome_code.h"
 #include "core/run/folder_finish.h"
 
 namespace kovalt {
 
 struct CSyncParam;
 
-// Outcome codes of a copy or removal.
-inline constexpr int kOutcomeCodeDone = 1;
-inline constexpr int kOutcomeCodeFailed = 0;
-inline constexpr int kOutcomeCodeSkipped = -1;
-inline constexpr int kOutcomeCodeCancelled = -2;
-inline constexpr int kOutcomeCodeNoPermission = -3;
-
 class FileTransfer {
  public:
   virtual ~FileTransfer() = default;
   // TransferFile: copies source (an entry of base_folder) into comparison_folder; overwrite is
   // 1 when the destination exists. Writes the size and time the copy reports into destination.
-  // Returns the outcome code (1 done, 0 failed, -1 skipped, -2 cancelled, -3 no permission).
+  // Returns an OutcomeCode.
   virtual int TransferFile(std::string_view base_folder, std::string_view comparison_folder,
                            const CGather& source, CGather& destination, int overwrite,
                            CSyncParam& param) = 0;

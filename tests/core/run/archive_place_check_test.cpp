@@ -10,7 +10,7 @@
 #include "core/archive/archive_place_check.h"
 #include "core/run/compare_thread.h"
 #include "core/run/delete_thread.h"
-#include "core/run/run_start.h"
+#include "core/run/run_driver.h"
 #include "support/run_fixture.h"
 #include "support/tree_builder.h"
 
@@ -54,13 +54,15 @@ TEST_F(ArchivePlaceCheckTest, WorkersRefuseTheRunWithAMessage) {
   EXPECT_EQ(idle_.load(), 1);
 }
 
-TEST_F(ArchivePlaceCheckTest, InteractiveStartRefusesBeforeTheConfirmation) {
+TEST_F(ArchivePlaceCheckTest, TheRunDriverRefusesBeforeTheConfirmation) {
   param_.front_end = &front_end_;
-  RunWorker worker;
-  EXPECT_EQ(StartInteractiveRun(kRunSynchronise, set_, param_, settings_, data_, worker, kT),
-            RunStartResult::kRefused);
-  worker.Join();
-  ExpectUntouchedAndTold();  // the one question is the refusal, not the confirmation
+  RunDriver run(param_);
+  EXPECT_EQ(run.Prepare(kRunSynchronise, set_, settings_, data_, kT), RunStartResult::kRefused);
+  EXPECT_EQ(run.RefusalText(), kFixedArchiveFolderEmptyText);
+  EXPECT_EQ(run.Start(), RunStartResult::kNotStarted);
+  EXPECT_EQ(Read("a.txt"), "old");
+  EXPECT_EQ(Read("only-here.txt"), "kept");
+  EXPECT_TRUE(front_end_.questions.empty());  // nothing asked: the front end tells the refusal
 }
 
 TEST_F(ArchivePlaceCheckTest, OnlyAnEmptyFixedFolderOfARunThatWritesBackupsIsRefused) {

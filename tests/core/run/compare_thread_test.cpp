@@ -16,7 +16,7 @@
 #include "core/run/copy_temp_name.h"
 #include "core/run/compare_thread.h"
 #include "core/run/fill_sync_param.h"
-#include "core/run/run_start.h"
+#include "core/run/run_driver.h"
 #include "core/scan/scan_messages.h"
 #include "support/run_fixture.h"
 #include "support/tree_builder.h"
@@ -183,10 +183,10 @@ TEST_F(CompareThreadTest, InteractiveStartRunsOnAWorkerThread) {
   param_.idle = &idle_;
   stop_ = 1;  // a stale stop request must not end the new run
   set_.form.list_edited = 1;
-  RunWorker worker;
-  ASSERT_EQ(StartInteractiveRun(kRunCompare, set_, param_, settings_, data_, worker),
-            RunStartResult::kStarted);
-  worker.Join();
+  RunDriver run(param_);
+  ASSERT_EQ(run.Prepare(kRunCompare, set_, settings_, data_), RunStartResult::kStarted);
+  ASSERT_EQ(run.Start(), RunStartResult::kStarted);
+  EXPECT_EQ(run.Finish().end, RunEnd::kDone);
   EXPECT_EQ(set_.doc.rows.size(), 6u);
   EXPECT_EQ(set_.form.list_edited, 0);
   EXPECT_EQ(set_.form.list_kind, kListUpdate);
@@ -195,9 +195,9 @@ TEST_F(CompareThreadTest, InteractiveStartRunsOnAWorkerThread) {
 TEST_F(CompareThreadTest, RefusedSynchroniseConfirmationStartsNothing) {
   param_.front_end = &front_end_;
   front_end_.answers = {Answer::kCancel};
-  RunWorker worker;
-  EXPECT_EQ(StartInteractiveRun(kRunSynchronise, set_, param_, settings_, data_, worker),
-            RunStartResult::kRefused);
+  RunDriver run(param_);
+  ASSERT_EQ(run.Prepare(kRunSynchronise, set_, settings_, data_), RunStartResult::kStarted);
+  EXPECT_EQ(run.Start(), RunStartResult::kCancelled);
   ASSERT_EQ(front_end_.questions.size(), 1u);
   EXPECT_EQ(front_end_.questions[0].text,
             "比較先フォルダ側ファイルで更新対象は上書きされ、存在しない場合はコピーされます。"
