@@ -33,6 +33,7 @@ PrivateTempFolder::~PrivateTempFolder() {
 }
 
 const std::filesystem::path& PrivateTempFolder::Path() {
+  const std::lock_guard lock(mutex_);
   if (!path_.empty()) return path_;
   const char* tmpdir = std::getenv("TMPDIR");
   if (tmpdir != nullptr && tmpdir[0] == '/') path_ = MakeUnder(tmpdir);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 
 namespace kovalt::fs {
@@ -31,10 +32,11 @@ class PrivateTempFolder {
   PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
 
   // Returns the folder, creating it on the first call; throws std::filesystem::filesystem_error
-  // when it cannot be made.
+  // when it cannot be made. Threads of one run may ask at once: they get the one folder.
   const std::filesystem::path& Path();
 
  private:
+  std::mutex mutex_;
   std::filesystem::path path_;
 };
 
