@@ -36,7 +36,7 @@ class HashProgress {
 
 // Returns 0 when the side's bytes can be read here, or the verdict that ends the hash step.
 int SideError(const CGather& record) {
-  if (record.kind == kKindFtp) return kVerdictFtpError;  // the run has no FTP client to read it
+  if (IsFtpKind(record.kind)) return kVerdictFtpError;  // the run has no FTP client to read it
   // Archive entries are not extracted for hashing (an LZH entry will be, with the LZH layer).
   if (IsArchiveKind(record.kind)) return kVerdictHashError;
   return 0;
@@ -45,8 +45,8 @@ int SideError(const CGather& record) {
 }  // namespace
 
 int ComparisonClass(int base_kind, int comp_kind) {
-  if (base_kind == kKindLocal && comp_kind == kKindLocal) return kClassLocal;
-  if (base_kind == kKindFtp || comp_kind == kKindFtp) return kClassFtp;
+  if (IsLocalFolderKind(base_kind) && IsLocalFolderKind(comp_kind)) return kClassLocal;
+  if (IsFtpKind(base_kind) || IsFtpKind(comp_kind)) return kClassFtp;
   return kClassOther;
 }
 
@@ -141,11 +141,12 @@ int CompareTimes(const CGather& base, const CGather& comp, std::string_view base
 
   results.time_difference = base.time - comp.time;
   results.time_sign = (results.time_difference > 0) - (results.time_difference < 0);
-  // Archive formats round times up to two seconds; one second ahead of the entry is equal.
-  if (comparison_class == kClassOther && IsArchiveKind(comp.kind) &&
-      results.time_difference == 1) {
-    results.time_sign = 0;
-  }
+  // A target that keeps coarser times (archives, FAT) holds a copy up to a step behind its
+  // source: the coarser step of the two sides forgives that much.
+  const int precision = PairTimePrecision(TimePrecisionOfEntry(param, 0, base.kind),
+                                          TimePrecisionOfEntry(param, comp.folder_index,
+                                                               comp.kind));
+  if (WithinTimePrecision(results.time_difference, precision)) results.time_sign = 0;
 
   const int method =
       comparison_class == kClassFtp ? param.compare.ftp_method : param.compare.method;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/compare/gather.h"
+#include "core/run/copy_progress.h"
 #include "core/run/copy_temp_name.h"
 #include "platform/fs/unique_fd.h"
 
@@ -19,12 +20,8 @@ namespace kovalt {
 
 struct CSyncParam;
 
-// Status texts of a copy; the source's file name follows each.
-inline constexpr std::string_view kCopyingStatus = "コピー中.. ";  // message 165
+// Status text of a copy done; the source's file name follows.
 inline constexpr std::string_view kCopySucceededStatus = "Copy succeeded; ";
-
-// Files above this size show the progress display while they are copied.
-inline constexpr std::uint64_t kProgressDisplaySize = 102400;
 
 // The source of a copy, opened without following a link.
 struct CopySource {

@@ -18,8 +18,6 @@
 namespace kovalt {
 namespace {
 
-bool IsLocalKind(int kind) { return kind == kKindLocal || kind == kKindShare; }
-
 std::string_view WithoutLeadingSeparator(std::string_view relative_path) {
   if (!relative_path.empty() && relative_path.front() == kPathSeparator) {
     relative_path.remove_prefix(1);
@@ -33,7 +31,7 @@ int LocalTransfer::TransferFile(std::string_view base_folder,
                                 std::string_view comparison_folder, const CGather& source,
                                 CGather& destination, int overwrite, CSyncParam& param) {
   const bool folder_record = destination.folder != 0;
-  if (!IsLocalKind(destination.kind) || (!folder_record && !IsLocalKind(source.kind))) {
+  if (!IsFolderKind(destination.kind) || (!folder_record && !IsFolderKind(source.kind))) {
     LogLine(param.log_text, std::string(kNoTransportLine) +
                                 LogPath(comparison_folder, destination.relative_path));
     return kOutcomeCodeFailed;
