@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/compare/file_content.h"
+#include "core/compare/target_content.h"
 #include "core/run/run_front_end.h"
 #include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
@@ -111,12 +112,21 @@ int CompareHashes(const CGather& base, const CGather& comp, std::string_view bas
   // A connected entry's address is its search address ("/data/*.*"): the files lie in the
   // folder it names.
   // Within a run both files are reached from the run's open roots, never through a link.
+  // A side reached only through its target is read through it, and so is the other side.
+  const ConnectedTarget* base_target = ConnectedTargetOf(param, 0);
+  const ConnectedTarget* comp_target = ConnectedTargetOf(param, comp.folder_index);
+  const BlockProgress shown = [&progress](std::uint64_t done) { progress.Done(done); };
   fs::UniqueFd base_parent;
   fs::UniqueFd comp_parent;
-  const ContentMatch match = CompareFileBytes(
-      FileOfRun(param, 0, base_folder, base.relative_path, base_parent),
-      FileOfRun(param, comp.folder_index, comp_folder, comp.relative_path, comp_parent),
-      *param.stop, [&progress](std::uint64_t done) { progress.Done(done); });
+  const ContentMatch match =
+      base_target != nullptr && comp_target != nullptr &&
+              (base_target->through_target || comp_target->through_target)
+          ? CompareTargetBytes(*base_target->target, base.relative_path, *comp_target->target,
+                               comp.relative_path, *param.stop, shown)
+          : CompareFileBytes(
+                FileOfRun(param, 0, base_folder, base.relative_path, base_parent),
+                FileOfRun(param, comp.folder_index, comp_folder, comp.relative_path, comp_parent),
+                *param.stop, shown);
   if (front_end) front_end->ShowStatus(kStatusHashEnd);
 
   switch (match) {

@@ -1,5 +1,6 @@
 #include "core/run/copy_local_file.h"
 
+#include "core/backends/local/kernel_copy.h"
 #include "core/run/copy_progress.h"
 
 #include <fcntl.h>
@@ -21,9 +22,7 @@
 namespace kovalt {
 namespace {
 
-// Bytes per copy_file_range call: the stop flag and the progress are looked at in between.
-constexpr std::size_t kKernelChunk = std::size_t{16} << 20;
-// Block of the read and write loop and of converted copies.
+// Block of converted copies.
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 constexpr int kTempNameAttempts = 16;
 constexpr mode_t kPermissionBits = 0777;
@@ -59,47 +58,6 @@ int WriteAll(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return 0;
-}
-
-// Errors of copy_file_range that mean "not between these two files": the loop takes over.
-bool KernelCopyUnavailable(int error) {
-  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
-         error == EBADF || error == ETXTBSY;
-}
-
-// Copies everything in reads until the end of the file, however long it has grown. Returns 0,
-// ECANCELED when the run was stopped, or the errno of a failure.
-int CopyBytes(int in, int out, std::uint64_t size, CopyProgress& progress,
-              const CSyncParam& param, std::uint64_t& written) {
-  bool kernel = true;
-  std::unique_ptr<char[]> buffer;
-  for (;;) {
-    if (param.Stopped()) return ECANCELED;
-    if (kernel) {
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0);
-      if (n > 0) {
-        written += static_cast<std::uint64_t>(n);
-        progress.Update(written);
-        continue;
-      }
-      // Some file systems report nothing to copy for files they only produce when read.
-      if (n == 0 && !(written == 0 && size > 0)) return 0;
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && !KernelCopyUnavailable(errno)) return errno;
-      kernel = false;
-      buffer = std::make_unique<char[]>(kBlockSize);
-      continue;
-    }
-    const ssize_t n = ::read(in, buffer.get(), kBlockSize);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return 0;
-    if (const int error = WriteAll(out, buffer.get(), static_cast<std::size_t>(n))) return error;
-    written += static_cast<std::uint64_t>(n);
-    progress.Update(written);
-  }
 }
 
 // The same with the code conversion of the run's encode-conversion index. Progress follows
@@ -199,7 +157,7 @@ int OpenCopySourceAt(int folder_fd, const std::string& name, CopySource& source)
   if (source.fd) {
     if (::fstat(source.fd.Get(), &source.status) != 0) return errno;
     if (!S_ISREG(source.status.st_mode)) return EINVAL;
-    if (source.status.st_size > static_cast<off_t>(kKernelChunk)) {
+    if (source.status.st_size > static_cast<off_t>(kKernelCopyChunk)) {
       ::posix_fadvise(source.fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     return 0;
@@ -261,12 +219,14 @@ CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name,
 
   std::uint64_t written = 0;
   const int index = param.encode_conversion;
-  const int direction =
-      IsShareKind(destination.kind) ? kConvertUpload : kConvertDownload;
+  const int direction = IsShareKind(destination.kind) ? kConvertUpload : kConvertDownload;
+  CopyControl control;
+  control.stop = param.stop;
+  control.progress = [&progress](std::uint64_t done) { progress.Update(done); };
   const int copied =
       IsConversion(index)
           ? CopyConverted(source.fd.Get(), out.Get(), direction, index, progress, param, written)
-          : CopyBytes(source.fd.Get(), out.Get(), size, progress, param, written);
+          : CopyFileBytes(source.fd.Get(), out.Get(), size, control, written);
   if (copied == ECANCELED) return {kOutcomeCodeCancelled, 0, false};
   if (copied != 0) return Failed(copied);
 

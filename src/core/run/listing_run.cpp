@@ -101,6 +101,7 @@ void FinishListingRun(CSyncParam& p, std::int64_t processed, ListingEnd end) {
   if (p.progress && !p.Stopped()) p.progress->Finish();
   if (fe) fe->SetProgress(100);
   if (end.log_nothing_processed && processed == 0) LogLine(p.log_text, kNothingProcessedLine);
+  if (p.execute != 0) FinishTargets(p);
 
   // Backups grouped by run date keep the run's log inside the group; otherwise the log file
   // is written as usual.

@@ -1,5 +1,6 @@
 #include "core/run/run_targets.h"
 
+#include "core/log/run_log.h"
 #include "core/run/sync_param.h"
 
 namespace kovalt {
@@ -20,6 +21,15 @@ int TimePrecisionOfEntry(const CSyncParam& param, int index, int record_kind) {
 bool TakesParallelParts(const CSyncParam& param, int index) {
   const ConnectedTarget* connected = ConnectedTargetOf(param, index);
   return connected == nullptr || connected->traits.Has(TargetAbility::kParallelParts);
+}
+
+void FinishTargets(CSyncParam& param) {
+  for (const ConnectedTarget& connected : param.targets) {
+    if (!connected.target || !connected.through_target) continue;
+    if (const TargetStatus finished = connected.target->Finish(); !finished) {
+      LogLine(param.log_text, "Target Error: " + finished.Error().Describe());
+    }
+  }
 }
 
 bool AllTargetsCaseSensitive(const CSyncParam& param) {

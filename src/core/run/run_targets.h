@@ -39,6 +39,10 @@ int TimePrecisionOfEntry(const CSyncParam& param, int index, int record_kind);
 // so, or the run has none for it.
 bool TakesParallelParts(const CSyncParam& param, int index);
 
+// Ends the run's work on the targets it reached only through them (an archive writes its
+// directory, a remote back end closes its connection); a failure goes to the run log.
+void FinishTargets(CSyncParam& param);
+
 // True when every connected entry tells names apart by case: a single target that does not
 // (FAT) makes the run pair names without regard to case.
 bool AllTargetsCaseSensitive(const CSyncParam& param);

@@ -95,6 +95,23 @@ TEST_F(TargetRunTest, ACaseFoldingTargetPairsNamesWithoutRegardToCase) {
   EXPECT_EQ(set_.doc.rows[0].action_code, 2u);
 }
 
+// Contents are read through the target for a digest: equal bytes are the same file whatever
+// the times say, different bytes of the same size an update target.
+TEST_F(TargetRunTest, ContentsAreComparedThroughTheTarget) {
+  base_.File("same.txt", kOdd, "twelve bytes").File("other.txt", kOdd, "twelve bytes");
+  store_->nodes["same.txt"] = {"same.txt", TargetEntryType::kFile, "twelve bytes", {kOdd - 61}};
+  store_->nodes["other.txt"] = {"other.txt", TargetEntryType::kFile, "twelve_bytes", {kOdd - 1}};
+  Use("fake://stick?precision=2&chunk=5");
+  settings_.ICMP = 3;
+  settings_.bIsSumCheck = 0;
+  ASSERT_EQ(Compare(0), 0);
+  ASSERT_NE(Row("same.txt"), nullptr);
+  EXPECT_EQ(Row("same.txt")->action_code, 2u);
+  EXPECT_EQ(Row("same.txt")->result_text, "SHA256CSが一致しました。");
+  ASSERT_NE(Row("other.txt"), nullptr);
+  EXPECT_EQ(Row("other.txt")->action_code, 1u);
+}
+
 // A write that fails half-way leaves the old file as it was; the row and the log say why, in
 // the back end's own words.
 TEST_F(TargetRunTest, AFailedWriteLeavesTheOldFileAndSaysWhy) {
