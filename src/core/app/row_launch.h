@@ -32,8 +32,9 @@ class RowArchiveExtractor {
   virtual ~RowArchiveExtractor() = default;
 
   // Writes the file entry relative_path ("name", "/sub/name") of the archive at archive_path,
-  // of the format given, into folder under its file name. Returns kDone when the file was written, kUnsupported when this kind of archive
-  // cannot be read, kFailed otherwise (no such entry, a damaged archive, a write error).
+  // of the format given, into folder under its file name. Returns kDone when the file was
+  // written, kUnsupported when this kind of archive cannot be read, kFailed otherwise (no such
+  // entry, a damaged archive, a write error).
   virtual Status Extract(ArchiveFormat format, const std::string& archive_path,
                          std::string_view relative_path, const std::filesystem::path& folder) = 0;
 };

@@ -1,6 +1,7 @@
 #include "core/run/copy_local_file.h"
 
 #include "core/backends/local/kernel_copy.h"
+#include "core/backends/local/local_writer.h"
 #include "core/run/copy_progress.h"
 
 #include <fcntl.h>
@@ -112,6 +113,17 @@ CopyResult Failed(int error, bool folder_missing = false) {
   return {kOutcomeCodeFailed, error, folder_missing};
 }
 
+// The failure of the local writer's step; may_be_missing: the step that finds a folder gone.
+CopyResult FailedWith(const TargetError& error, bool may_be_missing) {
+  if (error.kind == TargetErrorKind::kReadOnly) return Failed(kReadOnlyDestinationError);
+  const int code = error.source == kErrnoErrorSource && error.code > 0 ? error.code : EIO;
+  return Failed(code, may_be_missing && code == ENOENT);
+}
+
+TargetTime TimeOf(const timespec& time) {
+  return {static_cast<std::int64_t>(time.tv_sec), static_cast<std::int32_t>(time.tv_nsec)};
+}
+
 void ShowSucceeded(CSyncParam& param, std::string_view shown_name) {
   if (param.front_end) {
     param.front_end->ShowStatus(std::string(kCopySucceededStatus) + std::string(shown_name));
@@ -192,30 +204,40 @@ int OpenCopySource(const std::string& path, CopySource& source) {
                           source);
 }
 
-CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name,
-                          const CopyTarget& target, CGather& destination, CSyncParam& param) {
-  struct stat old {};
-  const bool had_old =
-      ::fstatat(target.folder_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-  if (had_old && S_ISDIR(old.st_mode)) return Failed(EISDIR);
-  // The rename would replace a read-only file like any other; read-only means "leave it".
-  if (had_old && IsReadOnly(old)) return Failed(kReadOnlyDestinationError);
+CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name, CopyTarget target,
+                          CGather& destination, CSyncParam& param) {
   if (source.is_link) {
+    struct stat old {};
+    const bool had_old =
+        ::fstatat(target.folder_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (had_old && S_ISDIR(old.st_mode)) return Failed(EISDIR);
+    // The rename would replace a read-only file like any other; read-only means "leave it".
+    if (had_old && IsReadOnly(old)) return Failed(kReadOnlyDestinationError);
     return CopyLink(source, shown_name, target, had_old, old, destination, param);
+  }
+
+  // The local back end's writer: a temporary beside the destination that takes the source's
+  // times, permission bits and owner and is renamed over the destination at its commit.
+  LocalWriteRequest request;
+  request.path = std::move(target.path);
+  request.options.modified = TimeOf(source.status.st_mtim);
+  request.options.accessed = TimeOf(source.status.st_atim);
+  request.options.permissions = static_cast<std::uint32_t>(source.status.st_mode) & kPermissionBits;
+  request.options.expected_size = static_cast<std::uint64_t>(source.status.st_size);
+  request.fsync = param.fsync != 0;
+  request.source = source.status;
+  LocalWriter writer(LocalPlace{fs::UniqueFd(), target.folder_fd, std::move(target.name)},
+                     std::move(request));
+  if (const TargetStatus looked = writer.LookAtOld(); !looked) {
+    return FailedWith(looked.Error(), false);
   }
 
   const auto size = static_cast<std::uint64_t>(source.status.st_size);
   CopyProgress progress(param.front_end, param.progress.get(), size, shown_name);
-  std::string temp_name;
-  fs::UniqueFd out;
-  for (int attempt = 0;; ++attempt) {
-    temp_name = target.namer->Next();
-    out.Reset(::openat(target.folder_fd, temp_name.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (out) break;
-    if (errno != EEXIST || attempt + 1 == kTempNameAttempts) return Failed(errno, errno == ENOENT);
+  CopyTempNamer* const namer = target.namer;
+  if (const TargetStatus made = writer.MakeTemp([namer] { return namer->Next(); }); !made) {
+    return FailedWith(made.Error(), true);
   }
-  TempEntry temp(target.folder_fd, std::move(temp_name));
 
   std::uint64_t written = 0;
   const int index = param.encode_conversion;
@@ -225,28 +247,14 @@ CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name,
   control.progress = [&progress](std::uint64_t done) { progress.Update(done); };
   const int copied =
       IsConversion(index)
-          ? CopyConverted(source.fd.Get(), out.Get(), direction, index, progress, param, written)
-          : CopyFileBytes(source.fd.Get(), out.Get(), size, control, written);
+          ? CopyConverted(source.fd.Get(), writer.Fd(), direction, index, progress, param, written)
+          : CopyFileBytes(source.fd.Get(), writer.Fd(), size, control, written);
+  // An uncommitted writer takes its temporary with it: the old destination stays.
   if (copied == ECANCELED) return {kOutcomeCodeCancelled, 0, false};
   if (copied != 0) return Failed(copied);
-
-  uid_t uid = 0;
-  gid_t gid = 0;
-  if (WantedOwner(had_old, old, source.status, uid, gid)) {
-    [[maybe_unused]] const int ignored = ::fchown(out.Get(), uid, gid);
+  if (const TargetStatus committed = writer.Commit(); !committed) {
+    return FailedWith(committed.Error(), false);
   }
-  const timespec times[2] = {source.status.st_atim, source.status.st_mtim};
-  if (::fchmod(out.Get(), source.status.st_mode & kPermissionBits) != 0 ||
-      ::futimens(out.Get(), times) != 0 || (param.fsync != 0 && ::fsync(out.Get()) != 0) ||
-      out.Close() != 0) {
-    return Failed(errno);
-  }
-  if (::renameat(target.folder_fd, temp.Name(), target.folder_fd, target.name.c_str()) != 0) {
-    return Failed(errno);
-  }
-  temp.Commit();
-  // The new file is in place either way; a folder that refuses a flush does not undo that.
-  if (param.fsync != 0) ::fsync(target.folder_fd);
 
   destination.size = written;
   destination.time = ListedTime(source.status.st_mtim);
@@ -273,7 +281,7 @@ int CopyLocalFile(std::string_view source_path, std::string_view destination_pat
     return kOutcomeCodeFailed;
   }
   CopyTempNamer namer;
-  const CopyTarget target{folder_fd.Get(),
+  CopyTarget target{folder_fd.Get(),
                           std::string(destination_path.substr(cut == std::string_view::npos
                                                                   ? 0
                                                                   : cut + 1)),
@@ -281,7 +289,8 @@ int CopyLocalFile(std::string_view source_path, std::string_view destination_pat
   const std::size_t name_at = source_path.rfind(kPathSeparator);
   const std::string_view shown_name =
       name_at == std::string_view::npos ? source_path : source_path.substr(name_at + 1);
-  const CopyResult result = CopyIntoFolder(source, shown_name, target, destination, param);
+  const CopyResult result =
+      CopyIntoFolder(source, shown_name, std::move(target), destination, param);
   if (result.outcome == kOutcomeCodeFailed) LogCopyError(param, destination_path, result.error);
   return result.outcome;
 }

@@ -1,7 +1,7 @@
 // The copy of one file between local folders or share paths. It never leaves a destination
-// half-written: the bytes go into a temporary file beside the destination (owner-only while it
-// is written), which takes the source's times and permission bits and is then renamed over
-// the destination. On any failure or a stop the temporary file is removed and the old
+// half-written: the bytes go through the local back end's writer into a temporary file beside
+// the destination (owner-only while it is written), which takes the source's times and
+// permission bits and is then renamed over the destination. On any failure or a stop the temporary file is removed and the old
 // destination stays as it was. A symbolic link is copied as a link with the same target text.
 #pragma once
 
@@ -62,8 +62,8 @@ struct CopyTarget {
 // destination is on a share, else download). With FSYNC on, the file and the folder are
 // flushed before the copy counts as done. On success destination gets the bytes written as
 // its size and the source's modification time. Returns the outcome with its reason.
-CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name,
-                          const CopyTarget& target, CGather& destination, CSyncParam& param);
+CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name, CopyTarget target,
+                          CGather& destination, CSyncParam& param);
 
 // CopyLocalFile: copies the file (or link) source_path to destination_path, whose folder must
 // exist. Returns 1 done, 0 failed (a line naming the reason goes to the run log) or -2 stopped;
