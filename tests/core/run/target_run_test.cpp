@@ -3,6 +3,9 @@
 // decide what a run does, as they would for any back end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +18,11 @@
 
 namespace kovalt {
 namespace {
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // An odd second, which a target of 2-second times cannot keep.
 constexpr std::int64_t kOdd = test::TreeBuilder::kDefaultTime;
@@ -83,6 +91,26 @@ TEST_F(TargetRunTest, SynchroniseOntoTwoSecondTimesLeavesNothingToDo) {
   ASSERT_EQ(Compare(0), 0);
   ASSERT_NE(Row("a.txt"), nullptr);
   EXPECT_EQ(Row("a.txt")->action_code, 1u);
+}
+
+// A base reached only through its target is listed and read through it; the copies land in a
+// local comparison folder through the local back end, with the base's times.
+TEST_F(TargetRunTest, ABaseReachedThroughItsTargetIsCopiedToALocalFolder) {
+  test::TreeBuilder comp;
+  store_->nodes["sub"] = {"sub", TargetEntryType::kFolder, "", {kOdd - 1}};
+  store_->nodes["sub/b.txt"] = {"b.txt", TargetEntryType::kFile, "beta", {kOdd - 1}};
+  set_.doc.folders = {{true, 0, "fake://card?precision=2"}, {true, 0, comp.Root().string()}};
+  set_.form.include_subfolders = 1;
+  set_.form.subfolder_operation = 1;
+  param_.open_target = [this](const std::string& at) -> std::unique_ptr<FolderTarget> {
+    return test::FakeTarget::Open(at, store_);
+  };
+  ASSERT_EQ(Compare(1), 0);
+  EXPECT_EQ(FileText(comp.Path("sub/b.txt")), "beta");
+  set_.doc.rows.clear();
+  ASSERT_EQ(Compare(0), 0);
+  ASSERT_NE(Row("/sub/b.txt"), nullptr);
+  EXPECT_EQ(Row("/sub/b.txt")->action_code, 2u);
 }
 
 // A target that ignores case pairs "Readme.txt" with its "README.TXT".
