@@ -175,5 +175,24 @@ TEST_F(TargetRunTest, IncrementalDeleteRemovesThroughTheTarget) {
   }
 }
 
+// A folder of the base that its target fails to list is unread, not empty: nothing below it
+// in the comparison folder is taken for a delete target.
+TEST_F(TargetRunTest, ABaseFolderItsTargetCannotListDeletesNothingBelowIt) {
+  test::TreeBuilder comp;
+  comp.File("sub/x.txt", kOdd, "x");
+  store_->nodes["sub"] = {"sub", TargetEntryType::kFolder, "", {kOdd}};
+  // The look at the root and its listing pass; the listing of "sub" fails.
+  set_.doc.folders = {{true, 0, "fake://card?fail_after=2"}, {true, 0, comp.Root().string()}};
+  set_.form.include_subfolders = 1;
+  set_.form.subfolder_operation = 1;
+  param_.open_target = [this](const std::string& at) -> std::unique_ptr<FolderTarget> {
+    return test::FakeTarget::Open(at, store_);
+  };
+  ASSERT_EQ(Delete(1), 0);
+  EXPECT_TRUE(std::filesystem::exists(comp.Path("sub/x.txt")));
+  EXPECT_EQ(Row("/sub/x.txt"), nullptr);
+  EXPECT_FALSE(param_.unread_places.empty());
+}
+
 }  // namespace
 }  // namespace kovalt
