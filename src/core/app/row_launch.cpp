@@ -27,12 +27,9 @@ std::string JoinAddress(std::string_view address, std::string_view relative_path
 }  // namespace
 
 std::string RowLaunchNotAvailableText(int kind) {
-  switch (kind & kArchiveBitsMask) {
-    case 0x10: return "LZH書庫内のファイルはまだ起動できません。";
-    case 0x20: return "CAB書庫内のファイルはまだ起動できません。";
-    default: break;
-  }
-  if (kind == kKindFtp) return "FTPサイトのファイルはまだ起動できません。";
+  if (IsLzhKind(kind)) return "LZH書庫内のファイルはまだ起動できません。";
+  if (IsCabKind(kind)) return "CAB書庫内のファイルはまだ起動できません。";
+  if (IsFtpKind(kind)) return "FTPサイトのファイルはまだ起動できません。";
   return "LAN接続設定のフォルダのファイルはまだ起動できません。";
 }
 
@@ -58,13 +55,13 @@ RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkStri
   for (const Side& side : sides) {
     const std::string& address = folders[side.folder].address;
     if (address.empty()) break;
-    const int archive_bits = side.kind & kArchiveBitsMask;
+    const ArchiveFormat archive = ArchiveOfKind(side.kind);
     const AddressForm form = ParseAddress(address).form;
-    if (archive_bits != 0) {
+    if (archive != ArchiveFormat::kNone) {
       const std::filesystem::path folder = temp_folder / side.subfolder;
       std::error_code ec;
       std::filesystem::create_directories(folder, ec);
-      switch (extractor.Extract(archive_bits, address, row.relative_path.String(), folder)) {
+      switch (extractor.Extract(archive, address, row.relative_path.String(), folder)) {
         case RowArchiveExtractor::Status::kDone: break;
         case RowArchiveExtractor::Status::kUnsupported:
           return {RowLaunchStatus::kNotAvailable, {}, std::move(out.temp_files), side.kind};
@@ -74,10 +71,10 @@ RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkStri
       const std::filesystem::path file = folder / FileNameOf(row.relative_path.String());
       out.temp_files.push_back(file);
       out.files.push_back(file.string());
-    } else if (side.kind == kKindFtp || form == AddressForm::kLanProfile) {
+    } else if (IsFtpKind(side.kind) || form == AddressForm::kLanProfile) {
       return {RowLaunchStatus::kNotAvailable, {}, std::move(out.temp_files),
-              side.kind == kKindFtp ? kKindFtp : kKindShare};
-    } else if (side.kind == kKindShare && form == AddressForm::kShare) {
+              IsFtpKind(side.kind) ? kKindFtp : kKindShare};
+    } else if (IsShareKind(side.kind) && form == AddressForm::kShare) {
       // Shares are not mounted: the desktop and most tools reach them by their smb URL.
       out.files.push_back("smb:" + JoinAddress(address, row.relative_path.String()));
     } else {
@@ -88,11 +85,11 @@ RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkStri
   return out;
 }
 
-RowArchiveExtractor::Status ZipRowExtractor::Extract(int archive_bits,
+RowArchiveExtractor::Status ZipRowExtractor::Extract(ArchiveFormat format,
                                                      const std::string& archive_path,
                                                      std::string_view relative_path,
                                                      const std::filesystem::path& folder) {
-  if (archive_bits != 0x30) return Status::kUnsupported;
+  if (format != ArchiveFormat::kZip) return Status::kUnsupported;
   CZipReader reader;
   if (!reader.Open(archive_path)) return Status::kFailed;
   const std::string destination = folder.string() + "/";

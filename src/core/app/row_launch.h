@@ -12,14 +12,16 @@
 #include "core/compare/result_row.h"
 #include "core/syncset/chk_string.h"
 
+#include "core/target/target_kind.h"
+
 namespace kovalt {
 
 inline constexpr std::string_view kRowLaunchCaption = "Kovalt";
 inline constexpr std::string_view kRowExtractFailedText =
     "書庫からファイルを取り出せませんでした。";
 
-// Returns the message for a row whose file lies where a launch cannot reach it yet: an LZH
-// or CAB archive (kind bits 0x10, 0x20), an FTP site (kind 5) or a LAN:// profile (kind 2).
+// Returns the message for a row whose file lies where a launch cannot reach it yet (kind, the
+// row's side's kind): an LZH or CAB archive, an FTP site or a LAN:// profile.
 std::string RowLaunchNotAvailableText(int kind);
 
 // Extracts single files of archive targets for a launch.
@@ -30,10 +32,10 @@ class RowArchiveExtractor {
   virtual ~RowArchiveExtractor() = default;
 
   // Writes the file entry relative_path ("name", "/sub/name") of the archive at archive_path,
-  // whose archive bits are archive_bits (0x10 LZH, 0x20 CAB, 0x30 ZIP), into folder under its
-  // file name. Returns kDone when the file was written, kUnsupported when this kind of archive
-  // cannot be read, kFailed otherwise (no such entry, a damaged archive, a write error).
-  virtual Status Extract(int archive_bits, const std::string& archive_path,
+  // of the format given, into folder under its file name. Returns kDone when the file was
+  // written, kUnsupported when this kind of archive cannot be read, kFailed otherwise (no such
+  // entry, a damaged archive, a write error).
+  virtual Status Extract(ArchiveFormat format, const std::string& archive_path,
                          std::string_view relative_path, const std::filesystem::path& folder) = 0;
 };
 
@@ -63,7 +65,7 @@ RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkStri
 // Reads ZIP archives through the core's ZIP reader; LZH and CAB archives are unsupported.
 class ZipRowExtractor : public RowArchiveExtractor {
  public:
-  Status Extract(int archive_bits, const std::string& archive_path,
+  Status Extract(ArchiveFormat format, const std::string& archive_path,
                  std::string_view relative_path, const std::filesystem::path& folder) override;
 };
 

@@ -38,8 +38,7 @@ std::string FolderOf(const std::string& path) {
 
 bool IsLocalEntry(const CChkString& entry) {
   const int kind = entry.target_kind;
-  return kind > 0 && !IsArchiveKind(kind) &&
-         ((kind & 0x0F) == kKindLocal || (kind & 0x0F) == kKindShare);
+  return kind > 0 && IsFolderKind(kind);
 }
 
 // The folder where a comparison entry's backups start out (its date groups, location 0): the

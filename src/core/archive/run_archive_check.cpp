@@ -79,7 +79,7 @@ bool FolderWritableOrAbsent(const std::string& folder) {
 bool CheckRunArchives(CSyncParam& param) {
   for (std::size_t i = 0; i < param.folders.size(); ++i) {
     const CChkString& entry = param.folders[i];
-    if (entry.target_kind <= 0 || (entry.target_kind & 0xF0) != kKindZip) continue;
+    if (entry.target_kind <= 0 || !IsZipKind(entry.target_kind)) continue;
     const std::string path(FolderOfSearchAddress(entry.address));
     bool missing = false;
     if (ReadableZip(path, missing)) continue;
@@ -106,12 +106,9 @@ bool CheckRunArchives(CSyncParam& param) {
     const CChkString& entry = param.folders[i];
     const int kind = entry.target_kind;
     // Folders whose files are never backed up: FTP sites, cabinets and LZH archives.
-    if (kind <= 0 || (kind & 0x0F) == kKindFtp || (kind & 0xF0) == kKindCab ||
-        (kind & 0xF0) == kKindLzh) {
-      continue;
-    }
+    if (kind <= 0 || IsFtpKind(kind) || IsCabKind(kind) || IsLzhKind(kind)) continue;
     const std::string path(FolderOfSearchAddress(entry.address));
-    if (!check((kind & 0xF0) == kKindZip ? FolderOf(path) : path)) return false;
+    if (!check(IsZipKind(kind) ? FolderOf(path) : path)) return false;
   }
   if (LogToArchive(param.log_settings) && !param.log_folder.empty()) {
     const bool fixed = param.archive_location_mode == 2 && !param.fixed_archive_folder.empty();

@@ -237,7 +237,7 @@ void ZipBackup::AddKeptVersions(CSyncParam& param) {
     if (folder == nullptr || entry >= param.folders.size()) continue;
     // The archive this run saves the folder's files into, as Save chooses it.
     const std::string comparison_path(FolderOfSearchAddress(param.folders[entry].address));
-    const bool from_archive = (param.folders[entry].target_kind & 0xF0) == kKindZip;
+    const bool from_archive = IsZipKind(param.folders[entry].target_kind);
     const std::string own_archive =
         ArchivePath(ArchiveFolder(from_archive ? FolderOf(comparison_path) : comparison_path,
                                   param),
@@ -277,13 +277,12 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
   const std::string_view relative = WithoutLeadingSeparator(relative_name);
   const std::size_t cut = relative.rfind(kPathSeparator);
   const std::string file_name(cut == std::string_view::npos ? relative : relative.substr(cut + 1));
-  const int archive_bits = kind & 0xF0;
-  if (comparison_folder.starts_with("ftp") || (kind & 0x0F) == kKindFtp) return;
+  if (comparison_folder.starts_with("ftp") || IsFtpKind(kind)) return;
   // Cabinets are never backed up, and LZH comparison archives have no reader here.
-  if (archive_bits == kKindCab || archive_bits == kKindLzh) return;
+  if (IsCabKind(kind) || IsLzhKind(kind)) return;
 
   const std::string comparison_path(FolderOfSearchAddress(comparison_folder));
-  const bool from_archive = archive_bits == kKindZip;
+  const bool from_archive = IsZipKind(kind);
   // Where date groups and location mode 0 put things: beside a comparison archive.
   const std::string home = from_archive ? FolderOf(comparison_path) : comparison_path;
 

@@ -16,9 +16,7 @@
 namespace kovalt {
 namespace {
 
-bool IsZip(int kind) { return (kind & 0xF0) == kKindZip; }
-bool IsOtherArchive(int kind) { return (kind & 0xF0) == kKindLzh || (kind & 0xF0) == kKindCab; }
-bool IsFtp(int kind) { return (kind & 0x0F) == kKindFtp; }
+bool IsOtherArchive(int kind) { return IsLzhKind(kind) || IsCabKind(kind); }
 
 // True for an address on an FTP site: its first three characters are "ftp" in any case.
 bool IsFtpAddress(std::string_view address) {
@@ -39,15 +37,15 @@ void LogFailure(CSyncParam& param, std::string_view head, std::string_view archi
 }  // namespace
 
 bool ZipTransfer::TakesPair(const CGather& source, const CGather& destination) {
-  return (IsZip(source.kind) || IsZip(destination.kind)) && !IsFtp(source.kind) &&
-         !IsFtp(destination.kind) && !IsOtherArchive(source.kind) &&
+  return (IsZipKind(source.kind) || IsZipKind(destination.kind)) && !IsFtpKind(source.kind) &&
+         !IsFtpKind(destination.kind) && !IsOtherArchive(source.kind) &&
          !IsOtherArchive(destination.kind);
 }
 
 int ZipTransfer::TransferFile(std::string_view base_folder, std::string_view comparison_folder,
                               const CGather& source, CGather& destination, int overwrite,
                               CSyncParam& param) {
-  const bool to_zip = IsZip(destination.kind);
+  const bool to_zip = IsZipKind(destination.kind);
   if (!TakesPair(source, destination) || (destination.folder != 0 && !to_zip)) {
     if (other_ == nullptr) return kOutcomeCodeFailed;
     return other_->TransferFile(base_folder, comparison_folder, source, destination, overwrite,
@@ -55,7 +53,7 @@ int ZipTransfer::TransferFile(std::string_view base_folder, std::string_view com
   }
   if (param.front_end) param.front_end->ShowStatus(source.relative_path);
   if (destination.folder != 0) return Add({}, comparison_folder, source, destination, param);
-  if (!IsZip(source.kind)) {
+  if (!IsZipKind(source.kind)) {
     return Add(JoinFolderPath(FolderOfSearchAddress(base_folder), source.relative_path),
                comparison_folder, source, destination, param);
   }
@@ -71,7 +69,7 @@ int ZipTransfer::TransferFile(std::string_view base_folder, std::string_view com
     return kOutcomeCodeFailed;
   }
   CGather staged = destination;
-  staged.kind = kKindLocal;
+  staged.kind = ListedKindOf(TargetKindNumber(Transport::kLocal, ArchiveFormat::kNone));
   const int extracted = Extract(base_folder, staging.string(), source, staged, param);
   if (extracted != kOutcomeCodeDone) return extracted;
   const std::string staged_path = JoinFolderPath(staging.string(), destination.relative_path);

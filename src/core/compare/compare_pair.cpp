@@ -160,7 +160,7 @@ int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRo
   }
 
   if (param.execute != 0 && verdict == kVerdictUpdate) {
-    if (param.compressed_backup != 0 && (comp.kind & 0xF0) != kKindCab && param.backup) {
+    if (param.compressed_backup != 0 && !IsCabKind(comp.kind) && param.backup) {
       std::string_view relative_name = comp.relative_path;
       if (!relative_name.empty() && relative_name.front() == kPathSeparator) {
         relative_name.remove_prefix(1);
@@ -235,7 +235,7 @@ int ComparePair(int comp_index, const CGather& base, CGather& comp, CResultRow& 
   row.comp_kind = comp.kind;
   row.folder_flag = base.folder;
   // An FTP side shows the server's spelling of the name.
-  row.relative_path = PathOfRecord(comp.kind == kKindFtp ? comp : base);
+  row.relative_path = PathOfRecord(IsFtpKind(comp.kind) ? comp : base);
   row.base_size = base.size;
   row.comp_size = comp.size;
   comp.folder_index = comp_index;

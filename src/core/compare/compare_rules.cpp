@@ -4,6 +4,7 @@
 
 #include "core/compare/file_content.h"
 #include "core/compare/hash_limits.h"
+#include "core/compare/target_content.h"
 #include "core/run/run_front_end.h"
 #include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
@@ -37,7 +38,7 @@ class HashProgress {
 
 // Returns 0 when the side's bytes can be read here, or the verdict that ends the hash step.
 int SideError(const CGather& record) {
-  if (record.kind == kKindFtp) return kVerdictFtpError;  // the run has no FTP client to read it
+  if (IsFtpKind(record.kind)) return kVerdictFtpError;  // the run has no FTP client to read it
   // Archive entries are not extracted for hashing (an LZH entry will be, with the LZH layer).
   if (IsArchiveKind(record.kind)) return kVerdictHashError;
   return 0;
@@ -46,8 +47,8 @@ int SideError(const CGather& record) {
 }  // namespace
 
 int ComparisonClass(int base_kind, int comp_kind) {
-  if (base_kind == kKindLocal && comp_kind == kKindLocal) return kClassLocal;
-  if (base_kind == kKindFtp || comp_kind == kKindFtp) return kClassFtp;
+  if (IsLocalFolderKind(base_kind) && IsLocalFolderKind(comp_kind)) return kClassLocal;
+  if (IsFtpKind(base_kind) || IsFtpKind(comp_kind)) return kClassFtp;
   return kClassOther;
 }
 
@@ -111,12 +112,21 @@ int CompareHashes(const CGather& base, const CGather& comp, std::string_view bas
   // A connected entry's address is its search address ("/data/*.*"): the files lie in the
   // folder it names.
   // Within a run both files are reached from the run's open roots, never through a link.
+  // A side reached only through its target is read through it, and so is the other side.
+  const ConnectedTarget* base_target = ConnectedTargetOf(param, 0);
+  const ConnectedTarget* comp_target = ConnectedTargetOf(param, comp.folder_index);
+  const BlockProgress shown = [&progress](std::uint64_t done) { progress.Done(done); };
   fs::UniqueFd base_parent;
   fs::UniqueFd comp_parent;
-  const ContentMatch match = CompareFileBytes(
-      FileOfRun(param, 0, base_folder, base.relative_path, base_parent),
-      FileOfRun(param, comp.folder_index, comp_folder, comp.relative_path, comp_parent),
-      *param.stop, [&progress](std::uint64_t done) { progress.Done(done); });
+  const ContentMatch match =
+      base_target != nullptr && comp_target != nullptr &&
+              (base_target->through_target || comp_target->through_target)
+          ? CompareTargetBytes(*base_target->target, base.relative_path, *comp_target->target,
+                               comp.relative_path, *param.stop, shown)
+          : CompareFileBytes(
+                FileOfRun(param, 0, base_folder, base.relative_path, base_parent),
+                FileOfRun(param, comp.folder_index, comp_folder, comp.relative_path, comp_parent),
+                *param.stop, shown);
   if (front_end) front_end->ShowStatus(kStatusHashEnd);
 
   switch (match) {
@@ -141,11 +151,12 @@ int CompareTimes(const CGather& base, const CGather& comp, std::string_view base
 
   results.time_difference = base.time - comp.time;
   results.time_sign = (results.time_difference > 0) - (results.time_difference < 0);
-  // Archive formats round times up to two seconds; one second ahead of the entry is equal.
-  if (comparison_class == kClassOther && IsArchiveKind(comp.kind) &&
-      results.time_difference == 1) {
-    results.time_sign = 0;
-  }
+  // A target that keeps coarser times (archives, FAT) holds a copy up to a step behind its
+  // source: the coarser step of the two sides forgives that much.
+  const int precision = PairTimePrecision(TimePrecisionOfEntry(param, 0, base.kind),
+                                          TimePrecisionOfEntry(param, comp.folder_index,
+                                                               comp.kind));
+  if (WithinTimePrecision(results.time_difference, precision)) results.time_sign = 0;
 
   const int method =
       comparison_class == kClassFtp ? param.compare.ftp_method : param.compare.method;

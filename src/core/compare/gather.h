@@ -4,18 +4,10 @@
 #include <cstdint>
 #include <string>
 
+// The kind numbers a record carries, and the questions asked of them.
+#include "core/target/target_kind.h"
+
 namespace kovalt {
-
-// Back-end kinds of a listed entry (and, as positive target kinds, of a folder entry).
-inline constexpr std::uint16_t kKindLocal = 1;
-inline constexpr std::uint16_t kKindShare = 2;
-inline constexpr std::uint16_t kKindFtp = 5;
-inline constexpr std::uint16_t kKindLzh = 16;
-inline constexpr std::uint16_t kKindCab = 32;
-inline constexpr std::uint16_t kKindZip = 48;
-
-// True for the archive kinds 16, 32 and 48 (any archive bits of a target kind).
-constexpr bool IsArchiveKind(int kind) { return (kind & 0xF0) != 0; }
 
 // The separator of relative paths: an entry in the root is "name.txt", a deeper one
 // "/sub/name.txt".

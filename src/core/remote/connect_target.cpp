@@ -47,12 +47,40 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+ConnectedTarget& SlotOf(CSyncParam& param, int entry_index) {
+  const auto index = static_cast<std::size_t>(entry_index);
+  if (param.targets.size() <= index) param.targets.resize(index + 1);
+  return param.targets[index];
+}
+
+// Connects an entry through the target the run's opener gave for it.
+int ConnectThroughTarget(int entry_index, std::unique_ptr<FolderTarget> target,
+                         CSyncParam& param) {
+  const TargetResult<TargetEntry> root = target->Lookup("");
+  // A base folder that is not there would make every comparison entry a delete target.
+  if (!root && (entry_index == 0 || root.Error().kind != TargetErrorKind::kNotFound)) {
+    Tell(param, root.Error().text);
+    return -1;
+  }
+  ConnectedTarget& slot = SlotOf(param, entry_index);
+  slot.traits = target->Traits();
+  slot.target = std::move(target);
+  slot.through_target = true;
+  param.case_sensitive = slot.traits.case_sensitive;
+  return slot.traits.kind.Number();
+}
+
 }  // namespace
 
 int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CChkString& entry,
                   std::string& /*home_directory*/, CSyncParam& param) {
   if (!entry.check) return 0;
   std::string address = entry.address;
+  if (param.open_target) {
+    if (std::unique_ptr<FolderTarget> target = param.open_target(address)) {
+      return ConnectThroughTarget(entry_index, std::move(target), param);
+    }
+  }
   const TargetAddress parsed = ParseAddress(address);
 
   switch (parsed.form) {
@@ -68,8 +96,6 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
     case AddressForm::kLocal:
       break;
   }
-  int kind = kKindLocal;
-
   // The folder as the file system knows it. An empty or relative one would name the
   // working directory of the process, whatever that is: never a place to write to.
   const std::string& folder = parsed.path;
@@ -84,11 +110,7 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   if (archive == ArchiveFormat::kLzh || archive == ArchiveFormat::kCab) {
     return ConnectWithoutBackEnd(parsed, param);
   }
-  if (archive != ArchiveFormat::kNone) {
-    kind = TargetKindNumber(Transport::kLocal, archive);
-  } else {
-    address = SearchAddress(address);
-  }
+  if (archive == ArchiveFormat::kNone) address = SearchAddress(address);
 
   const std::string shown(FolderOfSearchAddress(address));
   if (param.strict_drive_check > 0) {
@@ -129,11 +151,32 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
     }
   }
 
+  // The entry's target, reached from the root opened above: what it says of its times and
+  // names (a folder on FAT keeps 2-second times and ignores case) rules the comparisons.
+  TargetOpenOptions open;
+  open.roots = param.roots;
+  open.root_index = static_cast<std::size_t>(entry_index);
+  open.fsync = param.fsync != 0;
+  open.make_missing_root = entry_index >= 1 && (param.option_flags & kOptSubfolders) != 0;
+  open.archive_save_count = param.cab_escape_count;
+  TargetAddress located = parsed;
+  located.archive = archive;
+  TargetResult<std::unique_ptr<FolderTarget>> target = OpenFolderTarget(located, open);
+  if (!target) {
+    Tell(param, FilledMessage(kFolderUnreadableFormat, shown));
+    return -1;
+  }
+  ConnectedTarget& slot = SlotOf(param, entry_index);
+  slot.traits = (*target)->Traits();
+  slot.target = std::move(*target);
+  slot.through_target = false;
+
   entry.address = address;
-  // Local file systems here tell "A.txt" from "a.txt": pairing them without regard to case
-  // would merge two files into one entry and leave the other out of every run.
-  param.case_sensitive = true;
-  return kind;
+  // Local file systems here tell "A.txt" from "a.txt" (FAT does not): pairing them without
+  // regard to case would merge two files into one entry and leave the other out of every run.
+  param.case_sensitive = slot.traits.case_sensitive;
+  // The kind the target says it is: a local folder, or an archive file reached locally.
+  return slot.traits.kind.Number();
 }
 
 }  // namespace kovalt

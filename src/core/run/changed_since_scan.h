@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/compare/gather.h"
+#include "core/target/target_entry.h"
 
 namespace kovalt {
 
@@ -19,6 +20,10 @@ inline constexpr std::string_view kChangedSinceScanLog =
 // and the present values and returns true. A file that has gone, or cannot be read, counts as
 // unchanged: the operation that follows finds that out for itself.
 bool ChangedSinceScan(int folder_fd, std::string_view name, std::string_view shown_path,
+                      const CGather& scanned, CSyncParam& param);
+
+// The same for an entry as its folder target's look-up gave it.
+bool ChangedSinceScan(const TargetEntry& present, std::string_view shown_path,
                       const CGather& scanned, CSyncParam& param);
 
 }  // namespace kovalt

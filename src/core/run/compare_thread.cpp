@@ -19,6 +19,7 @@
 #include "core/run/part_rows.h"
 #include "core/run/run_roots.h"
 #include "core/run/run_front_end.h"
+#include "core/run/target_transfer.h"
 #include "core/scan/scan_map.h"
 
 namespace kovalt {
@@ -87,7 +88,7 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
         counted(std::move(row), found != ScanMap::kNotFound);
         continue;
       }
-      const bool cab_target = (in.kinds[b] & 0xF0) == 0x20 && p.execute != 0;
+      const bool cab_target = IsCabKind(in.kinds[b]) && p.execute != 0;
       if (found != ScanMap::kNotFound && base.folder == 0) {
         comp_map.Load(found, comp);
         comp.present = 1;
@@ -112,7 +113,12 @@ void PairRange(CSyncParam& p, const PairingInput& in, ScanMap::Position first,
   if (in.consumed_base != nullptr) in.consumed_base->ReleaseRecords(released, last);
 }
 
-bool IsLocalKind(int kind) { return kind == kKindLocal || kind == kKindShare; }
+// True when an entry of the run is reached only through its target: its copies go through
+// that target, which the helper threads' own copiers do not reach.
+bool AnyThroughTarget(const CSyncParam& p) {
+  return std::any_of(p.targets.begin(), p.targets.end(),
+                     [](const ConnectedTarget& t) { return t.target && t.through_target; });
+}
 
 // Whether the pairing may run on several threads: into an empty list, with enough records to be
 // worth a thread. A synchronise copies on every thread, so it qualifies only between local
@@ -123,9 +129,11 @@ bool MayPairInParts(const CSyncParam& p, const PairingInput& in, std::size_t che
     return false;
   }
   if (p.execute == 0) return true;
-  if (p.compressed_backup != 0 || !IsLocalKind(in.kinds[0])) return false;
+  if (p.compressed_backup != 0 || !IsFolderKind(in.kinds[0]) || AnyThroughTarget(p)) {
+    return false;
+  }
   for (std::size_t b = 1; b < in.kinds.size(); ++b) {
-    if (p.folders[b].check && !IsLocalKind(in.kinds[b])) return false;
+    if (p.folders[b].check && !IsFolderKind(in.kinds[b])) return false;
   }
   return true;
 }
@@ -228,6 +236,10 @@ int CompareThread(CSyncParam& p, FolderListing* keep) {
   // Copies go to local folders and share paths; other targets bring their own transfer.
   LocalTransfer local_transfer;
   if (p.transfer == nullptr) p.transfer = &local_transfer;
+  // Entries reached only through their targets get their copies from the targets' transfer.
+  FileTransfer* const given = p.transfer;
+  TargetTransfer target_transfer(given);
+  if (AnyThroughTarget(p)) p.transfer = &target_transfer;
 
   const ScanMap& base_map = maps[0];
 
@@ -271,7 +283,7 @@ int CompareThread(CSyncParam& p, FolderListing* keep) {
   if (p.execute != 0 && p.transfer != nullptr) {
     finishes.push_back(p.transfer->TakeFolderFinishes());
   }
-  if (p.transfer == &local_transfer) p.transfer = nullptr;
+  p.transfer = given == &local_transfer ? nullptr : given;
   if (p.execute != 0) {
     std::vector<FolderFinish> all;
     for (std::size_t b = 1; p.roots && b < p.roots->Count(); ++b) {

@@ -1,5 +1,9 @@
 #include "core/run/copy_local_file.h"
 
+#include "core/backends/local/kernel_copy.h"
+#include "core/backends/local/local_writer.h"
+#include "core/run/copy_progress.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,62 +23,10 @@
 namespace kovalt {
 namespace {
 
-// Bytes per copy_file_range call: the stop flag and the progress are looked at in between.
-constexpr std::size_t kKernelChunk = std::size_t{16} << 20;
-// Block of the read and write loop and of converted copies.
+// Block of converted copies.
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 constexpr int kTempNameAttempts = 16;
 constexpr mode_t kPermissionBits = 0777;
-
-// The progress display of one copy (shown only for files above kProgressDisplaySize), and its
-// bytes counted in the run's progress.
-class CopyProgress {
- public:
-  CopyProgress(RunFrontEnd* front_end, RunProgress* run, std::uint64_t size,
-               std::string_view name)
-      : front_end_(size > kProgressDisplaySize ? front_end : nullptr), run_(run), size_(size) {
-    if (run_) run_->CopyBegun(size_);
-    if (!front_end_) return;
-    front_end_->StatusProgress(0, 100);
-    front_end_->ShowStatus(std::string(kCopyingStatus) + std::string(name));
-  }
-  ~CopyProgress() { End(); }
-  CopyProgress(const CopyProgress&) = delete;
-  CopyProgress& operator=(const CopyProgress&) = delete;
-
-  // Shows the share of the size that done bytes make (a source that grew stops at 100).
-  void Update(std::uint64_t done) {
-    if (run_ && done > counted_) {
-      run_->Copying(done - counted_);
-      counted_ = done;
-    }
-    if (!front_end_) return;
-    const int percent =
-        size_ == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, done * 100 / size_));
-    if (percent == shown_) return;
-    shown_ = percent;
-    front_end_->StatusProgress(1, percent);
-  }
-  // Shows the copy complete and removes the display.
-  void Finish() {
-    if (front_end_ && shown_ != 100) front_end_->StatusProgress(1, 100);
-    End();
-  }
-
- private:
-  void End() {
-    if (front_end_) front_end_->StatusProgress(2, 0);
-    front_end_ = nullptr;
-    if (run_) run_->CopyEnded(counted_, size_);
-    run_ = nullptr;
-  }
-
-  RunFrontEnd* front_end_;
-  RunProgress* run_;
-  std::uint64_t counted_ = 0;  // bytes handed to the run's progress
-  std::uint64_t size_;
-  int shown_ = 0;
-};
 
 // A temporary entry between its creation and the rename: removed again unless committed.
 class TempEntry {
@@ -107,47 +59,6 @@ int WriteAll(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return 0;
-}
-
-// Errors of copy_file_range that mean "not between these two files": the loop takes over.
-bool KernelCopyUnavailable(int error) {
-  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
-         error == EBADF || error == ETXTBSY;
-}
-
-// Copies everything in reads until the end of the file, however long it has grown. Returns 0,
-// ECANCELED when the run was stopped, or the errno of a failure.
-int CopyBytes(int in, int out, std::uint64_t size, CopyProgress& progress,
-              const CSyncParam& param, std::uint64_t& written) {
-  bool kernel = true;
-  std::unique_ptr<char[]> buffer;
-  for (;;) {
-    if (param.Stopped()) return ECANCELED;
-    if (kernel) {
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0);
-      if (n > 0) {
-        written += static_cast<std::uint64_t>(n);
-        progress.Update(written);
-        continue;
-      }
-      // Some file systems report nothing to copy for files they only produce when read.
-      if (n == 0 && !(written == 0 && size > 0)) return 0;
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && !KernelCopyUnavailable(errno)) return errno;
-      kernel = false;
-      buffer = std::make_unique<char[]>(kBlockSize);
-      continue;
-    }
-    const ssize_t n = ::read(in, buffer.get(), kBlockSize);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return 0;
-    if (const int error = WriteAll(out, buffer.get(), static_cast<std::size_t>(n))) return error;
-    written += static_cast<std::uint64_t>(n);
-    progress.Update(written);
-  }
 }
 
 // The same with the code conversion of the run's encode-conversion index. Progress follows
@@ -202,6 +113,17 @@ CopyResult Failed(int error, bool folder_missing = false) {
   return {kOutcomeCodeFailed, error, folder_missing};
 }
 
+// The failure of the local writer's step; may_be_missing: the step that finds a folder gone.
+CopyResult FailedWith(const TargetError& error, bool may_be_missing) {
+  if (error.kind == TargetErrorKind::kReadOnly) return Failed(kReadOnlyDestinationError);
+  const int code = error.source == kErrnoErrorSource && error.code > 0 ? error.code : EIO;
+  return Failed(code, may_be_missing && code == ENOENT);
+}
+
+TargetTime TimeOf(const timespec& time) {
+  return {static_cast<std::int64_t>(time.tv_sec), static_cast<std::int32_t>(time.tv_nsec)};
+}
+
 void ShowSucceeded(CSyncParam& param, std::string_view shown_name) {
   if (param.front_end) {
     param.front_end->ShowStatus(std::string(kCopySucceededStatus) + std::string(shown_name));
@@ -247,7 +169,7 @@ int OpenCopySourceAt(int folder_fd, const std::string& name, CopySource& source)
   if (source.fd) {
     if (::fstat(source.fd.Get(), &source.status) != 0) return errno;
     if (!S_ISREG(source.status.st_mode)) return EINVAL;
-    if (source.status.st_size > static_cast<off_t>(kKernelChunk)) {
+    if (source.status.st_size > static_cast<off_t>(kKernelCopyChunk)) {
       ::posix_fadvise(source.fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     return 0;
@@ -282,59 +204,57 @@ int OpenCopySource(const std::string& path, CopySource& source) {
                           source);
 }
 
-CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name,
-                          const CopyTarget& target, CGather& destination, CSyncParam& param) {
-  struct stat old {};
-  const bool had_old =
-      ::fstatat(target.folder_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-  if (had_old && S_ISDIR(old.st_mode)) return Failed(EISDIR);
-  // The rename would replace a read-only file like any other; read-only means "leave it".
-  if (had_old && IsReadOnly(old)) return Failed(kReadOnlyDestinationError);
+CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name, CopyTarget target,
+                          CGather& destination, CSyncParam& param) {
   if (source.is_link) {
+    struct stat old {};
+    const bool had_old =
+        ::fstatat(target.folder_fd, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (had_old && S_ISDIR(old.st_mode)) return Failed(EISDIR);
+    // The rename would replace a read-only file like any other; read-only means "leave it".
+    if (had_old && IsReadOnly(old)) return Failed(kReadOnlyDestinationError);
     return CopyLink(source, shown_name, target, had_old, old, destination, param);
+  }
+
+  // The local back end's writer: a temporary beside the destination that takes the source's
+  // times, permission bits and owner and is renamed over the destination at its commit.
+  LocalWriteRequest request;
+  request.path = std::move(target.path);
+  request.options.modified = TimeOf(source.status.st_mtim);
+  request.options.accessed = TimeOf(source.status.st_atim);
+  request.options.permissions = static_cast<std::uint32_t>(source.status.st_mode) & kPermissionBits;
+  request.options.expected_size = static_cast<std::uint64_t>(source.status.st_size);
+  request.fsync = param.fsync != 0;
+  request.source = source.status;
+  LocalWriter writer(LocalPlace{fs::UniqueFd(), target.folder_fd, std::move(target.name)},
+                     std::move(request));
+  if (const TargetStatus looked = writer.LookAtOld(); !looked) {
+    return FailedWith(looked.Error(), false);
   }
 
   const auto size = static_cast<std::uint64_t>(source.status.st_size);
   CopyProgress progress(param.front_end, param.progress.get(), size, shown_name);
-  std::string temp_name;
-  fs::UniqueFd out;
-  for (int attempt = 0;; ++attempt) {
-    temp_name = target.namer->Next();
-    out.Reset(::openat(target.folder_fd, temp_name.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (out) break;
-    if (errno != EEXIST || attempt + 1 == kTempNameAttempts) return Failed(errno, errno == ENOENT);
+  CopyTempNamer* const namer = target.namer;
+  if (const TargetStatus made = writer.MakeTemp([namer] { return namer->Next(); }); !made) {
+    return FailedWith(made.Error(), true);
   }
-  TempEntry temp(target.folder_fd, std::move(temp_name));
 
   std::uint64_t written = 0;
   const int index = param.encode_conversion;
-  const int direction =
-      (destination.kind & 0x0F) == kKindShare ? kConvertUpload : kConvertDownload;
+  const int direction = IsShareKind(destination.kind) ? kConvertUpload : kConvertDownload;
+  CopyControl control;
+  control.stop = param.stop;
+  control.progress = [&progress](std::uint64_t done) { progress.Update(done); };
   const int copied =
       IsConversion(index)
-          ? CopyConverted(source.fd.Get(), out.Get(), direction, index, progress, param, written)
-          : CopyBytes(source.fd.Get(), out.Get(), size, progress, param, written);
+          ? CopyConverted(source.fd.Get(), writer.Fd(), direction, index, progress, param, written)
+          : CopyFileBytes(source.fd.Get(), writer.Fd(), size, control, written);
+  // An uncommitted writer takes its temporary with it: the old destination stays.
   if (copied == ECANCELED) return {kOutcomeCodeCancelled, 0, false};
   if (copied != 0) return Failed(copied);
-
-  uid_t uid = 0;
-  gid_t gid = 0;
-  if (WantedOwner(had_old, old, source.status, uid, gid)) {
-    [[maybe_unused]] const int ignored = ::fchown(out.Get(), uid, gid);
+  if (const TargetStatus committed = writer.Commit(); !committed) {
+    return FailedWith(committed.Error(), false);
   }
-  const timespec times[2] = {source.status.st_atim, source.status.st_mtim};
-  if (::fchmod(out.Get(), source.status.st_mode & kPermissionBits) != 0 ||
-      ::futimens(out.Get(), times) != 0 || (param.fsync != 0 && ::fsync(out.Get()) != 0) ||
-      out.Close() != 0) {
-    return Failed(errno);
-  }
-  if (::renameat(target.folder_fd, temp.Name(), target.folder_fd, target.name.c_str()) != 0) {
-    return Failed(errno);
-  }
-  temp.Commit();
-  // The new file is in place either way; a folder that refuses a flush does not undo that.
-  if (param.fsync != 0) ::fsync(target.folder_fd);
 
   destination.size = written;
   destination.time = ListedTime(source.status.st_mtim);
@@ -361,7 +281,7 @@ int CopyLocalFile(std::string_view source_path, std::string_view destination_pat
     return kOutcomeCodeFailed;
   }
   CopyTempNamer namer;
-  const CopyTarget target{folder_fd.Get(),
+  CopyTarget target{folder_fd.Get(),
                           std::string(destination_path.substr(cut == std::string_view::npos
                                                                   ? 0
                                                                   : cut + 1)),
@@ -369,7 +289,8 @@ int CopyLocalFile(std::string_view source_path, std::string_view destination_pat
   const std::size_t name_at = source_path.rfind(kPathSeparator);
   const std::string_view shown_name =
       name_at == std::string_view::npos ? source_path : source_path.substr(name_at + 1);
-  const CopyResult result = CopyIntoFolder(source, shown_name, target, destination, param);
+  const CopyResult result =
+      CopyIntoFolder(source, shown_name, std::move(target), destination, param);
   if (result.outcome == kOutcomeCodeFailed) LogCopyError(param, destination_path, result.error);
   return result.outcome;
 }

@@ -1,7 +1,7 @@
 // The copy of one file between local folders or share paths. It never leaves a destination
-// half-written: the bytes go into a temporary file beside the destination (owner-only while it
-// is written), which takes the source's times and permission bits and is then renamed over
-// the destination. On any failure or a stop the temporary file is removed and the old
+// half-written: the bytes go through the local back end's writer into a temporary file beside
+// the destination (owner-only while it is written), which takes the source's times and
+// permission bits and is then renamed over the destination. On any failure or a stop the temporary file is removed and the old
 // destination stays as it was. A symbolic link is copied as a link with the same target text.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/compare/gather.h"
+#include "core/run/copy_progress.h"
 #include "core/run/copy_temp_name.h"
 #include "platform/fs/unique_fd.h"
 
@@ -19,12 +20,8 @@ namespace kovalt {
 
 struct CSyncParam;
 
-// Status texts of a copy; the source's file name follows each.
-inline constexpr std::string_view kCopyingStatus = "コピー中.. ";  // message 165
+// Status text of a copy done; the source's file name follows.
 inline constexpr std::string_view kCopySucceededStatus = "Copy succeeded; ";
-
-// Files above this size show the progress display while they are copied.
-inline constexpr std::uint64_t kProgressDisplaySize = 102400;
 
 // The source of a copy, opened without following a link.
 struct CopySource {
@@ -65,8 +62,8 @@ struct CopyTarget {
 // destination is on a share, else download). With FSYNC on, the file and the folder are
 // flushed before the copy counts as done. On success destination gets the bytes written as
 // its size and the source's modification time. Returns the outcome with its reason.
-CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name,
-                          const CopyTarget& target, CGather& destination, CSyncParam& param);
+CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name, CopyTarget target,
+                          CGather& destination, CSyncParam& param);
 
 // CopyLocalFile: copies the file (or link) source_path to destination_path, whose folder must
 // exist. Returns 1 done, 0 failed (a line naming the reason goes to the run log) or -2 stopped;

@@ -123,10 +123,10 @@ void FilePass(CSyncParam& p, Deleter& deleter, const ScanMap& base_map, const Sc
 
 // Whether the file pass over a comparison folder may run on two threads: enough entries, a
 // second core, and no backup archive (it has one writer).
-bool MaySplitFilePass(const CSyncParam& p, const ScanMap& comp_map, int kind) {
+bool MaySplitFilePass(const CSyncParam& p, const ScanMap& comp_map, int m, int kind) {
   if (comp_map.Size() < kSplitMinimum || std::thread::hardware_concurrency() < 2) return false;
   if (p.execute == 0) return true;
-  return p.compressed_backup == 0 && (kind == kKindLocal || kind == kKindShare);
+  return p.compressed_backup == 0 && IsFolderKind(kind) && TakesParallelParts(p, m);
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
   RunFrontEnd* fe = p.front_end;
   // Archives whose format cannot drop entries are named before they are listed.
   auto warn_archive = [&](std::size_t i, int kind) {
-    if (i > 0 && (kind & 0x20) != 0 && fe) {
+    if (i > 0 && (IsCabKind(kind) || IsZipKind(kind)) && fe) {
       AskInRun(p, kCabDeleteWarning, kCabDeleteWarningTitle, QuestionButtons::kOk,
                QuestionIcon::kInformation);
     }
@@ -198,7 +198,7 @@ int DeleteThread(CSyncParam& p, FolderListing* handed) {
     HelperFrontEnd helper_front_end(fe);
     FilePassFinds helper_finds;
     std::thread helper;
-    if (MaySplitFilePass(p, comp_map, listing.kinds[m])) {
+    if (MaySplitFilePass(p, comp_map, static_cast<int>(m), listing.kinds[m])) {
       helper_param = p;
       helper_param.front_end = &helper_front_end;
       helper_param.backup = nullptr;

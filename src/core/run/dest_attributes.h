@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "core/target/folder_target.h"
+
 namespace kovalt {
 
 struct CSyncParam;
@@ -53,5 +55,11 @@ int ClearDestAttributesAt(int folder_fd, std::string_view name, std::string_view
 // Makes entry name of folder_fd read-only again, for a destination whose attribute was cleared
 // and that was then left as it is.
 void RestoreReadOnly(int folder_fd, std::string_view name);
+
+// The same two for entry path of a folder target, whose look-up gave present.
+int ClearDestAttributesOn(FolderTarget& target, std::string_view path,
+                          const TargetResult<TargetEntry>& present, std::string_view shown_path,
+                          CSyncParam& param);
+void RestoreReadOnlyOn(FolderTarget& target, std::string_view path, const TargetEntry& present);
 
 }  // namespace kovalt

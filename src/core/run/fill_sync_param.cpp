@@ -82,6 +82,7 @@ void FillSyncParam(CSyncParam& p, SyncSet& set, const GlobalSettings& s, const D
   p.empty_base_guarded = 0;
   p.unread_places.clear();
   p.roots.reset();
+  p.targets.clear();
   p.data_folder = data.folder;
   p.log_folder = data.LogFolder();
 }

@@ -34,6 +34,7 @@ bool AdoptListing(CSyncParam& p, FolderListing& listing,
   p.case_sensitive = listing.case_sensitive;
   p.base_file_count = listing.base_file_count;
   p.roots = listing.roots;
+  p.targets = listing.targets;
   listing.handed_over = false;
   return true;
 }
@@ -77,9 +78,11 @@ bool BeginListingRun(CSyncParam& p, bool delete_run, FolderListing& listing,
     listing.case_sensitive = p.case_sensitive;
     listing.base_file_count = p.base_file_count;
     listing.roots = p.roots;
+    listing.targets = p.targets;
   }
   if (!listed) {
     p.roots.reset();
+    p.targets.clear();
     p.idle->store(1);
     return false;
   }
@@ -98,6 +101,7 @@ void FinishListingRun(CSyncParam& p, std::int64_t processed, ListingEnd end) {
   if (p.progress && !p.Stopped()) p.progress->Finish();
   if (fe) fe->SetProgress(100);
   if (end.log_nothing_processed && processed == 0) LogLine(p.log_text, kNothingProcessedLine);
+  if (p.execute != 0) FinishTargets(p);
 
   // Backups grouped by run date keep the run's log inside the group; otherwise the log file
   // is written as usual.
@@ -131,6 +135,7 @@ void FinishListingRun(CSyncParam& p, std::int64_t processed, ListingEnd end) {
   }
   // The roots stay open only while the run works on them.
   p.roots.reset();
+  p.targets.clear();
   if (p.completion) p.completion->Set();
 }
 

@@ -21,6 +21,7 @@ struct FolderListing {
   std::vector<int> kinds;
   bool case_sensitive = false;       // the run-wide case flag as the listing left it
   std::shared_ptr<RunRoots> roots;   // the open roots the listing was read from
+  std::vector<ConnectedTarget> targets;  // the targets of the entries it listed
   std::int64_t base_file_count = 0;
   bool handed_over = false;          // set: the next run uses the listing as it stands
   // The run that made the listing began with an empty list: the list holds its rows only.

@@ -18,8 +18,6 @@
 namespace kovalt {
 namespace {
 
-bool IsLocalKind(int kind) { return kind == kKindLocal || kind == kKindShare; }
-
 std::string_view WithoutLeadingSeparator(std::string_view relative_path) {
   if (!relative_path.empty() && relative_path.front() == kPathSeparator) {
     relative_path.remove_prefix(1);
@@ -33,7 +31,7 @@ int LocalTransfer::TransferFile(std::string_view base_folder,
                                 std::string_view comparison_folder, const CGather& source,
                                 CGather& destination, int overwrite, CSyncParam& param) {
   const bool folder_record = destination.folder != 0;
-  if (!IsLocalKind(destination.kind) || (!folder_record && !IsLocalKind(source.kind))) {
+  if (!IsFolderKind(destination.kind) || (!folder_record && !IsFolderKind(source.kind))) {
     LogLine(param.log_text, std::string(kNoTransportLine) +
                                 LogPath(comparison_folder, destination.relative_path));
     return kOutcomeCodeFailed;
@@ -147,14 +145,14 @@ CopyResult LocalTransfer::CopyWithAttributes(CopySource& source, std::string_vie
                                              const std::string& name, const std::string& path,
                                              bool overwrite, CGather& destination,
                                              CSyncParam& param) {
-  const CopyTarget target{folder_.Get(), name, path, &namer_};
+  CopyTarget target{folder_.Get(), name, path, &namer_};
   const CGather scanned = destination;
   const auto changed = [&] {
     return overwrite && ChangedSinceScan(folder_.Get(), name, path, scanned, param);
   };
   if (changed()) return {kOutcomeCodeSkipped, 0, false};
   if (param.attribute_operation == 0) {
-    return CopyIntoFolder(source, shown_name, target, destination, param);
+    return CopyIntoFolder(source, shown_name, std::move(target), destination, param);
   }
   const int cleared = ClearDestAttributesAt(folder_.Get(), name, path, param);
   if (cleared < 0) return {cleared, 0, false};
@@ -163,7 +161,7 @@ CopyResult LocalTransfer::CopyWithAttributes(CopySource& source, std::string_vie
     RestoreReadOnly(folder_.Get(), name);
     return {kOutcomeCodeSkipped, 0, false};
   }
-  CopyResult result = CopyIntoFolder(source, shown_name, target, destination, param);
+  CopyResult result = CopyIntoFolder(source, shown_name, std::move(target), destination, param);
   // With attribute operation on, a copy never ends read-only either.
   if (result.outcome == kOutcomeCodeDone && !source.is_link &&
       (source.status.st_mode & S_IWUSR) == 0) {

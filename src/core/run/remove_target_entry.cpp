@@ -1,66 +1,77 @@
 #include "core/run/remove_target_entry.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <memory>
 #include <string>
 
 #include "core/log/log_path.h"
 #include "core/log/run_log.h"
+#include "core/remote/open_folder_target.h"
 #include "core/run/changed_since_scan.h"
-#include "core/run/copy_temp_name.h"
 #include "core/run/dest_attributes.h"
 #include "core/run/file_transfer.h"
-#include "core/run/run_roots.h"
+#include "core/run/prepare_target_path.h"
 #include "core/run/sync_param.h"
-#include "platform/fs/unique_fd.h"
+#include "core/target/target_address.h"
 
 namespace kovalt {
+namespace {
+
+// The target of comparison folder folder_index: the run's, or for callers without one, the
+// folder the address names, opened for this call into owned.
+FolderTarget* TargetOfFolder(std::string_view folder, int folder_index, CSyncParam& param,
+                             std::unique_ptr<FolderTarget>& owned) {
+  if (const ConnectedTarget* connected = ConnectedTargetOf(param, folder_index)) {
+    return connected->target.get();
+  }
+  TargetOpenOptions options;
+  if (folder_index >= 0) {
+    options.roots = param.roots;
+    options.root_index = static_cast<std::size_t>(folder_index);
+  }
+  TargetAddress address = ParseAddress(TargetFolderPath(folder));
+  TargetResult<std::unique_ptr<FolderTarget>> opened = OpenFolderTarget(address, options);
+  if (!opened) return nullptr;
+  owned = std::move(*opened);
+  return owned.get();
+}
+
+}  // namespace
 
 int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& entry,
                       CSyncParam& param) {
+  std::unique_ptr<FolderTarget> owned;
+  FolderTarget* target = TargetOfFolder(folder, folder_index, param, owned);
+  if (target == nullptr) return kOutcomeCodeFailed;
   // Deleting inside an archive would rewrite it for each row; the row says it failed instead.
-  if ((entry.kind & 0xF0) == kKindZip) {
+  if (!target->Traits().Has(TargetAbility::kRemove)) {
     LogLine(param.log_text,
             std::string(kZipEntryNotDeletedLog) + LogPath(folder, entry.relative_path));
-    return 0;
+    return kOutcomeCodeFailed;
   }
-  fs::UniqueFd owned;
-  const int root = RootOfEntry(param.roots, folder_index, std::string(folder), false, owned);
-  if (root < 0) return 0;
-  fs::UniqueFd dir(::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir) return 0;
-  std::string_view rest = entry.relative_path;
-  if (!rest.empty() && rest.front() == kPathSeparator) rest.remove_prefix(1);
-  for (std::size_t cut; (cut = rest.find(kPathSeparator)) != std::string_view::npos;) {
-    const std::string component(rest.substr(0, cut));
-    if (component.empty() || component == "." || component == "..") return 0;
-    fs::UniqueFd next(
-        ::openat(dir.Get(), component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!next) return 0;
-    dir = std::move(next);
-    rest.remove_prefix(cut + 1);
-  }
-  const std::string name(rest);
-  if (name.empty() || name == "." || name == "..") return 0;
-  if (entry.folder != 0) {
-    // Leftovers of killed copies are ours to clear; anything else keeps the folder.
-    fs::UniqueFd folder_fd(
-        ::openat(dir.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (folder_fd) RemoveStaleCopyTemps(folder_fd.Get(), CopyTempHostTag(), ::getpid());
-    return ::unlinkat(dir.Get(), name.c_str(), AT_REMOVEDIR) == 0 ? 1 : 0;
-  }
+  std::string_view path = entry.relative_path;
+  if (!path.empty() && path.front() == kPathSeparator) path.remove_prefix(1);
+  if (path.empty()) return kOutcomeCodeFailed;
+  if (entry.folder != 0) return target->RemoveFolder(path) ? kOutcomeCodeDone : kOutcomeCodeFailed;
+
+  const TargetResult<TargetEntry> present = target->Lookup(path);
+  // A folder on the way that is missing, or is a link, leads nowhere.
+  if (!present && present.Error().kind != TargetErrorKind::kNotFound) return kOutcomeCodeFailed;
   // A file changed since the scan is someone's newer work: it stays.
   const std::string shown_path = LogPath(folder, entry.relative_path);
-  if (ChangedSinceScan(dir.Get(), name, shown_path, entry, param)) return kOutcomeCodeSkipped;
-  const int attributes = ClearDestAttributesAt(dir.Get(), name, shown_path, param);
-  if (attributes < 0) return attributes;
-  // The question about a read-only file may have waited long: look again.
-  if (attributes == 1 && ChangedSinceScan(dir.Get(), name, shown_path, entry, param)) {
-    RestoreReadOnly(dir.Get(), name);
+  if (present && ChangedSinceScan(*present, shown_path, entry, param)) {
     return kOutcomeCodeSkipped;
   }
-  return ::unlinkat(dir.Get(), name.c_str(), 0) == 0 ? 1 : 0;
+  const int attributes = ClearDestAttributesOn(*target, path, present, shown_path, param);
+  if (attributes < 0) return attributes;
+  // The question about a read-only file may have waited long: look again.
+  if (attributes == 1) {
+    const TargetResult<TargetEntry> now = target->Lookup(path);
+    if (now && ChangedSinceScan(*now, shown_path, entry, param)) {
+      RestoreReadOnlyOn(*target, path, *now);
+      return kOutcomeCodeSkipped;
+    }
+  }
+  return target->RemoveFile(path) ? kOutcomeCodeDone : kOutcomeCodeFailed;
 }
 
 }  // namespace kovalt

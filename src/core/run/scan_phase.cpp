@@ -41,7 +41,7 @@ std::optional<int> ListingRoot(const CSyncParam& p, std::size_t i) {
   return p.roots->Fd(i);
 }
 
-bool ListsConcurrently(int kind) { return (kind & 0x0F) != kKindFtp; }
+bool ListsConcurrently(int kind) { return !IsFtpKind(kind); }
 
 std::string FilledWithTwo(std::string_view format, std::string_view first,
                           std::string_view second) {
@@ -102,6 +102,7 @@ bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>&
   PrepareScanFilters(p);
   const std::size_t n = p.folders.size();
   p.roots = std::make_shared<RunRoots>(n);
+  p.targets.assign(n, {});
   std::string home_directory;
   // Every entry is connected before anything is listed: folders that overlap are refused
   // before the run has read or changed anything.
@@ -112,6 +113,7 @@ bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>&
     kinds[i] = kind;
     entry.target_kind = kind;
   }
+  p.case_sensitive = AllTargetsCaseSensitive(p);
   if (!AcceptOverlaps(p)) return false;
   if (!CheckRunArchives(p)) return false;
   // The run's own archives in the folders are not files of the sync set.

@@ -18,6 +18,7 @@
 #include "core/run/completion_event.h"
 #include "core/run/run_flags.h"
 #include "core/run/run_progress.h"
+#include "core/run/run_targets.h"
 #include "core/scan/regex_cache.h"
 #include "core/syncset/chk_string.h"
 #include "core/syncset/sync_set.h"
@@ -92,6 +93,10 @@ struct CSyncParam {
   // The open roots of the local folder entries, made when the run starts and shared by every
   // thread of the run; none: nothing is reached below a root.
   std::shared_ptr<RunRoots> roots;
+  // The folder target of each folder entry, set when it is connected.
+  std::vector<ConnectedTarget> targets;
+  // Asked first for the target of every entry connected; empty: each kind's own back end.
+  TargetOpener open_target;
 
   // --- snapshot of the form
   std::int32_t extension_mode = 0;

@@ -8,8 +8,8 @@
 namespace kovalt {
 
 std::unique_ptr<CFolderFind> MakeFolderFind(std::uint16_t kind) {
-  if (kind == kKindLocal) return std::make_unique<LocalFolderFind>(kind);
-  if (kind == kKindZip) return std::make_unique<ZipFolderFind>();
+  if (IsLocalFolderKind(kind)) return std::make_unique<LocalFolderFind>(kind);
+  if (IsZipKind(kind)) return std::make_unique<ZipFolderFind>();
   return std::make_unique<EmptyFolderFind>(kind);
 }
 

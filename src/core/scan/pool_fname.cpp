@@ -22,6 +22,7 @@
 #include "core/scan/recycle_guard.h"
 #include "core/scan/scan_address.h"
 #include "core/scan/scan_messages.h"
+#include "core/scan/target_folder_find.h"
 #include "core/run/run_question.h"
 
 namespace kovalt {
@@ -42,6 +43,16 @@ void ReportBadRegex(CSyncParam& param, std::string_view entry, std::string_view 
   LogLine(param.log_text, line);
 }
 
+// The target a folder entry is listed through, when no lister of the scan's own serves it.
+std::shared_ptr<FolderTarget> ListingTarget(const CSyncParam& param, const CChkString& root) {
+  for (std::size_t i = 0; i < param.folders.size(); ++i) {
+    if (&param.folders[i] != &root) continue;
+    const ConnectedTarget* connected = ConnectedTargetOf(param, static_cast<int>(i));
+    return connected != nullptr && connected->through_target ? connected->target : nullptr;
+  }
+  return nullptr;
+}
+
 class ScanWalk {
  public:
   // root is the folder entry of the first directory walked, whose path relative to the
@@ -57,10 +68,11 @@ class ScanWalk {
                    ReportBadRegex(param_, entry, error);
                  }),
         kind_(FolderFindKind(root)),
+        through_(ListingTarget(param, root)),
         root_fd_(root_fd),
         exclusions_(exclusions != nullptr && !exclusions->Empty() ? exclusions : nullptr),
         base_(!param.folders.empty() && &root == &param.folders.front()),
-        lists_own_temps_(kind_ == kKindLocal || kind_ == kKindShare),
+        lists_own_temps_(IsFolderKind(kind_)),
         log_left_out_temps_(LogLevel(param.log_settings) >= 3) {}
 
   // One directory: parent is the listing that holds it (nullptr for the first directory of
@@ -85,6 +97,7 @@ class ScanWalk {
   CSyncParam& param_;
   NameFilters filters_;
   std::uint16_t kind_;
+  std::shared_ptr<FolderTarget> through_;  // the target listed through, or none
   // The run's open root of a local target; -1 for one not made yet (an empty target); none: the
   // target is opened by its address.
   std::optional<int> root_fd_;
@@ -140,7 +153,10 @@ std::unique_ptr<CFolderFind> ScanWalk::OpenListing(CFolderFind* parent, std::str
   int error = 0;
   if (parent) {
     finder = parent->OpenSubfolder(name, entry.address);
-  } else if (root_fd_ && kind_ == kKindLocal) {
+  } else if (through_) {
+    finder = std::make_unique<TargetFolderFind>(through_, relative_path);
+    finder->Open(entry.address);
+  } else if (root_fd_ && IsLocalFolderKind(kind_)) {
     if (*root_fd_ < 0) return nullptr;  // a comparison folder the run has yet to make
     auto local = std::make_unique<LocalFolderFind>(kind_);
     local->OpenRoot(*root_fd_);
@@ -212,7 +228,7 @@ std::int64_t ScanWalk::Walk(CFolderFind* parent, std::string_view name,
     } else {
       // Local entries are reached from open folders, never by their full path: only the other
       // back ends have a limit on its length.
-      if (kind_ != kKindLocal && prefix_length != 0 &&
+      if (!IsLocalFolderKind(kind_) && prefix_length != 0 &&
           folder_length + 1 + entry_name.size() + 1 > PATH_MAX) {
         if (AskPathTooLong(entry_name)) param_.RequestStop();
         map_.MarkUnread(relative_path, ENAMETOOLONG);  // the rest of this listing is unknown

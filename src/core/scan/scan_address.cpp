@@ -53,7 +53,7 @@ bool IsSharePath(std::string_view address) {
 }
 
 std::uint16_t FolderFindKind(const CChkString& entry) {
-  if ((entry.target_kind & 0x0F) == kKindFtp) return kKindFtp;
+  if (IsFtpKind(entry.target_kind)) return kKindFtp;
   if (const int bits = ArchiveBitsOf(entry.address); bits != 0) {
     return static_cast<std::uint16_t>(bits);
   }

@@ -41,4 +41,22 @@ struct TargetTraits {
   }
 };
 
+// The step of the times a target of this kind number keeps, for a listed entry whose target
+// is not at hand: 2 seconds for archives (their entries keep DOS times), 0 otherwise. A
+// connected target knows better (a local folder on FAT keeps 2-second times too).
+constexpr int TimePrecisionOfKind(int kind) { return IsArchiveKind(kind) ? 2 : 0; }
+
+// The tolerance of a time comparison between entries of two targets: the coarser step wins.
+constexpr int PairTimePrecision(int base_precision, int comp_precision) {
+  return base_precision > comp_precision ? base_precision : comp_precision;
+}
+
+// True when base_minus_comp seconds between two times are no real difference under the step
+// precision: a target of coarser times keeps a copy up to one step behind its source (FAT
+// and DOS times drop the odd second), so the base may be ahead by less than a step. A
+// comparison entry ahead of the base is never forgiven.
+constexpr bool WithinTimePrecision(std::int64_t base_minus_comp, int precision) {
+  return base_minus_comp > 0 && base_minus_comp < precision;
+}
+
 }  // namespace kovalt

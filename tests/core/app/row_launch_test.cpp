@@ -21,14 +21,14 @@ namespace stdfs = std::filesystem;
 // support report kUnsupported.
 class FakeExtractor : public RowArchiveExtractor {
  public:
-  int supported_bits = 0x30;
+  ArchiveFormat supported = ArchiveFormat::kZip;
   bool fail = false;
   int calls = 0;
 
-  Status Extract(int archive_bits, const std::string& archive_path,
+  Status Extract(ArchiveFormat format, const std::string& archive_path,
                  std::string_view relative_path, const stdfs::path& folder) override {
     ++calls;
-    if (archive_bits != supported_bits) return Status::kUnsupported;
+    if (format != supported) return Status::kUnsupported;
     if (fail) return Status::kFailed;
     const std::string name(relative_path.substr(relative_path.rfind('/') + 1));
     std::ofstream(folder / name) << archive_path << "|" << relative_path;
@@ -166,14 +166,14 @@ TEST_F(RowLaunchTest, ZipReaderExtractsTheEntryUnderItsFileName) {
   const stdfs::path folder = home_.Path() / "out";
   stdfs::create_directories(folder);
   ZipRowExtractor zip;
-  EXPECT_EQ(zip.Extract(0x30, archive.string(), "/資料/a b;$x.txt", folder),
+  EXPECT_EQ(zip.Extract(ArchiveFormat::kZip, archive.string(), "/資料/a b;$x.txt", folder),
             RowArchiveExtractor::Status::kDone);
   EXPECT_EQ(Content(folder / "a b;$x.txt"), "zip entry body");
-  EXPECT_EQ(zip.Extract(0x30, archive.string(), "/none.txt", folder),
+  EXPECT_EQ(zip.Extract(ArchiveFormat::kZip, archive.string(), "/none.txt", folder),
             RowArchiveExtractor::Status::kFailed);
-  EXPECT_EQ(zip.Extract(0x30, (home_.Path() / "absent.zip").string(), "a", folder),
+  EXPECT_EQ(zip.Extract(ArchiveFormat::kZip, (home_.Path() / "absent.zip").string(), "a", folder),
             RowArchiveExtractor::Status::kFailed);
-  EXPECT_EQ(zip.Extract(0x10, archive.string(), "a", folder),
+  EXPECT_EQ(zip.Extract(ArchiveFormat::kLzh, archive.string(), "a", folder),
             RowArchiveExtractor::Status::kUnsupported);
 }
 

@@ -10,6 +10,7 @@
 #include "core/compare/compare_rules.h"
 #include "core/run/file_transfer.h"
 #include "core/scan/scan_address.h"
+#include "support/fake_target.h"
 
 namespace kovalt {
 namespace {
@@ -122,6 +123,41 @@ TEST(ComparePairTest, ArchiveEntriesForgiveOneSecondAhead) {
     ComparePair(1, base, comp, row, f.param);
     EXPECT_EQ(row.action_code, c.code);
     EXPECT_EQ(row.result_text, c.result);
+  }
+}
+
+// Connected targets say how precise their times are; the coarser side forgives up to a step
+// of base time ahead, whatever the kinds of the records.
+TEST(ComparePairTest, TheCoarserTargetForgivesLessThanItsStepAhead) {
+  struct Case {
+    const char* name;
+    const char* base_address;
+    const char* comp_address;
+    std::int64_t base_minus_comp;
+    std::uint32_t code;
+  };
+  const Case cases[] = {
+      {"FAT comparison, odd second dropped", "fake://b", "fake://c?precision=2", 1, 2},
+      {"FAT comparison, comparison ahead", "fake://b", "fake://c?precision=2", -1, 8},
+      {"FAT comparison, a whole step", "fake://b", "fake://c?precision=2", 2, 1},
+      {"FAT base", "fake://b?precision=2", "fake://c", 1, 2},
+      {"exact on both sides", "fake://b", "fake://c", 1, 1},
+      {"minute listings", "fake://b", "fake://c?precision=60", 59, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompareFolders f;
+    f.param.targets.resize(2);
+    for (int i = 0; i < 2; ++i) {
+      std::shared_ptr<FolderTarget> target = test::FakeTarget::Open(
+          i == 0 ? c.base_address : c.comp_address, std::make_shared<test::FakeStore>());
+      f.param.targets[static_cast<std::size_t>(i)] = {target, target->Traits(), true};
+    }
+    const CGather base{"/a.txt", kTen + c.base_minus_comp, 10, kKindLocal, 1, 0, 0};
+    CGather comp{"/a.txt", kTen, 10, kKindLocal, 1, 0, 0};
+    CResultRow row;
+    ComparePair(1, base, comp, row, f.param);
+    EXPECT_EQ(row.action_code, c.code);
   }
 }
 

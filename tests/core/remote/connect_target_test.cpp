@@ -10,6 +10,7 @@
 
 #include "core/remote/connect_messages.h"
 #include "core/run/sync_param.h"
+#include "support/fake_target.h"
 #include "support/recording_front_end.h"
 #include "support/tree_builder.h"
 
@@ -63,6 +64,39 @@ TEST_F(ConnectTargetTest, LocalFoldersAndArchivesGetTheirKindAndSearchAddress) {
     // Local names are told apart by case.
     EXPECT_TRUE(param.case_sensitive) << c.address;
   }
+  EXPECT_TRUE(front_end.questions.empty());
+}
+
+// Each connected entry keeps its target and what the target says of its times and names; the
+// FAT detection itself is TraitsOfFileSystem's, tested by file-system type.
+TEST_F(ConnectTargetTest, ConnectedEntriesKeepTheirTargetsAndTraits) {
+  tree.Dir("data").File("set.zip");
+  const std::string root = tree.Root().string();
+  ASSERT_EQ(Connect(root + "/data", 1), 1);
+  ASSERT_EQ(param.targets.size(), 2u);
+  const ConnectedTarget& folder = param.targets[1];
+  ASSERT_NE(folder.target, nullptr);
+  EXPECT_EQ(folder.traits.time_precision, 0);
+  EXPECT_TRUE(folder.traits.case_sensitive);
+  EXPECT_FALSE(folder.through_target);
+
+  ASSERT_EQ(Connect(root + "/set.zip", 1), 1 + 0x30);
+  EXPECT_EQ(param.targets[1].traits.kind.archive, ArchiveFormat::kZip);
+  EXPECT_EQ(param.targets[1].traits.time_precision, 2);
+
+  // A run's opener is asked first: its target is the entry's, listed and written through it.
+  auto store = std::make_shared<test::FakeStore>();
+  param.open_target = [store](const std::string& address) -> std::unique_ptr<FolderTarget> {
+    return test::FakeTarget::Open(address, store);
+  };
+  ASSERT_EQ(Connect("fake://stick?precision=2&case=fold", 1), 1);
+  EXPECT_EQ(entry_.address, "fake://stick?precision=2&case=fold");
+  EXPECT_TRUE(param.targets[1].through_target);
+  EXPECT_EQ(param.targets[1].traits.time_precision, 2);
+  EXPECT_FALSE(param.case_sensitive);
+  // Addresses the opener leaves alone go to their own back ends.
+  EXPECT_EQ(Connect(root + "/data", 2), 1);
+  EXPECT_FALSE(param.targets[2].through_target);
   EXPECT_TRUE(front_end.questions.empty());
 }
 

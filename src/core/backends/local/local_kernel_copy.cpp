@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
+#include "core/backends/local/kernel_copy.h"
 #include "core/backends/local/local_target.h"
 #include "core/backends/local/local_writer.h"
 #include "core/target/copy_entry.h"
@@ -16,64 +16,7 @@
 namespace kovalt {
 namespace {
 
-// Bytes per copy_file_range call: the stop flag and the progress are looked at in between.
-constexpr std::size_t kKernelChunk = std::size_t{16} << 20;
 constexpr std::uint32_t kPermissionBits = 0777;
-
-// Errors of copy_file_range that mean "not between these two files": the loop takes over.
-bool KernelCopyUnavailable(int error) {
-  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
-         error == EBADF || error == ETXTBSY;
-}
-
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-// Copies everything in until the end of the file, however long it has grown. Returns 0,
-// ECANCELED when stopped, or the errno of a failure.
-int CopyFileBytes(int in, int out, std::uint64_t size, const CopyControl& control,
-                  std::uint64_t& written) {
-  bool kernel = true;
-  std::unique_ptr<char[]> buffer;
-  for (;;) {
-    if (control.Stopped()) return ECANCELED;
-    if (kernel) {
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0);
-      if (n > 0) {
-        written += static_cast<std::uint64_t>(n);
-        if (control.progress) control.progress(written);
-        continue;
-      }
-      // Some file systems report nothing to copy for files they only produce when read.
-      if (n == 0 && !(written == 0 && size > 0)) return 0;
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && !KernelCopyUnavailable(errno)) return errno;
-      kernel = false;
-      buffer = std::make_unique<char[]>(kCopyBlockSize);
-      continue;
-    }
-    const ssize_t n = ::read(in, buffer.get(), kCopyBlockSize);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return 0;
-    if (const int error = WriteAll(out, buffer.get(), static_cast<std::size_t>(n))) return error;
-    written += static_cast<std::uint64_t>(n);
-    if (control.progress) control.progress(written);
-  }
-}
 
 TargetTime TimeOf(const timespec& time) {
   return {static_cast<std::int64_t>(time.tv_sec), static_cast<std::int32_t>(time.tv_nsec)};
@@ -97,7 +40,7 @@ TargetResult<CopiedEntry> LocalTarget::CopyFromSameBackEnd(FolderTarget& source,
   struct stat st {};
   TargetResult<fs::UniqueFd> in = local->OpenFile(*from, st);
   if (!in) return std::move(in).Error();
-  if (st.st_size > static_cast<off_t>(kKernelChunk)) {
+  if (st.st_size > static_cast<off_t>(kKernelCopyChunk)) {
     ::posix_fadvise(in->Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   }
   TargetResult<LocalPlace> place = PlaceOf(*clean, true, O_RDONLY);

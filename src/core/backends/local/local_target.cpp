@@ -260,6 +260,11 @@ TargetStatus LocalTarget::RemoveFolder(std::string_view path) {
   }
   TargetResult<LocalPlace> place = PlaceOf(*clean, false, O_PATH);
   if (!place) return std::move(place).Error();
+  // Leftovers of killed copies are this back end's own to clear; anything else keeps the
+  // folder.
+  const fs::UniqueFd folder(::openat(place->folder, place->name.c_str(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (folder) namer_.RemoveStale(folder.Get());
   if (::unlinkat(place->folder, place->name.c_str(), AT_REMOVEDIR) != 0) {
     return ErrnoError(errno, *clean);
   }

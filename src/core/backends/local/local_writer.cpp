@@ -31,31 +31,42 @@ LocalWriter::~LocalWriter() {
 TargetResult<std::unique_ptr<LocalWriter>> LocalWriter::Open(
     LocalPlace place, LocalWriteRequest request,
     const std::function<std::string()>& next_temp_name) {
-  std::unique_ptr<LocalWriter> writer(new LocalWriter(std::move(place), std::move(request)));
-  const std::string& path = writer->request_.path;
-  const int folder = writer->place_.folder;
-  if (::fstatat(folder, writer->place_.name.c_str(), &writer->old_, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISDIR(writer->old_.st_mode)) return ErrnoError(EISDIR, path);
+  auto writer = std::make_unique<LocalWriter>(std::move(place), std::move(request));
+  if (TargetStatus looked = writer->LookAtOld(); !looked) return std::move(looked).Error();
+  if (TargetStatus made = writer->MakeTemp(next_temp_name); !made) return std::move(made).Error();
+  return writer;
+}
+
+TargetStatus LocalWriter::LookAtOld() {
+  const std::string& path = request_.path;
+  if (::fstatat(place_.folder, place_.name.c_str(), &old_, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(old_.st_mode)) return ErrnoError(EISDIR, path);
     // The rename would replace a read-only file like any other; read-only means "leave it".
-    if (IsReadOnly(writer->old_)) {
+    if (IsReadOnly(old_)) {
       return TargetLayerError(TargetErrorKind::kReadOnly, "read-only file", path);
     }
-    writer->had_old_ = true;
+    had_old_ = true;
   } else if (errno != ENOENT) {
     return ErrnoError(errno, path);
   }
+  return {};
+}
+
+TargetStatus LocalWriter::MakeTemp(const std::function<std::string()>& next_temp_name) {
   // Owner-only while it is written, when its bits are set at the end anyway.
-  const bool bits_set_later = writer->had_old_ || writer->request_.options.permissions;
+  const bool bits_set_later = had_old_ || request_.options.permissions;
   const mode_t mode = bits_set_later ? 0600 : 0666;
   for (int attempt = 0;; ++attempt) {
     std::string name = next_temp_name();
-    writer->file_.Reset(
-        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-    if (writer->file_) {
-      writer->temp_name_ = std::move(name);
-      return writer;
+    file_.Reset(::openat(place_.folder, name.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (file_) {
+      temp_name_ = std::move(name);
+      return {};
     }
-    if (errno != EEXIST || attempt + 1 == kTempNameAttempts) return ErrnoError(errno, path);
+    if (errno != EEXIST || attempt + 1 == kTempNameAttempts) {
+      return ErrnoError(errno, request_.path);
+    }
   }
 }
 

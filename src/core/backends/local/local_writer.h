@@ -27,6 +27,8 @@ struct LocalWriteRequest {
 
 class LocalWriter final : public TargetWriter {
  public:
+  // A writer of entry place.name, not begun: LookAtOld and MakeTemp begin it (Open does both).
+  LocalWriter(LocalPlace place, LocalWriteRequest request) noexcept;
   ~LocalWriter() override;
   LocalWriter(const LocalWriter&) = delete;
   LocalWriter& operator=(const LocalWriter&) = delete;
@@ -36,6 +38,11 @@ class LocalWriter final : public TargetWriter {
       LocalPlace place, LocalWriteRequest request,
       const std::function<std::string()>& next_temp_name);
 
+  // Looks at the entry to be replaced: a folder is kIsAFolder, a read-only file kReadOnly.
+  TargetStatus LookAtOld();
+  // Makes the temporary file; next_temp_name gives fresh names.
+  TargetStatus MakeTemp(const std::function<std::string()>& next_temp_name);
+
   TargetStatus Write(std::string_view bytes) override;
   TargetStatus Commit() override;
 
@@ -43,7 +50,6 @@ class LocalWriter final : public TargetWriter {
   int Fd() const { return file_.Get(); }
 
  private:
-  LocalWriter(LocalPlace place, LocalWriteRequest request) noexcept;
   // Gives the temporary the old file's owner, or the source's; a change the copier may not
   // make fails harmlessly.
   void SetOwner() const;
