@@ -6,16 +6,22 @@
 
 #include "core/log/log_time.h"
 #include "core/scan/scan_address.h"
+#include "core/target/target_address.h"
 
 namespace kovalt {
 
 std::string ArchiveStem(std::string_view base_address) {
-  for (const std::string_view prefix : {std::string_view("ftp://"), std::string_view("LAN://")}) {
-    if (base_address.starts_with(prefix)) {
-      base_address.remove_prefix(prefix.size());
-      break;
-    }
+  // The folder part of the address: an FTP site's server and directory (never its user or
+  // password), a profile's name and what follows it, any other address as it is.
+  const TargetAddress address = ParseAddress(base_address);
+  std::string folder_text;
+  switch (address.form) {
+    case AddressForm::kFtp: folder_text = address.server + address.path; break;
+    case AddressForm::kFtpProfile: folder_text = address.profile + address.path; break;
+    case AddressForm::kLanProfile: folder_text = base_address.substr(kLanPrefix.size()); break;
+    default: folder_text = base_address; break;
   }
+  base_address = folder_text;
   std::string_view folder = FolderOfSearchAddress(base_address);
   while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
   const std::size_t slash = folder.rfind('/');

@@ -6,15 +6,19 @@
 #include <system_error>
 
 #include "core/app/launch_tools.h"
+#include "core/target/target_address.h"
 #include "gui/dialogs/qt_strings.h"
 
 namespace kovalt::gui {
 
 QUrl LaunchFileUrl(const std::string& file) {
-  for (const std::string_view scheme : {"smb://", "ftp://", "ftps://"}) {
-    if (file.starts_with(scheme)) return QUrl(QtText(file));
+  const TargetAddress address = ParseAddress(file);
+  switch (address.form) {
+    case AddressForm::kFtp:
+    case AddressForm::kFtpProfile: return QUrl(QtText(file));
+    case AddressForm::kShare: return QUrl(QtText("smb:" + address.path));
+    default: return QUrl::fromLocalFile(QtText(file));
   }
-  return QUrl::fromLocalFile(QtText(file));
 }
 
 RowLauncher::RowLauncher(const GlobalSettings& settings, Questioner& questioner)

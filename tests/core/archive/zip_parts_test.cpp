@@ -224,6 +224,9 @@ TEST(BackupNames, StemOfTheBaseFolder) {
       {"/", "kovaltBackup.zip"},
       {"/*.*", "kovaltBackup.zip"},
       {"ftp://server/dir/", "dir"},
+      {"ftp://server/", "server"},
+      {"ftp://user:secret@server", "server"},  // never the login
+      {"ftp://<site>/dir", "dir"},
       {"LAN://<office>/share", "share"},
       {"/data/set.zip", "set.zip"},
   };
