@@ -14,6 +14,9 @@
 #   KOVALT_BENCH_MEAN     mean file size of the tree and copy scenarios (default 8K)
 #   KOVALT_GEN            the kovalt-gen program (default: on PATH, else the build folders)
 #   KOVALT_CLI            kovalt-cli; when set, its commands run beside the peers
+#   KOVALT_CLI_BEFORE     an earlier build of kovalt-cli; when set too, each Kovalt command
+#                         also runs with it (named "kovalt-before ..."), interleaved, so that
+#                         a change is measured side by side in one run
 set -euo pipefail
 
 scenario=${1:-}
@@ -24,7 +27,7 @@ mean=${KOVALT_BENCH_MEAN:-8K}
 here=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
-  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 case $scenario in tree | copy | big | million) ;; *) usage ;; esac
@@ -90,13 +93,31 @@ timed() {
 # Prints the record file name of a command name (names hold slashes and spaces).
 record() { printf 'r_%s' "$1" | tr -c 'A-Za-z0-9_' '_'; }
 
-# kovalt NAME ARGS...: the hook for kovalt-cli; does nothing until KOVALT_CLI is set. A failing
-# Kovalt command is reported and the benchmark goes on.
-kovalt() {
+# Prints "label=program" for each Kovalt build to time: kovalt (KOVALT_CLI) and, when set,
+# kovalt-before (KOVALT_CLI_BEFORE).
+kovalt_builds() {
   [[ -n ${KOVALT_CLI:-} ]] || return 0
+  echo "kovalt=$KOVALT_CLI"
+  if [[ -n ${KOVALT_CLI_BEFORE:-} ]]; then echo "kovalt-before=$KOVALT_CLI_BEFORE"; fi
+}
+
+# kovalt [-p PREPARE] NAME ARGS...: the hook for kovalt-cli; does nothing until KOVALT_CLI is
+# set. Each build runs the command, after PREPARE (untimed) when given. A failing Kovalt
+# command is reported and the benchmark goes on.
+kovalt() {
+  local prepare=""
+  if [[ $1 == -p ]]; then
+    prepare=$2
+    shift 2
+  fi
   local name=$1
   shift
-  timed "kovalt $name" "$KOVALT_CLI" "$@" || true
+  local builds build
+  mapfile -t builds < <(kovalt_builds)
+  for build in "${builds[@]}"; do
+    if [[ -n $prepare ]]; then $prepare; fi
+    timed "${build%%=*} $name" "${build#*=}" "$@" </dev/null || true
+  done
 }
 
 # Prints the median of each column for every command, in the order they first ran.
@@ -120,6 +141,8 @@ report() {
 
 # --- scenarios
 
+empty_out() { rm -rf out && mkdir out && sync; }
+
 case $scenario in
   tree)
     # Scan and incremental synchronise of a 100,000-file tree after the change set; the
@@ -135,9 +158,8 @@ case $scenario in
       timed "find src dst -printf '%s %T@ %p\\n'" find src dst -printf '%s %T@ %p\n'
       kovalt "compare" compare --base src --compare dst --subfolders
       timed "rsync -a --delete src/ dst/" rsync -a --delete src/ dst/
-      restore
-      kovalt "sync --delete" sync --base src --compare dst --subfolders --subfolder-ops \
-        --delete --yes
+      kovalt -p restore "sync --delete" sync --base src --compare dst --subfolders \
+        --subfolder-ops --delete --yes
     done
     report "tree ($files files, $folders folders, mean $mean, change set 1%/0.5%/0.5%)"
     ;;
@@ -149,11 +171,8 @@ case $scenario in
       timed "rsync -a src/ out/" rsync -a src/ out/
       rm -rf out && sync
       timed "cp -a src out" cp -a src out
-      if [[ -n ${KOVALT_CLI:-} ]]; then
-        rm -rf out && mkdir out && sync
-        kovalt "sync into empty" sync --base src --compare out --subfolders --subfolder-ops \
-          --yes
-      fi
+      kovalt -p empty_out "sync into empty" sync --base src --compare out --subfolders \
+        --subfolder-ops --yes
     done
     report "copy ($files files, $folders folders, mean $mean, into an empty folder)"
     ;;
@@ -171,10 +190,7 @@ case $scenario in
         bash -c 'for f in src/*; do cat "$f" >"out/${f##*/}"; done'
       timed "sha256sum src/*" sha256sum src/*
       kovalt "compare by content" compare --base src --compare dst --method 3 --hash-limit off
-      if [[ -n ${KOVALT_CLI:-} ]]; then
-        rm -rf out && mkdir out && sync
-        kovalt "sync into empty" sync --base src --compare out --yes
-      fi
+      kovalt -p empty_out "sync into empty" sync --base src --compare out --yes
     done
     report "big (4 x 512 MiB)"
     ;;

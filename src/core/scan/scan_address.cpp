@@ -1,7 +1,7 @@
 #include "core/scan/scan_address.h"
 
 #include "core/compare/gather.h"
-#include "core/remote/match_extension.h"
+#include "core/target/target_address.h"
 
 namespace kovalt {
 
@@ -48,16 +48,12 @@ std::string SubfolderSearchAddress(std::string_view address, std::string_view na
   return sub;
 }
 
-bool IsSharePath(std::string_view address) {
-  return address.size() >= 2 && address[0] == kPathSeparator && address[1] == kPathSeparator;
-}
-
 std::uint16_t FolderFindKind(const CChkString& entry) {
+  // An archive reached over FTP is listed by the FTP lister.
   if (IsFtpKind(entry.target_kind)) return kKindFtp;
-  if (const int bits = ArchiveBitsOf(entry.address); bits != 0) {
-    return static_cast<std::uint16_t>(bits);
-  }
-  return IsSharePath(entry.address) ? kKindShare : kKindLocal;
+  if (entry.target_kind > 0) return ListedKindOf(entry.target_kind);
+  const std::uint16_t kind = ListedKindOf(ParseAddress(entry.address).Kind().Number());
+  return kind != 0 ? kind : kKindLocal;
 }
 
 }  // namespace kovalt

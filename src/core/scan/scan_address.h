@@ -29,11 +29,8 @@ std::string JoinFolderPath(std::string_view folder, std::string_view relative_pa
 // Returns the search address of subfolder `name` of the folder a search address names.
 std::string SubfolderSearchAddress(std::string_view address, std::string_view name);
 
-// True for a share path ("//server/share/...").
-bool IsSharePath(std::string_view address);
-
-// Returns the back-end kind that lists a connected folder entry: 5 for an FTP target, 16, 32
-// or 48 for an address with an archive extension, 2 for a share path, otherwise 1.
+// Returns the back-end kind that lists a folder entry: 5 for an FTP target, 16, 32 or 48 for
+// an archive, 2 for a share path, otherwise 1 (from the connected kind, else the address).
 std::uint16_t FolderFindKind(const CChkString& entry);
 
 }  // namespace kovalt
