@@ -4,14 +4,18 @@
 #include "core/backends/local/local_target.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "core/backends/local/case_probe.h"
 #include "core/backends/local/file_system_traits.h"
 #include "core/target/copy_entry.h"
+#include "platform/fs/unique_fd.h"
 #include "support/tree_builder.h"
 
 namespace kovalt {
@@ -32,16 +36,40 @@ std::string Content(const stdfs::path& path) {
 }
 
 TEST(FileSystemTraitsTest, FatKeepsTwoSecondStepsAndNoCase) {
-  const FileSystemTraits fat = TraitsOfFileSystem(0x4d44);  // msdos and vfat alike
-  EXPECT_EQ(fat.time_precision, 2);
-  EXPECT_FALSE(fat.case_sensitive);
-  EXPECT_FALSE(fat.unix_attributes);
-  for (const unsigned long other : {0xEF53ul /* ext4 */, 0x01021994ul /* tmpfs */,
-                                    0x9123683Eul /* btrfs */, 0x2011BAB0ul /* exfat */}) {
-    const FileSystemTraits traits = TraitsOfFileSystem(other);
-    EXPECT_EQ(traits.time_precision, 0) << std::hex << other;
-    EXPECT_TRUE(traits.case_sensitive) << std::hex << other;
+  struct Case {
+    unsigned long type;
+    int precision;
+    bool case_sensitive;
+  };
+  for (const Case& c : {Case{0x4d44, 2, false} /* msdos and vfat alike */,
+                        Case{0x2011BAB0, 0, false} /* exfat */,
+                        Case{0xFF534D42, 0, false} /* cifs */,
+                        Case{0xFE534D42, 0, false} /* smb2 */,
+                        Case{0xEF53, 0, true} /* ext4 */, Case{0x01021994, 0, true} /* tmpfs */,
+                        Case{0x9123683E, 0, true} /* btrfs */}) {
+    const FileSystemTraits traits = TraitsOfFileSystem(c.type);
+    EXPECT_EQ(traits.time_precision, c.precision) << std::hex << c.type;
+    EXPECT_EQ(traits.case_sensitive, c.case_sensitive) << std::hex << c.type;
   }
+  EXPECT_FALSE(TraitsOfFileSystem(0x4d44).unix_attributes);
+}
+
+// The folders here keep case: a name with its case changed finds nothing, or another file; an
+// empty folder tells nothing. (A folder that folds case needs a mount this machine lacks.)
+TEST(FileSystemTraitsTest, AFolderShowsWhetherItKeepsLetterCase) {
+  TreeBuilder empty;
+  const fs::UniqueFd empty_fd(::open(empty.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  EXPECT_EQ(FolderFoldsCase(empty_fd.Get()), std::nullopt);
+
+  TreeBuilder one;
+  one.File("Readme.txt", TreeBuilder::kDefaultTime, "a");
+  const fs::UniqueFd one_fd(::open(one.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  EXPECT_EQ(FolderFoldsCase(one_fd.Get()), false);
+
+  TreeBuilder two;
+  two.File("a.txt", TreeBuilder::kDefaultTime, "a").File("A.TXT", TreeBuilder::kDefaultTime, "b");
+  const fs::UniqueFd two_fd(::open(two.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  EXPECT_EQ(FolderFoldsCase(two_fd.Get()), false);
 }
 
 TEST(LocalTargetTest, TraitsOfAFolderHere) {

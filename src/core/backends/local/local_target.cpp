@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 
+#include "core/backends/local/case_probe.h"
 #include "core/backends/local/file_system_traits.h"
 #include "core/backends/local/local_reader.h"
 #include "core/backends/local/local_writer.h"
@@ -87,8 +89,15 @@ TargetTraits LocalTraits(const FileSystemTraits& fs) {
 LocalTarget::LocalTarget(std::shared_ptr<RunRoots> roots, std::size_t index,
                          LocalTargetOptions options)
     : roots_(std::move(roots)), index_(index), options_(options) {
-  traits_ = LocalTraits(TraitsOfFileSystem(FileSystemOf(roots_->Fd(index_),
-                                                        roots_->Folder(index_))));
+  FileSystemTraits file_system =
+      TraitsOfFileSystem(FileSystemOf(roots_->Fd(index_), roots_->Folder(index_)));
+  // What the folder itself shows about letter case wins over what its type suggests.
+  if (roots_->Fd(index_) >= 0) {
+    if (const std::optional<bool> folds = FolderFoldsCase(roots_->Fd(index_))) {
+      file_system.case_sensitive = !*folds;
+    }
+  }
+  traits_ = LocalTraits(file_system);
 }
 
 LocalTarget::~LocalTarget() = default;
