@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/archive/whole_file_copy.h"
+#include "platform/fs/write_all.h"
 
 namespace kovalt {
 namespace {
@@ -65,16 +66,6 @@ bool KeptByAnotherRunningProcess(std::string_view id) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-int WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 std::string ReadSmallFile(int folder_fd, const std::string& name) {
   // Only a regular file is a record: a FIFO of a record's name is neither waited on nor read.
   const fs::UniqueFd in(
@@ -122,7 +113,7 @@ int KeepFolder::Keep(int folder_fd, const std::string& name, KeptVersion& versio
     if (errno != EEXIST || attempt + 1 == kIdAttempts) return errno;
   }
   const std::string record_name = version.id + std::string(kRecordSuffix);
-  int error = WriteAll(record.Get(), RecordText(version));
+  int error = fs::WriteAll(record.Get(), RecordText(version));
   if (error == 0 && flush && ::fsync(record.Get()) != 0) error = errno;
   if (error == 0 && record.Close() != 0) error = errno;
   if (error == 0 &&

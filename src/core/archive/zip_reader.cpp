@@ -11,6 +11,7 @@
 #include "core/run/sync_param.h"
 #include "core/scan/scan_address.h"
 #include "platform/fs/unique_fd.h"
+#include "platform/fs/write_all.h"
 
 namespace kovalt {
 namespace {
@@ -48,18 +49,6 @@ fs::UniqueFd EnterFolder(int dir_fd, const std::string& name) {
     next.Reset(::openat(dir_fd, name.c_str(), flags));
   }
   return next;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -184,7 +173,7 @@ int CZipReader::ExtractAs(std::string_view wanted, std::string_view destination_
 
   const std::atomic<int>* stop = param != nullptr ? param->stop : nullptr;
   ZipStatus status = ReadEntryData(
-      archive_, *entry, [&](std::string_view chunk) { return WriteAll(out.Get(), chunk); }, stop);
+      archive_, *entry, [&](std::string_view chunk) { return fs::WriteAll(out.Get(), chunk) == 0; }, stop);
   if (status == ZipStatus::kOk) {
     // A file that is replaced keeps its permission bits (a read-only one stays read-only).
     struct stat old {};

@@ -13,6 +13,7 @@
 #include "core/run/sync_param.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/fs/unique_fd.h"
+#include "platform/fs/write_all.h"
 #include "platform/text/utf.h"
 
 namespace kovalt {
@@ -22,18 +23,6 @@ namespace stdfs = std::filesystem;
 
 // Logs name folders, servers and file names of the user's work: kept private to the user.
 constexpr mode_t kLogFileMode = 0600;
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // Writes text at the end of path (created when missing) or, without append, replaces the
 // file so that a failed write leaves the previous log whole. Returns true on success.
@@ -48,7 +37,7 @@ bool WriteLogText(const stdfs::path& path, std::string_view text, bool append) {
   }
   fs::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kLogFileMode));
   if (!fd) return false;
-  return WriteAll(fd.Get(), bytes) && fd.Close() == 0;
+  return fs::WriteAll(fd.Get(), bytes) == 0 && fd.Close() == 0;
 }
 
 // Makes the log folder when it is missing; a new one is private to the user. Returns whether

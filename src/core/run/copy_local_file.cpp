@@ -19,6 +19,7 @@
 #include "core/run/file_transfer.h"
 #include "core/run/run_front_end.h"
 #include "core/run/sync_param.h"
+#include "platform/fs/write_all.h"
 
 namespace kovalt {
 namespace {
@@ -47,20 +48,6 @@ class TempEntry {
   bool committed_ = false;
 };
 
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 // The same with the code conversion of the run's encode-conversion index. Progress follows
 // the bytes read; written counts the converted bytes.
 int CopyConverted(int in, int out, int direction, int index, CopyProgress& progress,
@@ -83,7 +70,7 @@ int CopyConverted(int in, int out, int direction, int index, CopyProgress& progr
     ConvertBlock(direction, index,
                  std::string_view(buffer.get(), carried + static_cast<std::size_t>(n)), last,
                  carry, converted);
-    if (const int error = WriteAll(out, converted.data(), converted.size())) return error;
+    if (const int error = fs::WriteAll(out, converted)) return error;
     written += converted.size();
     read_total += static_cast<std::uint64_t>(n);
     progress.Update(read_total);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/fs/unique_fd.h"
+#include "platform/fs/write_all.h"
 
 namespace kovalt::fs {
 namespace {
@@ -45,18 +46,6 @@ std::string TempName(std::string_view target_name, std::mt19937_64& rng) {
   std::uint64_t bits = rng();
   for (std::size_t i = 0; i < kTempRandomDigits; ++i, bits >>= 4) name += kHex[bits & 0xF];
   return name;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // The temporary file between its creation and the rename: removed again unless committed.
@@ -133,7 +122,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
     return false;
   }
 
-  if (!WriteAll(temp->Fd(), content)) {
+  if (WriteAll(temp->Fd(), content) != 0) {
     ec = LastError();
     return false;
   }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/target/copy_entry.h"
+#include "platform/fs/write_all.h"
 
 namespace kovalt {
 namespace {
@@ -14,20 +15,6 @@ namespace {
 bool KernelCopyUnavailable(int error) {
   return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
          error == EBADF || error == ETXTBSY;
-}
-
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
 }
 
 }  // namespace
@@ -59,7 +46,7 @@ int CopyFileBytes(int in, int out, std::uint64_t size, const CopyControl& contro
       return errno;
     }
     if (n == 0) return 0;
-    if (const int error = WriteAll(out, buffer.get(), static_cast<std::size_t>(n))) return error;
+    if (const int error = fs::WriteAll(out, {buffer.get(), static_cast<std::size_t>(n)})) return error;
     written += static_cast<std::uint64_t>(n);
     if (control.progress) control.progress(written);
   }
