@@ -29,11 +29,6 @@ namespace {
 
 constexpr int kMaxNumberedNames = 100;
 
-std::string_view WithoutLeadingSeparator(std::string_view path) {
-  if (!path.empty() && path.front() == kPathSeparator) path.remove_prefix(1);
-  return path;
-}
-
 // Returns the folder that holds the file or archive at path.
 std::string FolderOf(std::string_view path) {
   const std::size_t slash = path.rfind(kPathSeparator);

@@ -36,11 +36,6 @@ std::vector<std::string_view> Components(std::string_view path) {
   return parts;
 }
 
-std::string_view WithoutLeadingSeparator(std::string_view path) {
-  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-  return path;
-}
-
 // Opens folder `name` below dir_fd without following a link, creating it when missing.
 fs::UniqueFd EnterFolder(int dir_fd, const std::string& name) {
   const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;

@@ -13,19 +13,10 @@
 #include "core/run/run_front_end.h"
 #include "core/run/run_roots.h"
 #include "core/run/sync_param.h"
+#include "core/scan/scan_address.h"
 #include "platform/fs/open_beneath.h"
 
 namespace kovalt {
-namespace {
-
-std::string_view WithoutLeadingSeparator(std::string_view relative_path) {
-  if (!relative_path.empty() && relative_path.front() == kPathSeparator) {
-    relative_path.remove_prefix(1);
-  }
-  return relative_path;
-}
-
-}  // namespace
 
 int LocalTransfer::TransferFile(std::string_view base_folder,
                                 std::string_view comparison_folder, const CGather& source,

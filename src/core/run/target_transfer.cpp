@@ -12,18 +12,12 @@
 #include "core/run/dest_attributes.h"
 #include "core/run/local_transfer.h"
 #include "core/run/sync_param.h"
+#include "core/scan/scan_address.h"
 #include "core/target/copy_entry.h"
 #include "platform/fs/open_beneath.h"
 
 namespace kovalt {
 namespace {
-
-std::string_view WithoutLeadingSeparator(std::string_view relative_path) {
-  if (!relative_path.empty() && relative_path.front() == kPathSeparator) {
-    relative_path.remove_prefix(1);
-  }
-  return relative_path;
-}
 
 void LogTargetError(CSyncParam& param, std::string_view shown_path, const TargetError& error) {
   std::string line = "Copy Error: ";

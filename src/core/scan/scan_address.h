@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/compare/gather.h"
 #include "core/syncset/chk_string.h"
 #include "core/target/target_address.h"
 
@@ -21,6 +22,12 @@ std::string SearchAddress(std::string_view folder);
 // Returns the folder a search address names: without a leading "file://", without a trailing
 // "*.*" or "*", and without trailing separators unless the folder is the root "/".
 std::string_view FolderOfSearchAddress(std::string_view address);
+
+// Returns a relative path ("/sub/name" or "sub/name") without its leading separator.
+constexpr std::string_view WithoutLeadingSeparator(std::string_view relative_path) {
+  if (relative_path.starts_with(kPathSeparator)) relative_path.remove_prefix(1);
+  return relative_path;
+}
 
 // Returns folder joined with a relative path ("name" or "/sub/name") by one separator; the
 // folder itself for an empty relative path.

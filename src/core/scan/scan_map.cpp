@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/compare/hash_slots.h"
+#include "core/scan/scan_address.h"
 #include "platform/text/case_fold.h"
 
 namespace kovalt {
@@ -82,11 +83,6 @@ bool AsciiEqualsNoCase(std::string_view a, std::string_view b) {
     if (ca != cb) return false;
   }
   return true;
-}
-
-std::string_view WithoutLeadingSeparator(std::string_view path) {
-  if (path.starts_with(kPathSeparator)) path.remove_prefix(1);
-  return path;
 }
 
 // Writes the case-folded form of text into out when that is cheap to know: ASCII letters fold
