@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "core/archive/run_archives.h"
-#include "core/run/sync_param.h"
 #include "bench_timing.h"
+#include "core/param/sync_param.h"
+#include "core/run/run_archives.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "core/run/local_transfer.h"
-#include "core/run/sync_param.h"
 #include "bench_timing.h"
+#include "core/param/sync_param.h"
+#include "core/run/local_transfer.h"
 
 namespace {
 

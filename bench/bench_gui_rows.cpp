@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/app/settings_stores.h"
-#include "core/compare/result_row.h"
+#include "core/rows/result_row.h"
+#include "core/settings/settings_stores.h"
 #include "gui/app_context.h"
 #include "gui/flist_ctrl.h"
 #include "gui/kovalt_view.h"

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "core/compare/compare_pair.h"
 #include "core/compare/file_content.h"
-#include "core/run/sync_param.h"
-#include "bench_timing.h"
+#include "core/param/sync_param.h"
 
 namespace {
 

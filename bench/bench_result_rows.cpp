@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/compare/result_list.h"
-#include "core/compare/result_sort.h"
+#include "core/syncset/result_list.h"
+#include "core/syncset/result_sort.h"
 #include "core/syncset/sync_set.h"
 
 namespace {

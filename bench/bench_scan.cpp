@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
 #include "core/scan/pool_fname.h"
 #include "core/scan/scan_address.h"
 #include "core/scan/scan_map.h"

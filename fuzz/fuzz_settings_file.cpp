@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/compare/safe_relative_path.h"
-#include "core/compare/stored_row.h"
+#include "core/base/safe_relative_path.h"
+#include "core/rows/stored_row.h"
 #include "core/syncset/settings_reader.h"
 #include "core/syncset/settings_writer.h"
 

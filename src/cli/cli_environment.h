@@ -2,9 +2,9 @@
 // per-user store under $XDG_CONFIG_HOME and kovalt.ini in the data folder).
 #pragma once
 
-#include "core/app/data_folder.h"
-#include "core/app/global_settings.h"
-#include "core/app/settings_stores.h"
+#include "core/settings/data_folder.h"
+#include "core/settings/global_settings.h"
+#include "core/settings/settings_stores.h"
 
 namespace kovalt::cli {
 

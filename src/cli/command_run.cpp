@@ -10,7 +10,7 @@
 #include "cli/run_session.h"
 #include "cli/set_source.h"
 #include "core/log/csv_export.h"
-#include "core/run/run_flags.h"
+#include "core/param/run_flags.h"
 #include "core/syncset/settings_writer.h"
 
 namespace kovalt::cli {

@@ -12,7 +12,7 @@
 #include "cli/terminal_front_end.h"
 #include "cli/text_wrap.h"
 #include "core/app/setting_change.h"
-#include "core/app/settings_keys.h"
+#include "core/settings/settings_keys.h"
 
 namespace kovalt::cli {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include "core/run/run_flags.h"
+#include "core/param/run_flags.h"
 
 namespace kovalt::cli {
 namespace {

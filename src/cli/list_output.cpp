@@ -3,7 +3,7 @@
 #include "cli/json_writer.h"
 #include "cli/result_json.h"
 #include "cli/table_printer.h"
-#include "core/compare/result_list.h"
+#include "core/syncset/result_list.h"
 
 namespace kovalt::cli {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/run/run_progress_figures.h"
+#include "core/param/run_progress_figures.h"
 
 namespace kovalt::cli {
 

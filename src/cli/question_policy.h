@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/app/question.h"
+#include "core/settings/question.h"
 
 namespace kovalt::cli {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/json_writer.h"
-#include "core/compare/result_row.h"
+#include "core/rows/result_row.h"
 #include "core/syncset/sync_set.h"
 
 namespace kovalt::cli {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli/folder_argument.h"
-#include "core/compare/hash_limits.h"
 #include "core/log/log_file.h"
+#include "core/rows/hash_limits.h"
 #include "core/syncset/filter_lists.h"
 
 namespace kovalt::cli {

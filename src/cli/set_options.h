@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "cli/cli_options.h"
-#include "core/app/global_settings.h"
+#include "core/settings/global_settings.h"
 #include "core/syncset/sync_set.h"
 
 namespace kovalt::cli {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/table_printer.h"
-#include "core/compare/hash_limits.h"
+#include "core/rows/hash_limits.h"
 
 namespace kovalt::cli {
 namespace {

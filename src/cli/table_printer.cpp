@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "cli/display_width.h"
-#include "core/compare/result_sort.h"
-#include "core/compare/row_display.h"
+#include "core/syncset/result_sort.h"
+#include "core/syncset/row_display.h"
 
 namespace kovalt::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/compare/result_row.h"
+#include "core/rows/result_row.h"
 
 namespace kovalt::cli {
 

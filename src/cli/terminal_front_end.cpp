@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/terminal_text.h"
-#include "core/log/run_log.h"
+#include "core/param/run_log.h"
 
 namespace kovalt::cli {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "cli/progress_printer.h"
 #include "cli/question_policy.h"
-#include "core/run/run_front_end.h"
-#include "core/run/sync_param.h"
+#include "core/param/run_front_end.h"
+#include "core/param/sync_param.h"
 
 namespace kovalt::cli {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/global_settings.h"
-#include "core/app/question.h"
-#include "core/app/settings_stores.h"
+#include "core/settings/global_settings.h"
+#include "core/settings/question.h"
+#include "core/settings/settings_stores.h"
 #include "core/syncset/extension_sets.h"
 
 namespace kovalt::gui {

@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "core/compare/result_row.h"
-#include "core/compare/row_display.h"
+#include "core/rows/result_row.h"
+#include "core/syncset/row_display.h"
 #include "gui/command_ids.h"
 #include "gui/qt_text.h"
 #include "gui/result_row_delegate.h"

@@ -2,7 +2,7 @@
 // invocation, or a blocking one where the worker must wait (rows, questions).
 #pragma once
 
-#include "core/run/run_front_end.h"
+#include "core/param/run_front_end.h"
 
 namespace kovalt::gui {
 

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 
-#include "core/app/settings_stores.h"
+#include "core/settings/settings_stores.h"
 #include "gui/app_context.h"
 #include "gui/command_line.h"
 #include "gui/desktop_registration.h"

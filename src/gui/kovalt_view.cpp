@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/archive/run_archives.h"
+#include "core/run/run_archives.h"
 #include "core/syncset/settings_writer.h"
 #include "gui/app_context.h"
 #include "gui/command_ids.h"

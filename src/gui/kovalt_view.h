@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/compare/result_sort.h"
+#include "core/param/sync_param.h"
 #include "core/run/run_driver.h"
-#include "core/run/sync_param.h"
+#include "core/syncset/result_sort.h"
 #include "core/syncset/sync_set.h"
 #include "gui/gui_front_end.h"
 #include "gui/row_images.h"

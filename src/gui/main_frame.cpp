@@ -18,7 +18,7 @@
 #include <optional>
 #include <QToolBar>
 
-#include "core/remote/match_extension.h"
+#include "core/target/match_extension.h"
 #include "gui/child_frame.h"
 #include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <QPointer>
 
-#include "core/app/question.h"
+#include "core/settings/question.h"
 
 namespace kovalt::gui {
 

@@ -1,6 +1,6 @@
 #include "gui/result_table_model.h"
 
-#include "core/compare/row_display.h"
+#include "core/syncset/row_display.h"
 #include "gui/qt_text.h"
 #include "gui/texts.h"
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/compare/result_list.h"
-#include "core/compare/result_sort.h"
+#include "core/syncset/result_list.h"
+#include "core/syncset/result_sort.h"
 #include "core/syncset/sync_set.h"
 
 namespace kovalt::gui {

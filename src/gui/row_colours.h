@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/compare/result_row.h"
+#include "core/rows/result_row.h"
 
 namespace kovalt::gui {
 

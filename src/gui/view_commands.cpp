@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
-#include "core/compare/result_sort.h"
-#include "core/run/run_flags.h"
-#include "core/run/sync_param.h"
+#include "core/param/run_flags.h"
+#include "core/param/sync_param.h"
+#include "core/syncset/result_sort.h"
 #include "gui/app_context.h"
 #include "gui/command_ids.h"
 #include "gui/dialogs/comp_sheet.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/log/event_file.h"
-#include "core/run/run_flags.h"
+#include "core/param/run_flags.h"
 #include "core/run/run_driver.h"
 #include "gui/app_context.h"
 #include "gui/filter_panel.h"

@@ -10,7 +10,7 @@
 
 #include "cli_process.h"
 #include "core/app/setting_rules.h"
-#include "core/app/settings_keys.h"
+#include "core/settings/settings_keys.h"
 #include "json_reader.h"
 #include "support/temp_home.h"
 #include "support/tree_builder.h"

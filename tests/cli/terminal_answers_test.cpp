@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "cli/terminal_front_end.h"
-#include "core/compare/result_row.h"
+#include "core/param/dest_attributes.h"
+#include "core/rows/result_row.h"
 #include "core/run/compare_thread.h"
-#include "core/run/dest_attributes.h"
-#include "support/run_fixture.h"
 #include "fs_fixture.h"
+#include "support/run_fixture.h"
 #include "support/tree_builder.h"
 
 namespace kovalt {

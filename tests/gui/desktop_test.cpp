@@ -26,10 +26,10 @@
 #include <functional>
 #include <map>
 
-#include "core/run/run_flags.h"
+#include "core/param/run_flags.h"
 #include "gui/about_box.h"
-#include "gui/ex_status_bar.h"
 #include "gui/command_ids.h"
+#include "gui/ex_status_bar.h"
 #include "gui/filter_panel.h"
 #include "gui/flist_ctrl.h"
 #include "gui/folder_lst_view.h"

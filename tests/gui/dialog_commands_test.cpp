@@ -15,7 +15,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "core/run/run_flags.h"
+#include "core/param/run_flags.h"
 #include "gui/command_ids.h"
 #include "gui/flist_ctrl.h"
 #include "gui/kovalt_view.h"

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "core/app/settings_stores.h"
+#include "core/settings/settings_stores.h"
 #include "core/syncset/extension_sets.h"
 #include "gui/app_context.h"
 #include "support/scripted_questioner.h"

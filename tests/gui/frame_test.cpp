@@ -11,7 +11,7 @@
 #include <atomic>
 #include <thread>
 
-#include "core/run/run_flags.h"
+#include "core/param/run_flags.h"
 #include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"
 #include "gui/gui_front_end.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/app/settings_stores.h"
+#include "core/settings/settings_stores.h"
 #include "gui/app_context.h"
 #include "gui/main_frame.h"
 #include "support/scripted_questioner.h"

@@ -16,7 +16,7 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "core/run/run_flags.h"
+#include "core/param/run_flags.h"
 #include "gui/command_ids.h"
 #include "gui/folder_lst_view.h"
 #include "gui/help_page.h"

@@ -14,14 +14,14 @@
 #include <QTest>
 #include <thread>
 
-#include "core/run/run_flags.h"
+#include "core/param/run_flags.h"
 #include "gui/about_box.h"
-#include "gui/qt_translations.h"
 #include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"
 #include "gui/filter_panel.h"
 #include "gui/gui_front_end.h"
 #include "gui/kovalt_view.h"
+#include "gui/qt_translations.h"
 #include "gui/result_table_model.h"
 #include "gui_fixture.h"
 

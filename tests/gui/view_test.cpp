@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "core/archive/zip_test_support.h"
-#include "core/run/run_flags.h"
+#include "core/param/run_flags.h"
 #include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"
 #include "gui/filter_panel.h"

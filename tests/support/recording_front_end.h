@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/run/run_front_end.h"
+#include "core/param/run_front_end.h"
 
 namespace kovalt::test {
 

@@ -7,10 +7,10 @@
 #include <atomic>
 #include <string>
 
-#include "core/app/data_folder.h"
-#include "core/app/global_settings.h"
+#include "core/param/sync_param.h"
 #include "core/run/fill_sync_param.h"
-#include "core/run/sync_param.h"
+#include "core/settings/data_folder.h"
+#include "core/settings/global_settings.h"
 #include "core/syncset/sync_set.h"
 #include "support/recording_front_end.h"
 #include "support/tree_builder.h"

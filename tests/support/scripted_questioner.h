@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/question.h"
+#include "core/settings/question.h"
 
 namespace kovalt::test {
 

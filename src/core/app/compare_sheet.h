@@ -6,9 +6,9 @@
 #include <array>
 #include <string_view>
 
-#include "core/app/global_settings.h"
-#include "core/app/settings_stores.h"
-#include "core/compare/hash_limits.h"
+#include "core/rows/hash_limits.h"
+#include "core/settings/global_settings.h"
+#include "core/settings/settings_stores.h"
 #include "core/syncset/sync_set.h"
 
 namespace kovalt {

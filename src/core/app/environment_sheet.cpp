@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/app/data_folder.h"
 #include "core/app/setting_rules.h"
+#include "core/settings/data_folder.h"
 
 namespace kovalt {
 

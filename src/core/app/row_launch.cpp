@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "core/archive/zip_reader.h"
-#include "core/compare/gather.h"
+#include "core/rows/gather.h"
 #include "core/scan/scan_address.h"
 #include "core/target/target_address.h"
 

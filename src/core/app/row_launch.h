@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/compare/result_row.h"
+#include "core/rows/result_row.h"
 #include "core/syncset/chk_string.h"
 
 #include "core/target/target_kind.h"

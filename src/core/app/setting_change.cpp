@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "core/app/data_folder.h"
 #include "core/app/environment_sheet.h"
-#include "core/app/settings_keys.h"
+#include "core/settings/data_folder.h"
+#include "core/settings/settings_keys.h"
 
 namespace kovalt {
 namespace {

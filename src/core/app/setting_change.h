@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/global_settings.h"
-#include "core/app/question.h"
 #include "core/app/setting_rules.h"
-#include "core/app/settings_stores.h"
+#include "core/settings/global_settings.h"
+#include "core/settings/question.h"
+#include "core/settings/settings_stores.h"
 
 namespace kovalt {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "core/app/data_folder.h"
 #include "core/app/environment_sheet.h"
-#include "core/app/settings_stores.h"
 #include "core/remote/ascii_extensions.h"
+#include "core/settings/data_folder.h"
+#include "core/settings/settings_stores.h"
 #include "platform/text/utf.h"
 
 namespace kovalt {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/app/global_settings.h"
-#include "core/app/settings_stores.h"
+#include "core/settings/global_settings.h"
+#include "core/settings/settings_stores.h"
 
 namespace kovalt {
 

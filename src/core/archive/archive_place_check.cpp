@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
 
 namespace kovalt {
 

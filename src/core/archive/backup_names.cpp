@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/log/log_time.h"
-#include "core/scan/scan_address.h"
+#include "core/target/search_address.h"
 #include "core/target/target_address.h"
 
 namespace kovalt {

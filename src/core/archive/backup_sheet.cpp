@@ -1,7 +1,7 @@
 #include "core/archive/backup_sheet.h"
 
-#include "core/compare/gather.h"
 #include "core/log/log_settings.h"
+#include "core/rows/gather.h"
 
 namespace kovalt {
 

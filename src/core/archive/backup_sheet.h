@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/global_settings.h"
-#include "core/app/settings_stores.h"
+#include "core/settings/global_settings.h"
+#include "core/settings/settings_stores.h"
 #include "core/syncset/sync_set.h"
 
 namespace kovalt {

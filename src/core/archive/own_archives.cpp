@@ -6,11 +6,11 @@
 
 #include "core/archive/save_name.h"
 #include "core/archive/zip_backup.h"
-#include "core/compare/gather.h"
 #include "core/log/log_file.h"
 #include "core/log/log_path.h"
-#include "core/run/sync_param.h"
-#include "core/scan/scan_address.h"
+#include "core/param/sync_param.h"
+#include "core/rows/gather.h"
+#include "core/target/search_address.h"
 
 namespace kovalt {
 namespace {

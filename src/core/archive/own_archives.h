@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scan/scan_exclusions.h"
+#include "core/param/scan_exclusions.h"
 
 namespace kovalt {
 

@@ -10,12 +10,12 @@
 #include "core/archive/archive_lock.h"
 #include "core/archive/zip_backup.h"
 #include "core/archive/zip_folder_find.h"
-#include "core/compare/gather.h"
 #include "core/log/log_settings.h"
-#include "core/log/run_log.h"
-#include "core/run/run_front_end.h"
-#include "core/run/sync_param.h"
-#include "core/scan/scan_address.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_log.h"
+#include "core/param/sync_param.h"
+#include "core/rows/gather.h"
+#include "core/target/search_address.h"
 
 namespace kovalt {
 namespace {

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "core/run/copy_temp_name.h"
+#include "core/base/copy_temp_name.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {

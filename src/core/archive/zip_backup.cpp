@@ -16,10 +16,10 @@
 #include "core/archive/zip_targets.h"
 #include "core/log/log_path.h"
 #include "core/log/log_settings.h"
-#include "core/log/run_log.h"
-#include "core/run/run_roots.h"
-#include "core/run/sync_param.h"
-#include "core/scan/scan_address.h"
+#include "core/param/run_log.h"
+#include "core/param/run_roots.h"
+#include "core/param/sync_param.h"
+#include "core/target/search_address.h"
 #include "platform/fs/open_beneath.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/fs/user_folders.h"
@@ -179,7 +179,7 @@ bool ZipBackup::AddToArchive(const std::string& archive, const std::string& sour
   if (writer == nullptr) {
     writers_.push_back(std::make_unique<CZipWriter>());
     writer = writers_.back().get();
-    writer->SetSaveCount(param.cab_escape_count);
+    writer->SetSaveCount(param.back_ends.archive.save_count);
     writer->Open(archive, CZipWriter::kAdd, false);
   }
   CGather record;

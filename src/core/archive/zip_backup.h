@@ -18,7 +18,7 @@
 #include "core/archive/kept_versions.h"
 #include "core/archive/zip_writer.h"
 #include "core/log/log_file.h"
-#include "core/run/file_transfer.h"
+#include "core/param/file_transfer.h"
 
 namespace kovalt {
 

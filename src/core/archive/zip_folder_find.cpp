@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "core/compare/gather.h"
-#include "core/scan/scan_address.h"
+#include "core/rows/gather.h"
+#include "core/target/search_address.h"
 
 namespace kovalt {
 namespace {

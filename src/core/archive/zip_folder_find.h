@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/archive/zip_directory.h"
-#include "core/scan/folder_find.h"
+#include "core/target/folder_find.h"
 
 namespace kovalt {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/archive/zip_entry_data.h"
-#include "core/run/sync_param.h"
-#include "core/scan/scan_address.h"
+#include "core/param/sync_param.h"
+#include "core/target/search_address.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/fs/write_all.h"
 

@@ -12,7 +12,7 @@
 #include "core/archive/zip_directory.h"
 #include "core/archive/zip_handles.h"
 #include "core/archive/zip_status.h"
-#include "core/run/copy_temp_name.h"
+#include "core/base/copy_temp_name.h"
 
 namespace kovalt {
 

@@ -4,8 +4,8 @@
 
 #include "core/archive/save_name.h"
 #include "core/archive/whole_file_copy.h"
-#include "core/log/run_log.h"
-#include "core/run/sync_param.h"
+#include "core/param/run_log.h"
+#include "core/param/sync_param.h"
 
 namespace kovalt {
 namespace {
@@ -54,7 +54,7 @@ CZipWriter& ZipTargets::Writer(const std::string& archive_path, const CSyncParam
   std::unique_ptr<CZipWriter>& writer = writers_[archive_path];
   if (writer) return *writer;
   writer = std::make_unique<CZipWriter>();
-  PrepareTargetWriter(*writer, archive_path, param.cab_escape_count);
+  PrepareTargetWriter(*writer, archive_path, param.back_ends.archive.save_count);
   return *writer;
 }
 

@@ -7,10 +7,10 @@
 
 #include "core/archive/zip_targets.h"
 #include "core/log/log_path.h"
-#include "core/log/run_log.h"
-#include "core/run/run_front_end.h"
-#include "core/run/sync_param.h"
-#include "core/scan/scan_address.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_log.h"
+#include "core/param/sync_param.h"
+#include "core/target/search_address.h"
 #include "platform/fs/user_folders.h"
 
 namespace kovalt {

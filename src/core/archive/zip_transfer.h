@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "core/run/file_transfer.h"
+#include "core/param/file_transfer.h"
 
 namespace kovalt {
 

@@ -21,8 +21,8 @@
 
 #include "core/archive/zip_handles.h"
 #include "core/archive/zip_status.h"
-#include "core/compare/gather.h"
-#include "core/run/copy_temp_name.h"
+#include "core/base/copy_temp_name.h"
+#include "core/rows/gather.h"
 
 namespace kovalt {
 

@@ -4,32 +4,21 @@
 #include <string_view>
 
 #include "core/compare/compare_rules.h"
-#include "core/compare/row_outcome.h"
-#include "core/compare/row_texts.h"
 #include "core/log/log_path.h"
 #include "core/log/log_settings.h"
-#include "core/log/run_log.h"
-#include "core/run/file_transfer.h"
-#include "core/run/run_front_end.h"
-#include "core/run/sync_param.h"
+#include "core/param/file_transfer.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_log.h"
+#include "core/param/sync_param.h"
+#include "core/rows/pair_texts.h"
+#include "core/rows/row_outcome.h"
+#include "core/rows/row_texts.h"
 #include "core/syncset/chk_string.h"
 #include "platform/text/utf.h"
 
 namespace kovalt {
 namespace {
 
-constexpr char kUpdateTarget[] = "更新対象です。";
-constexpr char kCompIsNewer[] = "先方の方が新しいファイルです。";
-constexpr char kHashErrorText[] = "SHA256ハッシュ ERROR";
-constexpr char kFtpErrorText[] = "FTP ERROR";
-constexpr char kCompareFailed[] = "比較に失敗。";            // message 169
-constexpr char kSameStamp[] = "同じタイムスタンプでした。";
-constexpr char kCompNewerDetail[] = "比較先が新しくなっています。";  // message 171
-constexpr char kCompOlderDetail[] = "比較先が古くなっています。";    // message 170
-constexpr char kSizeEqual[] = "SIZEが一致しました。";
-constexpr char kSizeDiffer[] = "SIZEが異なりました。";
-constexpr char kHashEqual[] = "SHA256CSが一致しました。";
-constexpr char kHashDiffer[] = "SHA256CSが異なりました。";
 constexpr char kMsgAnd[] = "と";                                    // message 172
 constexpr char kMsgSameNamedFile[] = "の同名のファイル";            // message 173
 constexpr char kMsgTopic[] = "は";                                  // message 176
@@ -38,28 +27,6 @@ constexpr char kMsgFtpErrorLog[] = "はFTP使用できません。";         // 
 constexpr char kMsgAt[] = "では";                                   // message 177
 constexpr char kMsgAtComparison[] = "は比較先";                     // message 167
 constexpr char kMsgDoesNotExist[] = "には存在していません。";       // message 168
-constexpr char kMsgMissingAt[] = "に存在していません。";            // message 166 after %c
-
-// Appends text to a row text without passing its capacity in UTF-16 units.
-void AppendCut(std::string& target, std::string_view text, std::size_t capacity) {
-  const std::size_t used = text::Utf16Length(target);
-  if (used >= capacity) return;
-  target.append(text::CutToUtf16Units(text, capacity - used));
-}
-
-// The result text of a pair to update or of a newer comparison file: the verdict, then the
-// size verdict and the hash verdict as far as they fit.
-std::string VerdictText(std::string_view verdict, std::string_view size_text, bool hash_differs) {
-  std::string text(verdict);
-  AppendCut(text, size_text, kResultTextUnits);
-  if (hash_differs) AppendCut(text, kHashDiffer, kResultTextUnits);
-  return text;
-}
-
-std::string CutResult(const std::string& text) {
-  // Every UTF-16 unit takes at least one byte: a short text needs no cut.
-  return text.size() <= kResultTextUnits ? text : text::CutToUtf16Units(text, kResultTextUnits);
-}
 
 std::string SizeVerdictText(int size_result) {
   if (size_result == 0) return kSizeEqual;
@@ -207,22 +174,6 @@ int CompareMissing(int comp_index, const CGather& base, CGather& comp, CResultRo
 }
 
 }  // namespace
-
-std::vector<std::string> ResultTextsOfPairs() {
-  std::vector<std::string> texts = {kHashErrorText, kFtpErrorText, kHashEqual, kHashDiffer};
-  for (const char* size_text : {"", kSizeEqual, kSizeDiffer}) {
-    for (const char* detail : {kCompareFailed, kSameStamp, kCompNewerDetail, kCompOlderDetail}) {
-      texts.push_back(CutResult(std::string(detail) + size_text));
-    }
-    texts.push_back(VerdictText(kUpdateTarget, size_text, false));
-    texts.push_back(VerdictText(kUpdateTarget, size_text, true));
-    texts.push_back(VerdictText(kCompIsNewer, size_text, false));
-  }
-  for (int letter = 'A'; letter < 0x7F; ++letter) {
-    texts.push_back(std::string(1, static_cast<char>(letter)) + kMsgMissingAt);
-  }
-  return texts;
-}
 
 int ComparePair(int comp_index, const CGather& base, CGather& comp, CResultRow& row,
                 CSyncParam& param) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/compare/gather.h"
-#include "core/compare/result_row.h"
+#include "core/rows/gather.h"
+#include "core/rows/result_row.h"
 
 namespace kovalt {
 
@@ -19,9 +19,6 @@ struct CSyncParam;
 // Returns, in a checking run, the verdict (0 for a missing entry); in a run that executes, the
 // copy outcome (1 done, 0 failed, -1 skipped, -2 cancelled, -3 no permission), 0 when nothing
 // was copied.
-// Every result text ComparePair can write, for the rows' shared sentences.
-std::vector<std::string> ResultTextsOfPairs();
-
 int ComparePair(int comp_index, const CGather& base, CGather& comp, CResultRow& row,
                 CSyncParam& param);
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/compare/file_content.h"
-#include "core/compare/hash_limits.h"
 #include "core/compare/target_content.h"
-#include "core/run/run_front_end.h"
-#include "core/run/run_roots.h"
-#include "core/run/sync_param.h"
-#include "core/scan/scan_address.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_roots.h"
+#include "core/param/sync_param.h"
+#include "core/rows/hash_limits.h"
+#include "core/target/search_address.h"
 #include "platform/fs/open_beneath.h"
 #include "platform/fs/unique_fd.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/compare/gather.h"
+#include "core/rows/gather.h"
 
 namespace kovalt {
 

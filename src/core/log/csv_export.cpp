@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdint>
 
-#include "core/app/global_settings.h"
 #include "core/log/processing_conditions.h"
-#include "core/log/run_log.h"
-#include "core/run/run_front_end.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_log.h"
+#include "core/settings/global_settings.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/text/japanese_codec.h"
 #include "platform/text/utf.h"

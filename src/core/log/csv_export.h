@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/compare/result_row.h"
+#include "core/rows/result_row.h"
 #include "core/syncset/chk_string.h"
 #include "platform/store/profile_file.h"
 

@@ -8,8 +8,8 @@
 #include "core/log/log_file.h"
 #include "core/log/log_texts.h"
 #include "core/log/log_time.h"
-#include "core/log/run_log.h"
-#include "core/run/sync_param.h"
+#include "core/param/run_log.h"
+#include "core/param/sync_param.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/text/utf.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/log/log_settings.h"
 #include "core/log/log_time.h"
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/fs/write_all.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/global_settings.h"
+#include "core/settings/global_settings.h"
 #include "core/syncset/sync_set.h"
 #include "platform/store/profile_file.h"
 

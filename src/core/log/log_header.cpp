@@ -5,8 +5,8 @@
 #include "core/log/log_texts.h"
 #include "core/log/log_time.h"
 #include "core/log/processing_conditions.h"
-#include "core/log/run_log.h"
-#include "core/run/sync_param.h"
+#include "core/param/run_log.h"
+#include "core/param/sync_param.h"
 
 namespace kovalt {
 namespace {

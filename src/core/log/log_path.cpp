@@ -1,6 +1,6 @@
 #include "core/log/log_path.h"
 
-#include "core/scan/scan_address.h"
+#include "core/target/search_address.h"
 #include "core/target/target_address.h"
 
 namespace kovalt {

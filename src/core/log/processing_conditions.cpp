@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/log/log_settings.h"
-#include "core/log/run_log.h"
-#include "core/run/sync_param.h"
+#include "core/param/run_log.h"
+#include "core/param/sync_param.h"
 
 namespace kovalt {
 namespace {

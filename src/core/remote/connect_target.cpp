@@ -7,14 +7,14 @@
 #include <cerrno>
 #include <string>
 
-#include "core/compare/gather.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_question.h"
+#include "core/param/run_roots.h"
+#include "core/param/sync_param.h"
 #include "core/remote/connect_messages.h"
 #include "core/remote/drive_check.h"
 #include "core/remote/open_folder_target.h"
-#include "core/run/run_front_end.h"
-#include "core/run/run_roots.h"
-#include "core/run/sync_param.h"
-#include "core/run/run_question.h"
+#include "core/rows/gather.h"
 #include "core/scan/scan_address.h"
 #include "core/target/target_address.h"
 #include "platform/fs/unique_fd.h"
@@ -158,7 +158,7 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   open.root_index = static_cast<std::size_t>(entry_index);
   open.fsync = param.fsync != 0;
   open.make_missing_root = entry_index >= 1 && (param.option_flags & kOptSubfolders) != 0;
-  open.archive_save_count = param.cab_escape_count;
+  open.archive_save_count = param.back_ends.archive.save_count;
   TargetAddress located = parsed;
   located.archive = archive;
   TargetResult<std::unique_ptr<FolderTarget>> target = OpenFolderTarget(located, open);

@@ -5,8 +5,8 @@
 #include "core/backends/local/local_target.h"
 #include "core/backends/refusing/refusing_target.h"
 #include "core/backends/zip/zip_target.h"
+#include "core/param/run_roots.h"
 #include "core/remote/connect_messages.h"
-#include "core/run/run_roots.h"
 
 namespace kovalt {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/log/run_log.h"
-#include "core/run/sync_param.h"
+#include "core/param/run_log.h"
+#include "core/param/sync_param.h"
 
 namespace kovalt {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/compare/gather.h"
+#include "core/rows/gather.h"
 #include "core/target/target_entry.h"
 
 namespace kovalt {

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "core/compare/compare_pair.h"
-#include "core/run/unread_rows.h"
-#include "core/compare/result_list.h"
 #include "core/log/log_header.h"
-#include "core/run/folder_finish.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_roots.h"
+#include "core/run/apply_folder_finishes.h"
 #include "core/run/helper_front_end.h"
 #include "core/run/listing_run.h"
 #include "core/run/local_transfer.h"
 #include "core/run/part_rows.h"
-#include "core/run/run_roots.h"
-#include "core/run/run_front_end.h"
 #include "core/run/target_transfer.h"
+#include "core/run/unread_rows.h"
 #include "core/scan/scan_map.h"
+#include "core/syncset/result_list.h"
 
 namespace kovalt {
 

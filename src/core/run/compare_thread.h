@@ -2,8 +2,8 @@
 // end that every listing worker shares.
 #pragma once
 
+#include "core/param/sync_param.h"
 #include "core/run/listing_run.h"
-#include "core/run/sync_param.h"
 
 namespace kovalt {
 

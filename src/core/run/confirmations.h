@@ -1,8 +1,8 @@
 // The questions asked before runs that change files.
 #pragma once
 
-#include "core/app/question.h"
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
+#include "core/settings/question.h"
 
 namespace kovalt {
 

@@ -13,12 +13,12 @@
 #include <memory>
 #include <system_error>
 
-#include "core/log/run_log.h"
+#include "core/param/dest_attributes.h"
+#include "core/param/file_transfer.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_log.h"
+#include "core/param/sync_param.h"
 #include "core/remote/convert_block.h"
-#include "core/run/dest_attributes.h"
-#include "core/run/file_transfer.h"
-#include "core/run/run_front_end.h"
-#include "core/run/sync_param.h"
 #include "platform/fs/write_all.h"
 
 namespace kovalt {
@@ -227,7 +227,7 @@ CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name, CopyT
   }
 
   std::uint64_t written = 0;
-  const int index = param.encode_conversion;
+  const int index = param.back_ends.local.encode_conversion;
   const int direction = IsShareKind(destination.kind) ? kConvertUpload : kConvertDownload;
   CopyControl control;
   control.stop = param.stop;

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/compare/gather.h"
+#include "core/base/copy_temp_name.h"
+#include "core/rows/gather.h"
 #include "core/run/copy_progress.h"
-#include "core/run/copy_temp_name.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/run/run_front_end.h"
-#include "core/run/run_progress.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_progress.h"
 
 namespace kovalt {
 

@@ -6,21 +6,21 @@
 #include <thread>
 #include <vector>
 
-#include "core/compare/result_list.h"
-#include "core/compare/row_outcome.h"
-#include "core/compare/row_texts.h"
 #include "core/log/log_header.h"
 #include "core/log/log_path.h"
-#include "core/log/run_log.h"
-#include "core/run/file_transfer.h"
+#include "core/param/file_transfer.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_log.h"
+#include "core/param/run_question.h"
+#include "core/rows/row_outcome.h"
+#include "core/rows/row_texts.h"
 #include "core/run/helper_front_end.h"
 #include "core/run/listing_run.h"
 #include "core/run/pending_folders.h"
 #include "core/run/remove_target_entry.h"
-#include "core/run/run_front_end.h"
 #include "core/scan/scan_address.h"
 #include "core/scan/scan_map.h"
-#include "core/run/run_question.h"
+#include "core/syncset/result_list.h"
 
 namespace kovalt {
 

@@ -1,8 +1,8 @@
 // DeleteThread: the worker of the delete check (kind 2) and the incremental delete (kind 3).
 #pragma once
 
+#include "core/param/sync_param.h"
 #include "core/run/listing_run.h"
-#include "core/run/sync_param.h"
 
 namespace kovalt {
 

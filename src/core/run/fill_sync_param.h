@@ -4,9 +4,9 @@
 
 #include <ctime>
 
-#include "core/app/data_folder.h"
-#include "core/app/global_settings.h"
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
+#include "core/settings/data_folder.h"
+#include "core/settings/global_settings.h"
 #include "core/syncset/sync_set.h"
 
 namespace kovalt {

@@ -3,7 +3,7 @@
 // the run's progress reaches the user through the run's shared counts (CSyncParam::progress).
 #pragma once
 
-#include "core/run/run_front_end.h"
+#include "core/param/run_front_end.h"
 
 namespace kovalt {
 

@@ -6,15 +6,15 @@
 
 #include "core/archive/archive_place_check.h"
 #include "core/archive/zip_backup.h"
-#include "core/compare/result_sort.h"
 #include "core/log/log_file.h"
 #include "core/log/log_texts.h"
-#include "core/log/run_log.h"
-#include "core/run/file_transfer.h"
-#include "core/run/run_front_end.h"
-#include "core/run/run_question.h"
+#include "core/param/file_transfer.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_log.h"
+#include "core/param/run_question.h"
 #include "core/run/scan_phase.h"
 #include "core/run/unread_rows.h"
+#include "core/syncset/result_sort.h"
 
 namespace kovalt {
 

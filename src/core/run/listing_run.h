@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
 #include "core/scan/scan_map.h"
 
 namespace kovalt {

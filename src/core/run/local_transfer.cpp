@@ -6,13 +6,14 @@
 #include <cerrno>
 
 #include "core/log/log_path.h"
-#include "core/log/run_log.h"
+#include "core/param/dest_attributes.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_log.h"
+#include "core/param/run_roots.h"
+#include "core/param/sync_param.h"
+#include "core/run/apply_folder_finishes.h"
 #include "core/run/changed_since_scan.h"
-#include "core/run/dest_attributes.h"
 #include "core/run/prepare_target_path.h"
-#include "core/run/run_front_end.h"
-#include "core/run/run_roots.h"
-#include "core/run/sync_param.h"
 #include "core/scan/scan_address.h"
 #include "platform/fs/open_beneath.h"
 

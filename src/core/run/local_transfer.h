@@ -10,10 +10,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/base/copy_temp_name.h"
+#include "core/param/file_transfer.h"
+#include "core/param/folder_finish.h"
 #include "core/run/copy_local_file.h"
-#include "core/run/copy_temp_name.h"
-#include "core/run/file_transfer.h"
-#include "core/run/folder_finish.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {

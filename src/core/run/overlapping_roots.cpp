@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/run/run_roots.h"
+#include "core/param/run_roots.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {

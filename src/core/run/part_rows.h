@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "core/compare/mapped_block.h"
-#include "core/compare/result_row.h"
+#include "core/base/mapped_block.h"
+#include "core/rows/result_row.h"
 
 namespace kovalt {
 

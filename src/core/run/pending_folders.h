@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/compare/gather.h"
+#include "core/rows/gather.h"
 
 namespace kovalt {
 

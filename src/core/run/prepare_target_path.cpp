@@ -7,10 +7,11 @@
 #include <cerrno>
 #include <vector>
 
-#include "core/compare/safe_relative_path.h"
+#include "core/base/safe_relative_path.h"
 #include "core/log/event_file.h"
-#include "core/run/run_roots.h"
-#include "core/run/sync_param.h"
+#include "core/param/run_roots.h"
+#include "core/param/sync_param.h"
+#include "core/run/apply_folder_finishes.h"
 #include "core/scan/scan_address.h"
 #include "platform/fs/open_beneath.h"
 

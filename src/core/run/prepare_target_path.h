@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/compare/gather.h"
-#include "core/run/folder_finish.h"
+#include "core/param/folder_finish.h"
+#include "core/rows/gather.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "core/log/log_path.h"
-#include "core/log/run_log.h"
+#include "core/param/dest_attributes.h"
+#include "core/param/file_transfer.h"
+#include "core/param/run_log.h"
+#include "core/param/sync_param.h"
 #include "core/remote/open_folder_target.h"
 #include "core/run/changed_since_scan.h"
-#include "core/run/dest_attributes.h"
-#include "core/run/file_transfer.h"
 #include "core/run/prepare_target_path.h"
-#include "core/run/sync_param.h"
 #include "core/target/target_address.h"
 
 namespace kovalt {

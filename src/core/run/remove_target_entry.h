@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "core/compare/gather.h"
+#include "core/rows/gather.h"
 
 namespace kovalt {
 

@@ -1,13 +1,13 @@
 #include "core/run/run_driver.h"
 
 #include "core/archive/archive_place_check.h"
-#include "core/archive/run_archives.h"
-#include "core/compare/result_row.h"
+#include "core/param/run_front_end.h"
+#include "core/rows/result_row.h"
 #include "core/run/compare_thread.h"
 #include "core/run/confirmations.h"
 #include "core/run/delete_thread.h"
 #include "core/run/fill_sync_param.h"
-#include "core/run/run_front_end.h"
+#include "core/run/run_archives.h"
 
 namespace kovalt {
 namespace {

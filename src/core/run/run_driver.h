@@ -16,12 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/data_folder.h"
-#include "core/app/global_settings.h"
-#include "core/run/completion_event.h"
+#include "core/param/completion_event.h"
+#include "core/param/sync_param.h"
 #include "core/run/listing_run.h"
 #include "core/run/run_worker.h"
-#include "core/run/sync_param.h"
+#include "core/settings/data_folder.h"
+#include "core/settings/global_settings.h"
 #include "core/syncset/sync_set.h"
 
 namespace kovalt {

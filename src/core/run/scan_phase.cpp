@@ -10,15 +10,15 @@
 
 #include "core/archive/own_archives.h"
 #include "core/archive/run_archive_check.h"
-#include "core/compare/gather.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_log.h"
+#include "core/param/run_question.h"
+#include "core/param/run_roots.h"
 #include "core/remote/connect_target.h"
+#include "core/rows/gather.h"
 #include "core/run/helper_front_end.h"
-#include "core/log/run_log.h"
 #include "core/run/overlapping_roots.h"
-#include "core/run/run_front_end.h"
-#include "core/run/run_roots.h"
 #include "core/scan/pool_fname.h"
-#include "core/run/run_question.h"
 
 namespace kovalt {
 

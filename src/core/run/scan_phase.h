@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
 #include "core/scan/scan_map.h"
 
 namespace kovalt {

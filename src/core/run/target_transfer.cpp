@@ -5,13 +5,13 @@
 #include <string>
 
 #include "core/log/log_path.h"
-#include "core/log/run_log.h"
+#include "core/param/dest_attributes.h"
+#include "core/param/run_log.h"
+#include "core/param/sync_param.h"
 #include "core/run/changed_since_scan.h"
 #include "core/run/copy_local_file.h"
 #include "core/run/copy_progress.h"
-#include "core/run/dest_attributes.h"
 #include "core/run/local_transfer.h"
-#include "core/run/sync_param.h"
 #include "core/scan/scan_address.h"
 #include "core/target/copy_entry.h"
 #include "platform/fs/open_beneath.h"

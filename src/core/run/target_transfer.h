@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/run/file_transfer.h"
+#include "core/param/file_transfer.h"
 
 namespace kovalt {
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <system_error>
 
-#include "core/compare/row_outcome.h"
-#include "core/compare/row_path.h"
-#include "core/compare/row_texts.h"
 #include "core/log/log_path.h"
-#include "core/run/file_transfer.h"
-#include "core/run/run_front_end.h"
-#include "core/run/sync_param.h"
+#include "core/param/file_transfer.h"
+#include "core/param/run_front_end.h"
+#include "core/param/sync_param.h"
+#include "core/rows/row_outcome.h"
+#include "core/rows/row_path.h"
+#include "core/rows/row_texts.h"
 
 namespace kovalt {
 

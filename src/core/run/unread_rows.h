@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/compare/gather.h"
-#include "core/compare/result_row.h"
+#include "core/rows/gather.h"
+#include "core/rows/result_row.h"
 #include "core/scan/scan_map.h"
 
 namespace kovalt {

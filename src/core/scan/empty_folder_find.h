@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "core/scan/folder_find.h"
+#include "core/target/folder_find.h"
 
 namespace kovalt {
 

@@ -1,7 +1,7 @@
-#include "core/scan/folder_find.h"
+#include "core/target/folder_find.h"
 
 #include "core/archive/zip_folder_find.h"
-#include "core/compare/gather.h"
+#include "core/rows/gather.h"
 #include "core/scan/empty_folder_find.h"
 #include "core/scan/local_folder_find.h"
 

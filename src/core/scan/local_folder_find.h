@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scan/folder_find.h"
+#include "core/target/folder_find.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {

@@ -1,7 +1,7 @@
 #include "core/scan/name_filters.h"
 
-#include "core/compare/gather.h"
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
+#include "core/rows/gather.h"
 #include "platform/text/case_fold.h"
 
 namespace kovalt {

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/scan/regex_cache.h"
+#include "core/param/regex_cache.h"
 
 namespace kovalt {
 

@@ -1,7 +1,7 @@
 #include "core/scan/own_temp_names.h"
 
 #include "core/archive/kept_versions.h"
-#include "core/run/copy_temp_name.h"
+#include "core/base/copy_temp_name.h"
 #include "platform/fs/atomic_file.h"
 
 namespace kovalt {

@@ -9,13 +9,13 @@
 #include <string>
 #include <system_error>
 
-#include "core/compare/gather.h"
 #include "core/log/log_path.h"
 #include "core/log/log_settings.h"
-#include "core/log/run_log.h"
-#include "core/run/run_front_end.h"
-#include "core/run/sync_param.h"
-#include "core/scan/folder_find.h"
+#include "core/param/run_front_end.h"
+#include "core/param/run_log.h"
+#include "core/param/run_question.h"
+#include "core/param/sync_param.h"
+#include "core/rows/gather.h"
 #include "core/scan/local_folder_find.h"
 #include "core/scan/name_filters.h"
 #include "core/scan/own_temp_names.h"
@@ -23,7 +23,7 @@
 #include "core/scan/scan_address.h"
 #include "core/scan/scan_messages.h"
 #include "core/scan/target_folder_find.h"
-#include "core/run/run_question.h"
+#include "core/target/folder_find.h"
 
 namespace kovalt {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/scan/scan_exclusions.h"
+#include "core/param/scan_exclusions.h"
 #include "core/scan/scan_map.h"
 #include "core/syncset/chk_string.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/compare/gather.h"
+#include "core/rows/gather.h"
 
 namespace kovalt {
 namespace {

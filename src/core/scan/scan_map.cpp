@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/compare/hash_slots.h"
+#include "core/base/hash_slots.h"
 #include "core/scan/scan_address.h"
 #include "platform/text/case_fold.h"
 

@@ -17,9 +17,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/compare/gather.h"
-#include "core/compare/mapped_block.h"
-#include "core/compare/path_store.h"
+#include "core/base/mapped_block.h"
+#include "core/rows/gather.h"
+#include "core/rows/path_store.h"
 
 namespace kovalt {
 

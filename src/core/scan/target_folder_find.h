@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scan/folder_find.h"
+#include "core/target/folder_find.h"
 #include "core/target/folder_target.h"
 
 namespace kovalt {

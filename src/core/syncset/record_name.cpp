@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/compare/gather.h"
+#include "core/rows/gather.h"
 #include "platform/text/utf.h"
 
 namespace kovalt {

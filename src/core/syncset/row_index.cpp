@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/compare/hash_slots.h"
+#include "core/base/hash_slots.h"
 
 namespace kovalt {
 namespace {

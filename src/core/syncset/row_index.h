@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/compare/result_row.h"
+#include "core/rows/result_row.h"
 
 namespace kovalt {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "core/compare/stored_row.h"
+#include "core/rows/stored_row.h"
 
 namespace kovalt {
 

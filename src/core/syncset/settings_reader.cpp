@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "core/compare/compare_block.h"
-#include "core/compare/safe_relative_path.h"
-#include "core/compare/stored_row.h"
+#include "core/base/safe_relative_path.h"
+#include "core/rows/compare_block.h"
+#include "core/rows/stored_row.h"
 #include "core/syncset/settings_limits.h"
 #include "core/syncset/settings_markers.h"
 #include "core/syncset/settings_stream.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/compare/little_endian.h"
+#include "core/base/little_endian.h"
 #include "platform/text/japanese_codec.h"
 #include "platform/text/utf.h"
 

@@ -1,8 +1,8 @@
 #include "core/syncset/settings_writer.h"
 
-#include "core/compare/compare_block.h"
-#include "core/compare/display_filter.h"
-#include "core/compare/stored_row.h"
+#include "core/rows/compare_block.h"
+#include "core/rows/display_filter.h"
+#include "core/rows/stored_row.h"
 #include "core/syncset/settings_limits.h"
 #include "core/syncset/settings_markers.h"
 #include "core/syncset/settings_stream.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/compare/compare_block.h"
-#include "core/compare/result_row.h"
+#include "core/rows/compare_block.h"
+#include "core/rows/result_row.h"
 #include "core/syncset/chk_string.h"
 #include "core/syncset/row_index.h"
 

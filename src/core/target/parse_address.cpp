@@ -1,6 +1,6 @@
 #include <charconv>
 
-#include "core/remote/match_extension.h"
+#include "core/target/match_extension.h"
 #include "core/target/target_address.h"
 
 namespace kovalt {

@@ -4,8 +4,8 @@
 
 #include <QFileDialog>
 
-#include "core/app/question.h"
 #include "core/log/csv_export.h"
+#include "core/settings/question.h"
 
 namespace kovalt::gui {
 

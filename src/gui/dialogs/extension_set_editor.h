@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/app/question.h"
+#include "core/settings/question.h"
 #include "core/syncset/extension_sets.h"
 #include "core/syncset/filter_lists.h"
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string_view>
 
-#include "core/app/global_settings.h"
 #include "core/app/launch_tools.h"
-#include "core/app/question.h"
+#include "core/settings/global_settings.h"
+#include "core/settings/question.h"
 
 class QMenu;
 

@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "core/app/settings_stores.h"
 #include "core/log/log_file_set.h"
+#include "core/settings/settings_stores.h"
 
 class QButtonGroup;
 class QComboBox;

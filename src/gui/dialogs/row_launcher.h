@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/app/global_settings.h"
-#include "core/app/question.h"
 #include "core/app/row_launch.h"
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
+#include "core/settings/global_settings.h"
+#include "core/settings/question.h"
 #include "core/syncset/sync_set.h"
 #include "platform/fs/user_folders.h"
 

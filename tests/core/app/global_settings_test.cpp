@@ -7,7 +7,7 @@
 
 #include "core/app/environment_sheet.h"
 #include "core/app/setting_rules.h"
-#include "core/app/settings_stores.h"
+#include "core/settings/settings_stores.h"
 #include "support/scripted_questioner.h"
 #include "support/temp_home.h"
 

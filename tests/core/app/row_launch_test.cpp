@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "core/archive/zip_writer.h"
-#include "core/compare/gather.h"
+#include "core/rows/gather.h"
 #include "support/temp_home.h"
 
 namespace kovalt {

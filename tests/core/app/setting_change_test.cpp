@@ -10,7 +10,7 @@
 
 #include "core/app/environment_sheet.h"
 #include "core/app/setting_change.h"
-#include "core/app/settings_keys.h"
+#include "core/settings/settings_keys.h"
 #include "support/scripted_questioner.h"
 #include "support/temp_home.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/archive/zip_reader.h"
 #include "core/archive/zip_writer.h"
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
 #include "core/scan/pool_fname.h"
 #include "core/scan/scan_map.h"
 #include "support/tree_builder.h"

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/run/copy_temp_name.h"
+#include "core/base/copy_temp_name.h"
 #include "support/child_process.h"
 #include "support/tree_builder.h"
 #include "zip_test_support.h"

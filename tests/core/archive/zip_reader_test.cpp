@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/archive/zip_reader.h"
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
 #include "support/tree_builder.h"
 #include "zip_test_support.h"
 

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/global_settings.h"
-#include "core/archive/run_archives.h"
 #include "core/run/compare_thread.h"
 #include "core/run/delete_thread.h"
 #include "core/run/fill_sync_param.h"
+#include "core/run/run_archives.h"
+#include "core/settings/global_settings.h"
 #include "support/recording_front_end.h"
 #include "support/tree_builder.h"
 #include "zip_test_support.h"

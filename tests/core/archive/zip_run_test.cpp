@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/compare/row_texts.h"
+#include "core/rows/row_texts.h"
 #include "core/run/remove_target_entry.h"
 #include "zip_run_fixture.h"
 

@@ -7,10 +7,10 @@
 #include <ctime>
 #include <string>
 
-#include "core/app/global_settings.h"
-#include "core/archive/run_archives.h"
 #include "core/run/compare_thread.h"
 #include "core/run/fill_sync_param.h"
+#include "core/run/run_archives.h"
+#include "core/settings/global_settings.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

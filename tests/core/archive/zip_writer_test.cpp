@@ -20,7 +20,7 @@
 #include "core/archive/zip_bytes.h"
 #include "core/archive/zip_reader.h"
 #include "core/archive/zip_writer.h"
-#include "core/run/copy_temp_name.h"
+#include "core/base/copy_temp_name.h"
 #include "support/tree_builder.h"
 #include "zip_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "core/compare/compare_block.h"
+#include "core/rows/compare_block.h"
 
 #include <gtest/gtest.h>
 

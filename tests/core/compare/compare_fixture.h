@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/compare/gather.h"
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
+#include "core/rows/gather.h"
 #include "support/recording_front_end.h"
 
 namespace kovalt::test {

@@ -8,7 +8,7 @@
 
 #include "compare_fixture.h"
 #include "core/compare/compare_rules.h"
-#include "core/run/file_transfer.h"
+#include "core/param/file_transfer.h"
 #include "core/scan/scan_address.h"
 #include "support/fake_target.h"
 

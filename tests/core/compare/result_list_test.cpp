@@ -1,4 +1,4 @@
-#include "core/compare/result_list.h"
+#include "core/syncset/result_list.h"
 
 #include <gtest/gtest.h>
 

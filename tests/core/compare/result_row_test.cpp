@@ -1,4 +1,4 @@
-#include "core/compare/result_row.h"
+#include "core/rows/result_row.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/compare/display_filter.h"
-#include "core/compare/safe_relative_path.h"
-#include "core/compare/stored_row.h"
+#include "core/base/safe_relative_path.h"
+#include "core/rows/display_filter.h"
+#include "core/rows/stored_row.h"
 #include "platform/text/utf.h"
 #include "support/stored_bytes.h"
 

@@ -1,4 +1,4 @@
-#include "core/compare/result_sort.h"
+#include "core/syncset/result_sort.h"
 
 #include <gtest/gtest.h>
 

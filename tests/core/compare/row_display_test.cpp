@@ -1,4 +1,4 @@
-#include "core/compare/row_display.h"
+#include "core/syncset/row_display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/compare/row_stamp_formatter.h"
+#include "core/rows/row_stamp_formatter.h"
 
 #include <gtest/gtest.h>
 

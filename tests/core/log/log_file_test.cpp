@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/log/log_file.h"
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
 #include "log_test_support.h"
 #include "platform/fs/user_folders.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/app/global_settings.h"
 #include "core/log/log_file_set.h"
 #include "core/log/log_settings.h"
+#include "core/settings/global_settings.h"
 #include "platform/fs/user_folders.h"
 #include "platform/store/profile_file.h"
 

@@ -7,7 +7,7 @@
 #include "core/log/log_path.h"
 #include "core/log/log_texts.h"
 #include "core/log/processing_conditions.h"
-#include "core/run/sync_param.h"
+#include "core/param/sync_param.h"
 #include "log_test_support.h"
 
 namespace kovalt {

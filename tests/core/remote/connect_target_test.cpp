@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/param/sync_param.h"
 #include "core/remote/connect_messages.h"
-#include "core/run/sync_param.h"
 #include "support/fake_target.h"
 #include "support/recording_front_end.h"
 #include "support/tree_builder.h"

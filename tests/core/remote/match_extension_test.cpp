@@ -1,5 +1,5 @@
 // The extension rule and archive recognition.
-#include "core/remote/match_extension.h"
+#include "core/target/match_extension.h"
 
 #include <gtest/gtest.h>
 

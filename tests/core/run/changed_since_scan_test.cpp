@@ -8,11 +8,11 @@
 #include <ostream>
 #include <string>
 
-#include "core/compare/result_row.h"
+#include "core/param/dest_attributes.h"
+#include "core/rows/result_row.h"
 #include "core/run/changed_since_scan.h"
 #include "core/run/compare_thread.h"
 #include "core/run/delete_thread.h"
-#include "core/run/dest_attributes.h"
 #include "support/run_fixture.h"
 #include "support/tree_builder.h"
 

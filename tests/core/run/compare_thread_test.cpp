@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/global_settings.h"
 #include "core/archive/kept_versions.h"
-#include "core/run/copy_temp_name.h"
+#include "core/base/copy_temp_name.h"
 #include "core/run/compare_thread.h"
 #include "core/run/fill_sync_param.h"
 #include "core/run/run_driver.h"
 #include "core/scan/scan_messages.h"
+#include "core/settings/global_settings.h"
 #include "support/run_fixture.h"
 #include "support/tree_builder.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/compare/gather.h"
+#include "core/param/sync_param.h"
+#include "core/rows/gather.h"
 #include "core/run/local_transfer.h"
-#include "core/run/sync_param.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/compare/gather.h"
-#include "core/run/copy_temp_name.h"
+#include "core/base/copy_temp_name.h"
+#include "core/param/sync_param.h"
+#include "core/rows/gather.h"
 #include "core/run/local_transfer.h"
-#include "core/run/sync_param.h"
 #include "support/recording_front_end.h"
 #include "support/tree_builder.h"
 

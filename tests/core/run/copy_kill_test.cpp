@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "copy_fixture.h"
+#include "core/base/copy_temp_name.h"
 #include "support/child_process.h"
-#include "core/run/copy_temp_name.h"
 
 namespace kovalt {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/run/copy_temp_name.h"
+#include "core/base/copy_temp_name.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app/global_settings.h"
+#include "core/base/copy_temp_name.h"
 #include "core/run/compare_thread.h"
-#include "core/run/copy_temp_name.h"
 #include "core/run/delete_thread.h"
 #include "core/run/fill_sync_param.h"
 #include "core/run/pending_folders.h"
 #include "core/run/remove_target_entry.h"
+#include "core/settings/global_settings.h"
 #include "support/run_fixture.h"
 #include "support/tree_builder.h"
 

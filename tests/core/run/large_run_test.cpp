@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/global_settings.h"
-#include "core/compare/result_row.h"
+#include "core/rows/result_row.h"
 #include "core/run/compare_thread.h"
 #include "core/run/delete_thread.h"
+#include "core/settings/global_settings.h"
 #include "support/run_fixture.h"
 #include "support/tree_builder.h"
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "copy_fixture.h"
 #include "core/remote/convert_block.h"
 #include "core/run/prepare_target_path.h"
 #include "platform/text/japanese_codec.h"
-#include "copy_fixture.h"
 
 namespace kovalt {
 namespace {
@@ -336,7 +336,7 @@ TEST(LocalTransferTest, TheEncodeConversionAppliesInTheDirectionOfTheDestination
 
   for (const std::uint16_t kind : {kKindLocal, kKindShare}) {
     CopyFolders f;
-    f.param.encode_conversion = kConvertSjisEucCrLf;
+    f.param.back_ends.local.encode_conversion = kConvertSjisEucCrLf;
     const std::string& from = kind == kKindShare ? local : server;
     const std::string& to = kind == kKindShare ? server : local;
     f.base.File("text.txt", kT, from);

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "core/run/progress_estimate.h"
-#include "core/run/progress_meter.h"
+#include "core/param/progress_estimate.h"
+#include "core/param/progress_meter.h"
 
 namespace kovalt {
 namespace {

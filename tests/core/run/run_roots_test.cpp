@@ -1,4 +1,4 @@
-#include "core/run/run_roots.h"
+#include "core/param/run_roots.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/compare/row_path.h"
+#include "core/rows/row_path.h"
 
 #include "platform/text/case_fold.h"
 

@@ -1,9 +1,9 @@
 // Search addresses and the back-end kind of an entry.
 #include <gtest/gtest.h>
 
-#include "core/compare/gather.h"
-#include "core/scan/folder_find.h"
+#include "core/rows/gather.h"
 #include "core/scan/scan_address.h"
+#include "core/target/folder_find.h"
 
 namespace kovalt {
 namespace {

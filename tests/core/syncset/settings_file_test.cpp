@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/compare/stored_row.h"
+#include "core/rows/stored_row.h"
 #include "core/syncset/settings_reader.h"
 #include "core/syncset/settings_writer.h"
 #include "support/stored_bytes.h"

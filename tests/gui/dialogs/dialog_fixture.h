@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "core/app/settings_stores.h"
+#include "core/settings/settings_stores.h"
 #include "support/scripted_questioner.h"
 #include "support/temp_home.h"
 

@@ -15,7 +15,7 @@
 #include "core/backends/local/file_system_traits.h"
 #include "core/backends/local/local_reader.h"
 #include "core/backends/local/local_writer.h"
-#include "core/run/run_roots.h"
+#include "core/param/run_roots.h"
 #include "core/target/relative_path.h"
 #include "platform/fs/open_beneath.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/backends/local/local_place.h"
-#include "core/run/copy_temp_name.h"
+#include "core/base/copy_temp_name.h"
 #include "core/target/folder_target.h"
 
 namespace kovalt {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "core/run/dest_attributes.h"
+#include "core/param/dest_attributes.h"
 
 namespace kovalt {
 namespace {

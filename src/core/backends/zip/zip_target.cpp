@@ -10,7 +10,7 @@
 #include "core/archive/zip_targets.h"
 #include "core/backends/zip/zip_entry_reader.h"
 #include "core/backends/zip/zip_staged_writer.h"
-#include "core/compare/gather.h"
+#include "core/rows/gather.h"
 #include "core/target/relative_path.h"
 
 namespace kovalt {

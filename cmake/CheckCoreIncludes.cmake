@@ -1,0 +1,23 @@
+# Fails when a file of core folder FOLDER includes a header of a core folder outside ALLOWED
+# (the folder itself and the folders it builds on). Writes STAMP when every file passes.
+cmake_minimum_required(VERSION 3.25)
+
+set(upward "")
+foreach(file IN LISTS FILES)
+  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"core/")
+  foreach(line IN LISTS includes)
+    string(REGEX MATCH "\"core/([a-z_]+)/([a-z_]+)/?" match "${line}")
+    set(target_folder ${CMAKE_MATCH_1})
+    if(target_folder STREQUAL "backends")
+      set(target_folder "backends/${CMAKE_MATCH_2}")
+    endif()
+    if(NOT target_folder IN_LIST ALLOWED)
+      string(STRIP "${line}" line)
+      string(APPEND upward "  ${file}: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+if(upward)
+  message(FATAL_ERROR "core folder ${FOLDER} may include only ${ALLOWED}; found:\n${upward}")
+endif()
+file(TOUCH ${STAMP})

@@ -1,0 +1,124 @@
+#include "core/base/copy_temp_name.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "platform/fs/unique_fd.h"
+
+namespace kovalt {
+namespace {
+
+constexpr std::size_t kHostTagLength = 8;
+constexpr std::time_t kForeignTempAge = 60 * 60;  // seconds without change
+
+bool IsHexDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+struct TempParts {
+  std::string_view host;
+  long pid = 0;
+};
+
+// Splits ".kvtmp-<host>-<pid>-<random>"; false when name has another form.
+bool ParseTempName(std::string_view name, TempParts& parts) {
+  if (!name.starts_with(kCopyTempPrefix)) return false;
+  name.remove_prefix(kCopyTempPrefix.size());
+  const std::size_t dash1 = name.find('-');
+  if (dash1 != kHostTagLength) return false;
+  const std::size_t dash2 = name.find('-', dash1 + 1);
+  if (dash2 == std::string_view::npos) return false;
+  parts.host = name.substr(0, dash1);
+  const std::string_view pid = name.substr(dash1 + 1, dash2 - dash1 - 1);
+  const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), parts.pid);
+  return IsHexDigits(parts.host) && error == std::errc() && end == pid.data() + pid.size() &&
+         parts.pid > 0 && IsHexDigits(name.substr(dash2 + 1));
+}
+
+}  // namespace
+
+bool IsCopyTempName(std::string_view name) {
+  TempParts parts;
+  return ParseTempName(name, parts);
+}
+
+std::string CopyTempHostTag() {
+  std::ifstream in("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  std::string tag;
+  if (in >> id) {
+    for (const char c : id) {
+      if (IsHexDigits(std::string_view(&c, 1))) tag += c;
+      if (tag.size() == kHostTagLength) return tag;
+    }
+  }
+  return std::string(kHostTagLength, '0');
+}
+
+CopyTempNamer::CopyTempNamer()
+    : host_(CopyTempHostTag()), pid_(static_cast<long>(::getpid())),
+      random_(std::random_device{}()) {}
+
+std::string CopyTempNamer::Next() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name(kCopyTempPrefix);
+  name += host_;
+  name += '-';
+  name += std::to_string(pid_);
+  name += '-';
+  std::uint64_t bits = random_();
+  for (int i = 0; i < 12; ++i, bits >>= 4) name += kHex[bits & 0xF];
+  return name;
+}
+
+bool IsStaleCopyTemp(std::string_view name, const struct stat& st, std::string_view host,
+                     long own_pid) {
+  TempParts parts;
+  if (!ParseTempName(name, parts)) return false;
+  if (parts.host == host) {
+    if (parts.pid == own_pid) return false;
+    return ::kill(static_cast<pid_t>(parts.pid), 0) != 0 && errno == ESRCH;
+  }
+  // A copy on another machine keeps changing its file while it runs.
+  return std::time(nullptr) - st.st_ctim.tv_sec > kForeignTempAge;
+}
+
+int RemoveStaleCopyTemps(int folder_fd, std::string_view host, long own_pid) {
+  // The folder is listed through a descriptor of its own: folder_fd's position stays as it is.
+  // The records are read straight from it, as the scan reads them.
+  const fs::UniqueFd list_fd(::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!list_fd) return 0;
+  std::vector<std::string> names;
+  alignas(dirent64) char buffer[8192];
+  for (ssize_t got; (got = ::getdents64(list_fd.Get(), buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      if (IsCopyTempName(entry->d_name)) names.emplace_back(entry->d_name);
+    }
+  }
+
+  int removed = 0;
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::fstatat(folder_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode) || !IsStaleCopyTemp(name, st, host, own_pid)) continue;
+    if (::unlinkat(folder_fd, name.c_str(), 0) == 0) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace kovalt
