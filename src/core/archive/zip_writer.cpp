@@ -422,6 +422,9 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
   }
   std::vector<ZipEntry> entries;
   if (ReadZipDirectory(source, entries) != ZipStatus::kOk) return ZipStatus::kCannotOpen;
+  // Kept entries of one name beyond the first (which readers find) are dropped: the rewritten
+  // archive holds each name once.
+  std::unordered_set<std::string> kept;
   for (const ZipEntry& entry : entries) {
     if (skip > 0) {
       --skip;
@@ -429,7 +432,10 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
     }
     const std::string key =
         entry.place.problem == NameProblem::kNone ? NameKey(entry.place) : std::string();
-    if (skip_replaced && !key.empty() && written_names_.contains(key)) continue;
+    if (skip_replaced && !key.empty() &&
+        (written_names_.contains(key) || !kept.insert(key).second)) {
+      continue;
+    }
     if (entry.stored_name.find('\0') != std::string::npos) {
       // minizip takes names as C strings: such an entry cannot be written again.
       note_ = "an entry with a NUL in its name was not copied";
