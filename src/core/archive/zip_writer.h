@@ -57,8 +57,9 @@ class CZipWriter {
   // Names the archive whose entries the writer keeps: when it closes, every entry of that
   // archive that no entry of this writer replaces (same decoded name) is copied after its
   // own entries, each name once (the first of it), and the bytes in front of that archive's
-  // first entry (a self-extractor's program) stay in front of the rewritten one. With required, an unreadable keep archive makes Close fail and the archive
-  // on disk stays as it was; without, the writer closes with its own entries only.
+  // first entry (a self-extractor's program) stay in front of the rewritten one. With
+  // required, an unreadable keep archive makes Close fail and the archive on disk stays as it
+  // was; without, the writer closes with its own entries only.
   void KeepEntriesOf(std::string keep_path, bool required);
 
   // Add: adds the file source_path as an entry named by the record's relative path (stored
