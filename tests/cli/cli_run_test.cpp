@@ -313,6 +313,42 @@ TEST_F(CliRunTest, ArchiveThatCannotBeReadStopsTheRunWithStatus3AndStaysAsItWas)
   EXPECT_EQ(test::ReadBytes(comp_.Path("a.txt")), "old");
 }
 
+// A comparison archive that is a symbolic link is read through it, but a run that would write
+// stops before anything is written: the rewritten archive would have replaced the link.
+TEST_F(CliRunTest, ComparisonArchiveThatIsALinkIsReadButNeverWrittenInItsPlace) {
+  base_.File("a.txt", kT, "a");
+  const std::string archive = test::BuildZip({{.name = "a.txt", .data = "zipped"}});
+  test::WriteBytes(files_.Path("real.zip"), archive);
+  const stdfs::path link = files_.Path("link.zip");
+  stdfs::create_symlink(files_.Path("real.zip"), link);
+  const std::vector<std::string> folders = {"--base", base_.Root().string(), "--compare",
+                                            link.string()};
+  const auto with = [&](std::vector<std::string> args) {
+    args.insert(args.begin() + 1, folders.begin(), folders.end());
+    return args;
+  };
+
+  const CliResult compare = RunCli(with({"compare", "--json"}));
+  EXPECT_EQ(compare.status, 0) << compare.err;
+  const std::optional<Json> list = test::JsonReader::Parse(compare.out);
+  ASSERT_TRUE(list) << compare.out;
+  const Json* row = Row(*list, "a.txt");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ((*row)["comp_size"].Int(), 6);  // the linked archive's entry
+
+  for (const char* command : {"sync", "delete"}) {
+    SCOPED_TRACE(command);
+    const CliResult result = RunCli(with({command, "--yes"}));
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_NE(result.err.find(link.string() + "はシンボリックリンクのため"), std::string::npos)
+        << result.err;
+    EXPECT_TRUE(stdfs::is_symlink(link));
+    EXPECT_EQ(test::ReadBytes(files_.Path("real.zip")), archive);
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(files_.Root()), stdfs::directory_iterator()),
+              2);
+  }
+}
+
 TEST_F(CliRunTest, WhatTheArchiveStepSaysGoesToStderrWithStatus1) {
   base_.File("a.txt", kT + 60, "new");
   comp_.File("a.txt", kT, "old");

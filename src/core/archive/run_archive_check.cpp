@@ -81,6 +81,10 @@ bool CheckRunArchives(CSyncParam& param) {
     const CChkString& entry = param.folders[i];
     if (entry.target_kind <= 0 || !IsZipKind(entry.target_kind)) continue;
     const std::string path(FolderOfSearchAddress(entry.address));
+    struct stat st {};
+    if (i > 0 && param.execute != 0 && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      return Refuse(param, kArchiveIsLinkFormat, path);
+    }
     bool missing = false;
     if (ReadableZip(path, missing)) continue;
     if (!missing) return Refuse(param, kArchiveUnreadableFormat, path);

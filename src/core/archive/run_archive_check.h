@@ -21,9 +21,15 @@ inline constexpr std::string_view kBackupArchiveUnreadableFormat =
 inline constexpr std::string_view kBackupFolderNotWritableFormat =
     "バックアップ先の%sに書き込めないため、処理を中止しました。ファイルは変更していません。";
 inline constexpr std::string_view kBaseArchiveMissingFormat = "%sのパスが見つかりません。";
+// A comparison archive that is a symbolic link: the rewritten archive would take the link's
+// place and the archive it points to would never get the run's files.
+inline constexpr std::string_view kArchiveIsLinkFormat =
+    "%sはシンボリックリンクのため、ZIP書庫に書き込めません。処理を中止しました。"
+    "ファイルは変更していません。";
 
 // Checks the ZIP folder entries of the connected run param (the base archive must exist; a
-// comparison archive may be missing, the run makes it) and, for a run that executes with
+// comparison archive may be missing, the run makes it; a run that executes refuses a
+// comparison archive that is a symbolic link) and, for a run that executes with
 // compressed backup in ZIP format, the backup archive of every comparison folder and of the
 // log file. Returns false after telling the user and logging the first one in the way.
 bool CheckRunArchives(CSyncParam& param);

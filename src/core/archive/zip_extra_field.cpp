@@ -15,6 +15,10 @@ std::uint32_t Le(std::string_view bytes, std::size_t at, std::size_t width) {
   return value;
 }
 
+// NTFS times count 100 ns ticks from 1601-01-01.
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+
 void PutLe(std::string& out, std::uint32_t value, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
 }
@@ -80,6 +84,25 @@ std::string TimestampExtraField(std::int64_t time) {
   return field;
 }
 
+std::string NtfsExtraField(std::int64_t time) {
+  constexpr std::int64_t kLast =
+      std::numeric_limits<std::int64_t>::max() / kTicksPerSecond - kSecondsFrom1601To1970;
+  if (time < -kSecondsFrom1601To1970 || time > kLast) return {};
+  const auto filetime = static_cast<std::uint64_t>(time + kSecondsFrom1601To1970) *
+                        static_cast<std::uint64_t>(kTicksPerSecond);
+  std::string field;
+  PutLe(field, kExtraNtfs, 2);
+  PutLe(field, 32, 2);
+  PutLe(field, 0, 4);   // reserved
+  PutLe(field, 1, 2);   // tag 1: the three times
+  PutLe(field, 24, 2);
+  for (int i = 0; i < 3; ++i) {
+    PutLe(field, static_cast<std::uint32_t>(filetime), 4);
+    PutLe(field, static_cast<std::uint32_t>(filetime >> 32), 4);
+  }
+  return field;
+}
+
 std::optional<std::int64_t> TimestampOfExtra(std::string_view extra) {
   const std::optional<std::string_view> data = FindExtraField(extra, kExtraTimestamp);
   if (!data || data->size() < 5 || (static_cast<unsigned char>((*data)[0]) & 1) == 0) {
@@ -102,14 +125,14 @@ std::optional<std::int64_t> NtfsTimeOfExtra(std::string_view extra) {
   if (!times || times->size() < 8) return std::nullopt;
   const std::uint64_t filetime =
       Le(*times, 0, 4) | static_cast<std::uint64_t>(Le(*times, 4, 4)) << 32;
-  constexpr std::uint64_t kTicksPerSecond = 10'000'000;
-  constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
-  return static_cast<std::int64_t>(filetime / kTicksPerSecond) - kSecondsFrom1601To1970;
+  return static_cast<std::int64_t>(filetime / static_cast<std::uint64_t>(kTicksPerSecond)) -
+         kSecondsFrom1601To1970;
 }
 
 std::optional<std::int64_t> ModificationTimeOfExtra(std::string_view extra) {
-  if (const auto stamp = TimestampOfExtra(extra)) return stamp;
-  return NtfsTimeOfExtra(extra);
+  // Other tools write the 32-bit timestamp wrapped or clamped for times past 2038.
+  if (const auto ntfs = NtfsTimeOfExtra(extra)) return ntfs;
+  return TimestampOfExtra(extra);
 }
 
 std::string UnicodePathExtraField(std::string_view stored_name, std::string_view utf8) {

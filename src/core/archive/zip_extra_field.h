@@ -38,6 +38,10 @@ void ApplyZip64Field(std::string_view extra, bool with_offset, Zip64Values& valu
 // when the time does not fit the field's signed 32 bits.
 std::string TimestampExtraField(std::int64_t time);
 
+// Returns an NTFS field holding the time as its modification, access and creation times, or an
+// empty text for a time before 1601. Written where the extended timestamp cannot hold a time.
+std::string NtfsExtraField(std::int64_t time);
+
 // Returns the modification time an extended timestamp field holds, if any.
 std::optional<std::int64_t> TimestampOfExtra(std::string_view extra);
 
@@ -45,8 +49,8 @@ std::optional<std::int64_t> TimestampOfExtra(std::string_view extra);
 // whole seconds since 1970, if any.
 std::optional<std::int64_t> NtfsTimeOfExtra(std::string_view extra);
 
-// Returns the modification time the extra fields hold: the extended timestamp, else the NTFS
-// field; nullopt when neither is there.
+// Returns the modification time the extra fields hold: the NTFS field (64 bits, exact for any
+// year), else the extended timestamp; nullopt when neither is there.
 std::optional<std::int64_t> ModificationTimeOfExtra(std::string_view extra);
 
 // Returns a Unicode Path field giving utf8 as the name of an entry stored as stored_name, or

@@ -176,6 +176,10 @@ bool ZipHandle::Open(const std::string& path, int append) {
 
 bool ZipHandle::Create(const std::string& path) { return Open(path, APPEND_STATUS_CREATE); }
 
+bool ZipHandle::CreateAfter(const std::string& path) {
+  return Open(path, APPEND_STATUS_CREATEAFTER);
+}
+
 bool ZipHandle::Append(const std::string& path) { return Open(path, APPEND_STATUS_ADDINZIP); }
 
 bool ZipHandle::WriteBetweenEntries(std::string_view bytes) {

@@ -74,6 +74,9 @@ class ZipHandle {
   // Creates a new, empty archive at path (an existing file is replaced). Returns whether it
   // was created.
   bool Create(const std::string& path);
+  // Opens the file at path to write a new archive after the bytes it holds (a self-extractor's
+  // program); the offsets stored count from the file's start. Returns whether it was opened.
+  bool CreateAfter(const std::string& path);
   // Opens the archive at path to add entries where its directory starts; the directory is
   // written again, after them, by Close. Returns whether minizip could read it so.
   bool Append(const std::string& path);

@@ -24,6 +24,7 @@ enum class ZipStatus : std::uint8_t {
   kCannotReadSource,  // the file to be added cannot be read
   kNameTooLong,       // more than 65,535 bytes
   kBackslashInName,   // a file name holding '\', which Windows tools would split
+  kNameNotUtf8,       // a name that would read back from a comparison archive as another
   kStopped,
 };
 
@@ -48,6 +49,8 @@ constexpr std::string_view ZipStatusText(ZipStatus status) {
     case ZipStatus::kNameTooLong: return "name longer than 65535 bytes";
     case ZipStatus::kBackslashInName:
       return "name holds a backslash, which Windows tools read as a folder separator";
+    case ZipStatus::kNameNotUtf8:
+      return "name is not UTF-8, and the archive would give it back as another name";
     case ZipStatus::kStopped: return "stopped";
   }
   return "";

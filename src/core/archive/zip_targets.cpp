@@ -34,6 +34,7 @@ CZipReader& ZipTargets::Reader(const std::string& archive_path) {
 
 void PrepareTargetWriter(CZipWriter& writer, const std::string& archive_path, int save_count) {
   writer.SetSaveCount(save_count);
+  writer.SetPairedNames(true);
   if (!IsRegularFile(archive_path)) {
     writer.Open(archive_path, CZipWriter::kCreate, false);
     return;

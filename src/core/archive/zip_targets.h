@@ -28,7 +28,7 @@ inline constexpr std::string_view kZipNoteLog = "ZIP archive note: ";
 // archive targets: an existing archive is first saved under its next "-sav%d" name (save_count
 // names in rotation) and rewritten with the new entries plus every old one they do not
 // replace; when no copy can be saved, the writer writes a "-new%d" archive that its Finish
-// merges into the target.
+// merges into the target. Names that are not UTF-8 are refused (CZipWriter::SetPairedNames).
 void PrepareTargetWriter(CZipWriter& writer, const std::string& archive_path, int save_count);
 
 class ZipTargets {

@@ -6,6 +6,7 @@
 
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "core/archive/zip_entry_name.h"
 #include "core/archive/zip_extra_field.h"
 #include "platform/fs/unique_fd.h"
+#include "platform/text/utf.h"
 
 namespace kovalt {
 namespace {
@@ -113,6 +115,14 @@ ZipStatus CopyRawEntry(const UnzipHandle& from, const ZipEntry& entry, ZipHandle
   return status;
 }
 
+// The extended timestamp holds times from 1901 to 2038; beyond, only the NTFS field keeps the
+// time exact (the DOS fields stop at 1980 and 2107). Archives of ordinary times stay as they
+// always were.
+std::string TimeExtraField(std::int64_t time) {
+  std::string field = TimestampExtraField(time);
+  return field.empty() ? NtfsExtraField(time) : field;
+}
+
 ZipStatus StatusOfNameProblem(NameProblem problem) {
   switch (problem) {
     case NameProblem::kTooLong: return ZipStatus::kNameTooLong;
@@ -162,6 +172,38 @@ bool IsRegularFile(const std::string& path, struct stat* state = nullptr) {
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (state != nullptr) *state = st;
   return true;
+}
+
+// The bytes in front of the first entry of the archive at path (a self-extractor's program,
+// or whatever `zip -A` was given): 0 when there are none or the archive cannot be read.
+std::uint64_t PrefixSize(const std::string& path) {
+  UnzipHandle archive;
+  std::vector<ZipEntry> entries;
+  if (!archive.Open(path) || ReadZipDirectory(archive, entries) != ZipStatus::kOk) return 0;
+  std::uint64_t first = archive.End().directory_offset;
+  for (const ZipEntry& entry : entries) first = std::min(first, entry.local_offset);
+  return archive.End().base + first;
+}
+
+// Writes the first size bytes of the file at from into the new file at to.
+bool CopyPrefix(const std::string& from, std::uint64_t size, const std::string& to) {
+  fs::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  fs::UniqueFd out(
+      ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!in || !out) return false;
+  std::string chunk;
+  for (std::uint64_t at = 0; at < size;) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - at, 1u << 20));
+    if (!ReadAt(in.Get(), at, want, chunk)) return false;
+    for (std::size_t done = 0; done < chunk.size();) {
+      const ssize_t n = ::write(out.Get(), chunk.data() + done, chunk.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    at += want;
+  }
+  return out.Close() == 0;
 }
 
 }  // namespace
@@ -214,7 +256,9 @@ bool CZipWriter::OpenNow() {
       OpenCopyOfOld(old.Fd())) {
     return true;
   }
-  if (!zip_.Create(temp_path_)) {
+  // A rewrite keeps what stood in front of the old archive's entries, byte for byte.
+  const std::string& old_archive = mode_ == kAdd && had_old_ ? old_path : keep_path_;
+  if (!CreateTemporary(old_archive.empty() ? 0 : PrefixSize(old_archive), old_archive)) {
     status_ = ZipStatus::kCannotWrite;
     return false;
   }
@@ -281,6 +325,15 @@ bool CZipWriter::OpenCopyOfOld(int old_fd) {
   copied_state_ = before;
   copied_ = true;
   return true;
+}
+
+bool CZipWriter::CreateTemporary(std::uint64_t prefix_size, const std::string& prefix_of) {
+  if (prefix_size == 0) return zip_.Create(temp_path_);
+  if (CopyPrefix(prefix_of, prefix_size, temp_path_) && zip_.CreateAfter(temp_path_)) {
+    return true;
+  }
+  ::unlink(temp_path_.c_str());
+  return false;
 }
 
 // Puts the finished temporary of add mode in place: over the old archive it holds a copy of,
@@ -369,6 +422,9 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
   }
   std::vector<ZipEntry> entries;
   if (ReadZipDirectory(source, entries) != ZipStatus::kOk) return ZipStatus::kCannotOpen;
+  // Kept entries of one name beyond the first (which readers find) are dropped: the rewritten
+  // archive holds each name once.
+  std::unordered_set<std::string> kept;
   for (const ZipEntry& entry : entries) {
     if (skip > 0) {
       --skip;
@@ -376,7 +432,10 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
     }
     const std::string key =
         entry.place.problem == NameProblem::kNone ? NameKey(entry.place) : std::string();
-    if (skip_replaced && !key.empty() && written_names_.contains(key)) continue;
+    if (skip_replaced && !key.empty() &&
+        (written_names_.contains(key) || !kept.insert(key).second)) {
+      continue;
+    }
     if (entry.stored_name.find('\0') != std::string::npos) {
       // minizip takes names as C strings: such an entry cannot be written again.
       note_ = "an entry with a NUL in its name was not copied";
@@ -390,13 +449,16 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
   return ZipStatus::kOk;
 }
 
+ZipStatus CZipWriter::NameStatus(const EncodedName& name) const {
+  if (name.problem != NameProblem::kNone) return StatusOfNameProblem(name.problem);
+  if (paired_names_ && !text::IsValidUtf8(name.text)) return ZipStatus::kNameNotUtf8;
+  return ZipStatus::kOk;
+}
+
 int CZipWriter::Add(std::string_view source_path, const CGather& record) {
-  status_ = ZipStatus::kOk;
   const EncodedName name = EncodeEntryName(record.relative_path, false);
-  if (name.problem != NameProblem::kNone) {
-    status_ = StatusOfNameProblem(name.problem);
-    return 0;
-  }
+  status_ = NameStatus(name);
+  if (status_ != ZipStatus::kOk) return 0;
   fs::UniqueFd in(::open(std::string(source_path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
   if (!in || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -407,7 +469,7 @@ int CZipWriter::Add(std::string_view source_path, const CGather& record) {
 
   zip_fileinfo file_info{};
   file_info.dosDate = DosDateTime(record.time);
-  const std::string extra = TimestampExtraField(record.time) + name.extra;
+  const std::string extra = TimeExtraField(record.time) + name.extra;
   const int zip64 = static_cast<std::uint64_t>(st.st_size) >= kZip64From;
   if (::zipOpenNewFileInZip4_64(zip_.Get(), name.bytes.c_str(), &file_info,
                                 extra.empty() ? nullptr : extra.data(),
@@ -440,17 +502,14 @@ int CZipWriter::Add(std::string_view source_path, const CGather& record) {
 }
 
 int CZipWriter::AddFolder(const CGather& record) {
-  status_ = ZipStatus::kOk;
   const EncodedName name = EncodeEntryName(record.relative_path, true);
-  if (name.problem != NameProblem::kNone) {
-    status_ = StatusOfNameProblem(name.problem);
-    return 0;
-  }
+  status_ = NameStatus(name);
+  if (status_ != ZipStatus::kOk) return 0;
   if (!OpenNow()) return 0;
   zip_fileinfo file_info{};
   file_info.dosDate = DosDateTime(record.time);
   file_info.external_fa = kDosDirectoryAttribute;
-  const std::string extra = TimestampExtraField(record.time) + name.extra;
+  const std::string extra = TimeExtraField(record.time) + name.extra;
   if (::zipOpenNewFileInZip4_64(zip_.Get(), name.bytes.c_str(), &file_info,
                                 extra.empty() ? nullptr : extra.data(),
                                 static_cast<uInt>(extra.size()),

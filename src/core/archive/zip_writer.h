@@ -27,6 +27,7 @@
 namespace kovalt {
 
 class ZipDeflater;
+struct EncodedName;
 
 class CZipWriter {
  public:
@@ -48,16 +49,24 @@ class CZipWriter {
   // The number of saved-copy names a damaged archive of add mode rotates through (MAX_ESCF).
   void SetSaveCount(int count) { save_count_ = count; }
 
+  // For an archive whose entries are paired by name with files when it is read back (a
+  // comparison archive): a name that is not UTF-8 is refused with kNameNotUtf8, as it would be
+  // read back decoded as CP932, never pair with its file, and be added again by every run.
+  void SetPairedNames(bool paired) { paired_names_ = paired; }
+
   // Names the archive whose entries the writer keeps: when it closes, every entry of that
   // archive that no entry of this writer replaces (same decoded name) is copied after its
-  // own entries. With required, an unreadable keep archive makes Close fail and the archive
-  // on disk stays as it was; without, the writer closes with its own entries only.
+  // own entries, each name once (the first of it), and the bytes in front of that archive's
+  // first entry (a self-extractor's program) stay in front of the rewritten one. With
+  // required, an unreadable keep archive makes Close fail and the archive on disk stays as it
+  // was; without, the writer closes with its own entries only.
   void KeepEntriesOf(std::string keep_path, bool required);
 
   // Add: adds the file source_path as an entry named by the record's relative path (stored
   // as EncodeEntryName says: CP932 where it can, else UTF-8 with bit 11; a name holding '\'
   // is refused with kBackslashInName) with the record's time (DOS fields in local time, and
-  // an extended timestamp). Returns 1 on success, 0 otherwise (LastStatus() tells why).
+  // an extended timestamp, or an NTFS time field for a time that does not fit it). Returns 1
+  // on success, 0 otherwise (LastStatus() tells why).
   int Add(std::string_view source_path, const CGather& record);
 
   // Adds a folder entry ("sub/") for a folder record. Returns 1 or 0.
@@ -106,8 +115,11 @@ class CZipWriter {
   const std::string& Note() const { return note_; }
 
  private:
+  ZipStatus NameStatus(const EncodedName& name) const;
   bool OpenNow();
   bool OpenCopyOfOld(int old_fd);
+  // Creates the temporary, beginning with the first prefix_size bytes of prefix_of.
+  bool CreateTemporary(std::uint64_t prefix_size, const std::string& prefix_of);
   bool PutAddedArchive();
   bool AddTemporaryByCopy(std::size_t skip);
   ZipStatus CopyAllEntries(const std::string& from, bool skip_replaced, bool mark_replaced,
@@ -116,6 +128,7 @@ class CZipWriter {
   std::string path_;
   int mode_ = kCreate;
   int save_count_ = 3;
+  bool paired_names_ = false;
   std::string keep_path_;
   bool keep_required_ = false;
   std::string merge_target_;

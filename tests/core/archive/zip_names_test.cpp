@@ -221,5 +221,43 @@ TEST_F(ZipNameRunTest, BackslashNameIsRefusedWithALogLineAndTheRestIsAdded) {
   EXPECT_EQ(read->front().name, "c.txt");
 }
 
+// A name that is not UTF-8 would be read back decoded as CP932 and never pair with its file:
+// it is refused like a '\' name, and a run after it has nothing more to add. An archive that
+// an earlier run filled with several entries of such a name is rewritten with each name once.
+TEST_F(ZipNameRunTest, NameThatIsNotUtf8IsRefusedAndTheArchiveConverges) {
+  const std::string latin1 = "caf\xE9.txt";
+  const std::string foreign = "\xFF\xFE";
+  test::TreeBuilder base;
+  base.File(latin1, kT, "l").File(foreign, kT, "f").File("c.txt", kT, "c");
+  const stdfs::path target = root_.Path("t.zip");
+  test::WriteBytes(target, test::BuildZip({{.name = latin1, .data = "1"},
+                                           {.name = latin1, .data = "2"},
+                                           {.name = "kept.txt", .data = "k"},
+                                           {.name = "kept.txt", .data = "k2"}}));
+  Folders(base.Root(), target);
+  Run(1);
+  for (const std::string& name : {latin1, foreign}) {
+    EXPECT_NE(param_.log_text.find(name + " (" +
+                                   std::string(ZipStatusText(ZipStatus::kNameNotUtf8))),
+              std::string::npos)
+        << param_.log_text;
+  }
+  EXPECT_EQ(test::RunTool({test::kUnzip, "-t", target.string()}).status, 0);
+  CZipReader read;
+  ASSERT_TRUE(read.Open(target.string()));
+  std::vector<std::string> stored;
+  for (const ZipEntry& entry : read.Entries()) stored.push_back(entry.stored_name);
+  EXPECT_EQ(stored, (std::vector<std::string>{"c.txt", latin1, "kept.txt"}));
+  ASSERT_EQ(read.Extract("kept.txt", root_.Path("x").string(), nullptr), 1);
+  EXPECT_EQ(test::ReadBytes(root_.Path("x/kept.txt")), "k");
+
+  // The next run refuses the same two rows again and writes nothing.
+  const std::string after = test::ReadBytes(target);
+  set_.doc.rows.clear();
+  param_.log_text.clear();
+  Run(1);
+  EXPECT_EQ(test::ReadBytes(target), after);
+}
+
 }  // namespace
 }  // namespace kovalt

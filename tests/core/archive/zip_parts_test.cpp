@@ -178,6 +178,15 @@ TEST(ExtraFields, TimestampRoundTripAndFieldListEdits) {
   EXPECT_EQ(WithoutExtraField(both, kExtraZip64), stamp);
   // A field whose length runs past the end is not read.
   EXPECT_FALSE(TimestampOfExtra(stamp.substr(0, stamp.size() - 1)).has_value());
+
+  // The NTFS field holds any year; beside a timestamp (which other tools wrap past 2038) it
+  // is the one read.
+  constexpr std::int64_t k2200 = 7258118400;
+  EXPECT_EQ(NtfsTimeOfExtra(NtfsExtraField(k2200)), k2200);
+  EXPECT_EQ(ModificationTimeOfExtra(TimestampExtraField(1704164645) + NtfsExtraField(k2200)),
+            k2200);
+  EXPECT_EQ(ModificationTimeOfExtra(stamp), 1704164645);
+  EXPECT_TRUE(NtfsExtraField(-11644473601).empty());  // before 1601
 }
 
 class RotatedSaveNameTest : public ::testing::Test {

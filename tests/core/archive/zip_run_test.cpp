@@ -136,5 +136,65 @@ TEST_F(ZipTargetRunTest, DeleteReportsArchiveRowsAsFailedAndLeavesTheArchive) {
   EXPECT_EQ(test::ReadBytes(root_.Path("c.zip")), before);
 }
 
+// What stands in front of a comparison archive's entries (a self-extractor's program, stored
+// offsets counted from after it or, once `zip -A` adjusted them, from the file's start) stays
+// byte for byte when a run rewrites the archive, which the real tools still read whole.
+TEST_F(ZipTargetRunTest, BytesBeforeTheFirstEntryStayWhenTheArchiveIsRewritten) {
+  test::TreeBuilder base;
+  base.File("a.txt", kT, "a");
+  std::string stub = "MZ";
+  for (int i = 0; i < 4000; ++i) stub.push_back(static_cast<char>(i * 7));
+  const std::string archive = test::BuildZip({{.name = "keep.txt", .data = "k"}});
+  const std::string empty_end = std::string("PK\x05\x06") + std::string(18, '\0');
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool adjust;
+    std::vector<std::pair<std::string, std::string>> entries;
+  } cases[] = {
+      {"stub before an archive", stub + archive, false, {{"a.txt", "a"}, {"keep.txt", "k"}}},
+      {"the same adjusted by zip -A", stub + archive, true, {{"a.txt", "a"}, {"keep.txt", "k"}}},
+      {"bytes before an empty end record", stub + empty_end, false, {{"a.txt", "a"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const stdfs::path target = root_.Path("sfx.zip");
+    test::WriteBytes(target, c.bytes);
+    if (c.adjust) {
+      ASSERT_EQ(test::RunTool({test::kZip, "-qA", target.string()}).status, 0);
+    }
+    Folders(base.Root(), target);
+    set_.doc.rows.clear();
+    ASSERT_EQ(Run(1), 0);
+    EXPECT_TRUE(released_);
+    const test::ToolResult unzip = test::RunTool({test::kUnzip, "-t", target.string()});
+    EXPECT_EQ(unzip.status, 0) << unzip.output;
+    EXPECT_EQ(test::ReadBytes(target).substr(0, stub.size()), stub);
+    auto entries = Entries(target);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, c.entries);
+    // Read back by Kovalt, the archive holds what the base holds.
+    set_.doc.rows.clear();
+    ASSERT_EQ(Run(0), 0);
+    ASSERT_NE(Row("a.txt"), nullptr);
+    EXPECT_EQ(Row("a.txt")->action_code, 2);
+    stdfs::remove(target);
+  }
+}
+
+// Files dated where the DOS fields and the 32-bit timestamp end keep their exact time in the
+// comparison archive: the next run finds them the same instead of copying them again.
+TEST_F(ZipTargetRunTest, TimesPast2038AndPast2107ConvergeAfterOneRun) {
+  test::TreeBuilder base;
+  base.File("y2040.txt", 2209075201, "odd second")  // 2040-01-01 00:00:01 UTC
+      .File("y2200.txt", 7258118400, "2200")
+      .File("now.txt", kT + 1, "ordinary");
+  Folders(base.Root(), root_.Path("t.zip"));
+  ASSERT_EQ(Run(1), 0);
+  set_.doc.rows.clear();
+  ASSERT_EQ(Run(0), 0);
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"now.txt 2", "y2040.txt 2", "y2200.txt 2"}));
+}
+
 }  // namespace
 }  // namespace kovalt

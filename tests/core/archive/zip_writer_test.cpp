@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "core/archive/archive_lock.h"
+#include "core/archive/dos_time.h"
 #include "core/archive/zip_bytes.h"
+#include "core/archive/zip_extra_field.h"
 #include "core/archive/zip_reader.h"
 #include "core/archive/zip_writer.h"
 #include "core/base/copy_temp_name.h"
@@ -122,6 +124,42 @@ TEST_F(ZipWriterTest, ArchivesPassUnzipAnd7zAndReadBackEqualWithJapaneseNames) {
   ASSERT_TRUE(reader.Open(Zip()));
   ASSERT_NE(reader.FindFile("a.txt"), nullptr);
   EXPECT_EQ(reader.FindFile("a.txt")->time, kT + 1);
+}
+
+// Times the 32-bit extended timestamp cannot hold come back exact from an NTFS field, written
+// only for them: an ordinary time's entry is what it always was.
+TEST_F(ZipWriterTest, TimesBeyondTheTimestampComeBackExactAndOnlyThoseGetTheNtfsField) {
+  const struct {
+    const char* what;
+    std::int64_t time;
+    std::int64_t read_back;
+    std::uint16_t field;  // the time field written, 0 for none
+  } cases[] = {
+      {"ordinary, odd second", kT + 1, kT + 1, kExtraTimestamp},
+      {"before 1970", -86399, -86399, kExtraTimestamp},
+      {"2040, odd second", 2209075201, 2209075201, kExtraNtfs},
+      {"2200", 7258118400, 7258118400, kExtraNtfs},
+      {"1800", -5364662400, -5364662400, kExtraNtfs},
+      {"before 1601: the DOS fields' first day", -12000000000, TimeOfDosDateTime(DosDateTime(0)),
+       0},
+  };
+  CZipWriter writer;
+  ASSERT_TRUE(writer.Open(Zip(), CZipWriter::kCreate, true));
+  src_.File("in", kT, "x");
+  for (const auto& c : cases) ASSERT_EQ(writer.Add(Src("in"), Record(c.what, c.time)), 1);
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(test::RunTool({test::kUnzip, "-t", Zip()}).status, 0);
+  CZipReader reader;
+  ASSERT_TRUE(reader.Open(Zip()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ZipEntry* entry = reader.FindFile(c.what);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->time, c.read_back);
+    EXPECT_EQ(FindExtraField(entry->extra, kExtraTimestamp).has_value(),
+              c.field == kExtraTimestamp);
+    EXPECT_EQ(FindExtraField(entry->extra, kExtraNtfs).has_value(), c.field == kExtraNtfs);
+  }
 }
 
 TEST_F(ZipWriterTest, SameNameTwiceInOneWriterGivesTwoEntries) {

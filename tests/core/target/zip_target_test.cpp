@@ -97,6 +97,8 @@ TEST_F(ZipTargetTest, WritesReachTheArchiveAtFinishAndNotWithoutIt) {
     EXPECT_EQ(target.Lookup("new.txt").Error().kind, TargetErrorKind::kNotFound);
     // A second write of a name would stand behind the first unread.
     EXPECT_EQ(target.OpenWrite("new.txt", {}).Error().kind, TargetErrorKind::kExists);
+    // Nor is a name that is not UTF-8 written: read back, it would be another name.
+    EXPECT_EQ(target.OpenWrite("caf\xE9.txt", {}).Error().kind, TargetErrorKind::kBadPath);
   }  // gone without Finish
   EXPECT_EQ(test::ReadBytes(path), before);
 

@@ -18,6 +18,7 @@ TargetErrorKind KindOfStatus(ZipStatus status) {
     case ZipStatus::kFolderEntry: return TargetErrorKind::kIsAFolder;
     case ZipStatus::kRefusedName:
     case ZipStatus::kBackslashInName:
+    case ZipStatus::kNameNotUtf8:
     case ZipStatus::kNameTooLong: return TargetErrorKind::kBadPath;
     case ZipStatus::kEncrypted:
     case ZipStatus::kUnsupportedMethod: return TargetErrorKind::kUnsupported;

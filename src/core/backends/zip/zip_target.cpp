@@ -12,6 +12,7 @@
 #include "core/backends/zip/zip_staged_writer.h"
 #include "core/rows/gather.h"
 #include "core/target/relative_path.h"
+#include "platform/text/utf.h"
 
 namespace kovalt {
 namespace {
@@ -147,6 +148,8 @@ TargetStatus ZipTarget::CheckNewName(std::string_view clean, bool folder) {
   if (name.problem != NameProblem::kNone) {
     return ZipError(StatusOfNameProblem(name.problem), clean);
   }
+  // Read back, the name would be decoded as CP932 and never pair with its file again.
+  if (!text::IsValidUtf8(name.text)) return ZipError(ZipStatus::kNameNotUtf8, clean);
   // The writer adds entries; a second one of a name would stand behind the first unread.
   if (written_.contains(std::string(clean)) || written_.contains(std::string(clean) + '/')) {
     return TargetLayerError(TargetErrorKind::kExists,
