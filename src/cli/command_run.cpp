@@ -6,6 +6,7 @@
 #include "cli/cli_environment.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/interrupt.h"
 #include "cli/list_output.h"
 #include "cli/run_session.h"
 #include "cli/set_source.h"
@@ -92,6 +93,9 @@ RunReport DeleteAfterSync(RunReport synced, SyncSet& set, const CliEnvironment& 
 }  // namespace
 
 int FolderRunCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+  // Held until the output is written: an interrupt after the run has ended must not cut the
+  // list of what it did (or make it look killed). Each run has its own guard inside this one.
+  InterruptGuard interrupts(InterruptedCalls::kRestart);
   const CliEnvironment env = LoadEnvironment();
   SetSource source = MakeCommandSet(o, env);
   if (!source.set) {

@@ -14,7 +14,8 @@ struct FolderArgument {
 
 // Returns the address for a typed folder: a local path made absolute against the working
 // directory, with "." and ".." resolved and no trailing separator (except the root); FTP,
-// LAN:// and share addresses as typed. An empty argument gives an error.
+// LAN:// and share addresses as typed. An empty or blank (white space only) argument gives an
+// error.
 FolderArgument MakeFolderAddress(std::string_view typed);
 
 }  // namespace kovalt::cli

@@ -23,11 +23,11 @@ sigset_t InterruptSignals() {
 
 }  // namespace
 
-InterruptGuard::InterruptGuard() {
+InterruptGuard::InterruptGuard(InterruptedCalls calls) {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a read waiting for an answer returns EINTR
+  action.sa_flags = calls == InterruptedCalls::kRestart ? SA_RESTART : 0;
   sigaction(SIGINT, &action, &old_int_);
   sigaction(SIGTERM, &action, &old_term_);
 }

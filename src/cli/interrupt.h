@@ -1,18 +1,24 @@
 // Ctrl+C during a run: the first interrupt asks the run to stop (as the stop command does),
-// the second makes the waiting process exit at once. The handler only counts interrupts in
-// the process's stop flag, which is a lock-free atomic.
+// the second makes the waiting process exit at once. Once the run has ended they are only
+// counted, so that the output of what it did is written whole. The handler only counts
+// interrupts in the process's stop flag, which is a lock-free atomic.
 #pragma once
 
 #include <csignal>
 
 namespace kovalt::cli {
 
-// Installs the interrupt handler for SIGINT and SIGTERM while it lives, without restarting
-// interrupted reads (so that a question on the terminal ends at Ctrl+C); restores the previous
+// What an interrupt does to a system call it lands in.
+enum class InterruptedCalls {
+  kEnd,      // a read waiting for an answer on the terminal returns, so the question ends
+  kRestart,  // the call goes on, so that writing the output is never cut short
+};
+
+// Installs the interrupt handler for SIGINT and SIGTERM while it lives; restores the previous
 // handlers when destroyed.
 class InterruptGuard {
  public:
-  InterruptGuard();
+  explicit InterruptGuard(InterruptedCalls calls = InterruptedCalls::kEnd);
   ~InterruptGuard();
   InterruptGuard(const InterruptGuard&) = delete;
   InterruptGuard& operator=(const InterruptGuard&) = delete;

@@ -8,6 +8,7 @@
 #include "cli/interrupt.h"
 #include "cli/terminal_text.h"
 #include "core/run/run_driver.h"
+#include "core/param/run_flags.h"
 
 namespace kovalt::cli {
 namespace {
@@ -40,6 +41,9 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
     default:
       return Ended(RunEnd::kNotStarted, std::string(kSystemErrorText));
   }
+  // An interrupt that came before this run (after the synchronise that an incremental delete
+  // follows, say) stops it before it starts.
+  if (g_bStop.load() != 0) return Ended(RunEnd::kStopped, "the run was stopped before its start");
   front_end.BeginRun(param);
   switch (run.Start(listing)) {
     case RunStartResult::kStarted:

@@ -36,7 +36,8 @@ struct RunReport {
 };
 
 // Runs a run of kind (compare, synchronise, delete check, incremental delete) over set and
-// waits for it. A second interrupt while it waits ends the process at once with status 3;
+// waits for it. An interrupt already counted stops it before it starts. A second interrupt
+// while it waits ends the process at once with status 3;
 // copies go through temporary files, so no destination is left half-written. Returns how the
 // run ended; the rows are in set.doc.rows. listing, when given, carries the folders' listing
 // from a synchronise (which leaves it there) to the incremental delete that follows (which

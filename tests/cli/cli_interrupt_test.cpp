@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "cli_process.h"
+#include "json_reader.h"
 #include "support/temp_home.h"
 #include "support/tree_builder.h"
 
@@ -68,6 +72,35 @@ TEST_F(CliInterruptTest, SecondCtrlCExitsAtOnce) {
   // the stop and leaves no half copy under the file's name.
   EXPECT_EQ(result.status, 3) << result.err;
   ExpectNoTornFile();
+}
+
+// Ctrl+C after the run has ended, while its list is still being written (held up here by a
+// reader that has not read yet), cuts nothing: the list comes whole and the status is the
+// run's.
+TEST(CliInterruptAfterRunTest, CtrlCWhileTheListIsWrittenCutsNothing) {
+  test::TempHome home;
+  test::TreeBuilder base, comp;
+  constexpr std::size_t kGone = 3000;  // rows enough to fill the pipe many times over
+  base.File("keep.txt");
+  comp.File("keep.txt");
+  for (std::size_t i = 0; i < kGone; ++i) comp.File("gone" + std::to_string(i) + ".txt");
+  test::CliProcess process({"delete", "--base", base.Root().string(), "--compare",
+                            comp.Root().string(), "--yes", "--json"});
+  ASSERT_TRUE(process.OutputStarted(60'000)) << "no list came";
+  // The writer is blocked on the full pipe by now; a second and third interrupt find it in a
+  // write that has written nothing yet.
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ::kill(process.Pid(), SIGINT);
+  }
+  const test::CliResult result = process.Wait();
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::optional<test::Json> list = test::JsonReader::Parse(result.out);
+  ASSERT_TRUE(list) << result.out.substr(result.out.size() - std::min<std::size_t>(
+                                                                   result.out.size(), 300));
+  EXPECT_EQ((*list)["rows"].items.size(), kGone);
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(comp.Root()), stdfs::directory_iterator()),
+            1);
 }
 
 }  // namespace

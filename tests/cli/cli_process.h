@@ -103,6 +103,13 @@ class CliProcess {
 
   pid_t Pid() const { return pid_; }
 
+  // Waits up to timeout_ms for the first output on standard output, without reading it;
+  // returns whether some came.
+  bool OutputStarted(int timeout_ms) {
+    pollfd fd{out_fd_, POLLIN, 0};
+    return ::poll(&fd, 1, timeout_ms) > 0 && (fd.revents & POLLIN) != 0;
+  }
+
   // Reads the output until both pipes close, then reaps the process.
   CliResult Wait() {
     CliResult result;

@@ -24,16 +24,18 @@ constexpr std::int64_t kT = test::TreeBuilder::kDefaultTime;
 
 struct AddressCase {
   const char* name;
-  // The address with "@" standing for the server name, "%" for the work folder.
+  // The address with "$" standing for the server name, "%" for the work folder.
   const char* address;
   // What the message must hold, same placeholders.
   const char* named;
+  // What no output may hold.
+  const char* hidden = nullptr;
 };
 
 void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.name; }
 
 std::string Expand(std::string text, const std::string& server, const std::string& folder) {
-  for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, server);
+  for (std::size_t at; (at = text.find('$')) != std::string::npos;) text.replace(at, 1, server);
   for (std::size_t at; (at = text.find('%')) != std::string::npos;) text.replace(at, 1, folder);
   return text;
 }
@@ -70,6 +72,11 @@ TEST_P(CliRemoteAddressTest, RunStopsAtConnectionAndMakesNothing) {
                      launch);
     EXPECT_EQ(result.status, 3) << result.err;
     EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("まだ対応していません"), std::string::npos) << result.err;
+    if (GetParam().hidden != nullptr) {
+      EXPECT_EQ((result.out + result.err).find(GetParam().hidden), std::string::npos)
+          << result.err;
+    }
     EXPECT_FALSE(stdfs::exists("/" + server_));
     EXPECT_EQ(test::SnapshotDiff(work_before, test::Snapshot(work_.Root())), "");
     EXPECT_EQ(test::SnapshotDiff(local_before, test::Snapshot(local_.Root())), "");
@@ -77,14 +84,17 @@ TEST_P(CliRemoteAddressTest, RunStopsAtConnectionAndMakesNothing) {
 }
 
 const AddressCase kAddressCases[] = {
-    {"SharePath", "//@/share/dir", "@"},
-    {"BackslashSharePath", "\\\\@\\share\\dir", "@"},
-    {"SmbAddress", "smb://@/share/dir", "@"},
+    {"SharePath", "//$/share/dir", "$"},
+    {"BackslashSharePath", "\\\\$\\share\\dir", "$"},
+    {"SmbAddress", "smb://$/share/dir", "$"},
     {"CabFile", "%/set.cab", "set.cab"},
     {"LzhFile", "%/set.lzh", "set.lzh"},
-    {"LanProfile", "LAN://<@>", "LAN://<@>"},
-    {"FtpAddress", "ftp://@/dir", "不正な接続先を指定しました。"},
-    {"FtpProfile", "ftps://<@>", "不正な接続先を指定しました。"},
+    {"LanProfile", "LAN://<$>", "LAN://<$>"},
+    {"FtpAddress", "ftp://$/dir", "ftp://$/dir"},
+    {"FtpsAddress", "ftps://$/dir", "ftps://$/dir"},
+    {"FtpWithPassword", "ftp://user:secret@127.0.0.1:1/dir", "ftp://user:****@127.0.0.1:1/dir",
+     "secret"},
+    {"FtpProfile", "ftps://<$>", "ftps://<$>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Addresses, CliRemoteAddressTest, ::testing::ValuesIn(kAddressCases),

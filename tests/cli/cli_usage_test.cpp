@@ -50,6 +50,11 @@ TEST(CliUsageTest, WrongCommandLinesExitWith2AndSayWhatIsWrong) {
       {with_folders("compare", {"--ext-only", ",,"}), "needs at least one entry"},
       {with_folders("compare", {"--unchecked", "B"}), "comparison folder, A to A"},
       {with_folders("compare", {"--backup-location", "3"}), "takes 0, 1 or 2"},
+      // A blank folder would be made absolute as a folder named " " in the working folder.
+      {{"compare", "--base", "/tmp", "--compare", ""}, "--compare: an empty folder name"},
+      {{"compare", "--base", "/tmp", "--compare", " "}, "--compare: a blank folder name"},
+      {{"compare", "--base", " \t", "--compare", "/tmp"}, "--base: a blank folder name"},
+      {{"compare", "--base", "/tmp", "--compare", "\u3000"}, "--compare: a blank folder name"},
   };
   for (const UsageCase& c : cases) {
     const test::CliResult result = RunCli(c.args);

@@ -23,6 +23,10 @@ TargetError FakeError(TargetErrorKind kind, std::string_view text, std::string_v
   return {kind, "fake", static_cast<int>(kind), std::string(text), std::string(path)};
 }
 
+TargetError RemovalRefused(std::string_view path) {
+  return {TargetErrorKind::kNoPermission, "fake", EACCES, "removal refused", std::string(path)};
+}
+
 class FakeReader final : public TargetReader {
  public:
   FakeReader(FakeTarget& target, std::string data, std::string path)
@@ -96,6 +100,8 @@ std::optional<FakeSettings> ParseFakeAddress(std::string_view address) {
     std::int64_t number = 0;
     if (key == "case") {
       settings.fold_case = value == "fold";
+    } else if (key == "fail_remove" && value.empty()) {
+      settings.fail_remove = true;
     } else if (key == "precision" && ReadNumber(value, number)) {
       settings.precision = static_cast<int>(number);
     } else if (key == "fail_after" && ReadNumber(value, number)) {
@@ -267,6 +273,7 @@ TargetStatus FakeTarget::MakeFolder(std::string_view path) {
 TargetStatus FakeTarget::RemoveFile(std::string_view path) {
   TargetResult<std::string> clean = Begin(path);
   if (!clean) return std::move(clean).Error();
+  if (settings_.fail_remove) return RemovalRefused(*clean);
   const FakeNode* node = clean->empty() ? nullptr : Find(*clean);
   if (node == nullptr) return FakeError(TargetErrorKind::kNotFound, "no such entry", *clean);
   if (node->type == TargetEntryType::kFolder) {
@@ -279,6 +286,7 @@ TargetStatus FakeTarget::RemoveFile(std::string_view path) {
 TargetStatus FakeTarget::RemoveFolder(std::string_view path) {
   TargetResult<std::string> clean = Begin(path);
   if (!clean) return std::move(clean).Error();
+  if (settings_.fail_remove) return RemovalRefused(*clean);
   if (clean->empty()) return FakeError(TargetErrorKind::kBadPath, "the root", *clean);
   const FakeNode* node = Find(*clean);
   if (node == nullptr) return FakeError(TargetErrorKind::kNotFound, "no such entry", *clean);

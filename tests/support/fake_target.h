@@ -1,10 +1,13 @@
 // Test support: an in-memory folder target. Its address sets how it behaves, so that a test
-// names the place it needs: "fake://<name>?precision=2&case=fold&fail_after=5&chunk=4"
+// names the place it needs:
+// "fake://<name>?precision=2&case=fold&fail_after=5&chunk=4&fail_remove"
 //   precision   the step of the times it keeps, in seconds (times are cut down to it)
 //   case=fold   names are told apart without regard to letter case
 //   fail_after  every operation after the first N (reads and writes of readers and writers
 //               counted one by one) fails with an error of source "fake"
 //   chunk       a reader gives at most this many bytes per Read
+//   fail_remove every removal of a file or folder is refused (as a folder without write
+//               permission refuses it), while everything else goes on working
 // The entries live in a FakeStore that outlives the targets opened on it, so a target opened
 // again sees what an earlier one wrote.
 #pragma once
@@ -25,6 +28,7 @@ struct FakeSettings {
   bool fold_case = false;
   std::int64_t fail_after = -1;  // -1: never
   std::size_t chunk = 0;         // 0: whatever the caller's buffer holds
+  bool fail_remove = false;
 };
 
 // Returns the settings an address gives, or nullopt when it is no fake address.

@@ -16,9 +16,12 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::unique_ptr<FolderTarget> Refusing(const TargetAddress& address, TargetKind kind,
-                                       std::string refusal) {
-  return std::make_unique<RefusingTarget>(address.text, kind, std::move(refusal));
+// The refusing back end for a kind of target not built yet; it names the address, without
+// the password an FTP address may hold, since what it says is shown and logged.
+std::unique_ptr<FolderTarget> Refusing(const TargetAddress& address, TargetKind kind) {
+  std::string shown = AddressWithoutPassword(address.text);
+  std::string refusal = FilledMessage(kNoBackEndFormat, shown);
+  return std::make_unique<RefusingTarget>(std::move(shown), kind, std::move(refusal));
 }
 
 TargetResult<std::unique_ptr<FolderTarget>> OpenLocalFolder(const TargetAddress& address,
@@ -41,11 +44,11 @@ TargetResult<std::unique_ptr<FolderTarget>> OpenFolderTarget(const TargetAddress
   switch (address.form) {
     case AddressForm::kFtp:
     case AddressForm::kFtpProfile:
-      return Refusing(address, kind, std::string(kBadTargetMessage));
     case AddressForm::kShare:
     case AddressForm::kLanProfile:
-      // Read as local paths they would be created on the local disk.
-      return Refusing(address, kind, FilledMessage(kNoBackEndFormat, address.text));
+      // Not reachable in this build. Read as local paths they would be created on the local
+      // disk.
+      return Refusing(address, kind);
     case AddressForm::kEmpty:
     case AddressForm::kUnknown:
       return TargetLayerError(TargetErrorKind::kBadPath, kBadTargetMessage, address.text);
@@ -69,8 +72,7 @@ TargetResult<std::unique_ptr<FolderTarget>> OpenFolderTarget(const TargetAddress
     case ArchiveFormat::kCab:
       // Listed as empty folders they would make every entry look missing, or every entry of
       // the other side a delete target.
-      return Refusing(address, {Transport::kLocal, archive},
-                      FilledMessage(kNoBackEndFormat, address.text));
+      return Refusing(address, {Transport::kLocal, archive});
   }
   return TargetLayerError(TargetErrorKind::kBadPath, kBadTargetMessage, address.text);
 }

@@ -1,6 +1,7 @@
 #include "core/run/delete_thread.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -30,6 +31,13 @@ std::string Format(std::string_view pattern, std::string_view value) {
   std::string text(pattern);
   if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
   return text;
+}
+
+// What the back end said of a failed removal, for the row's log line: its text and code, with
+// the path it concerns when that is not the entry itself (a folder on the way).
+std::string ReasonText(TargetError error, std::string_view relative_path) {
+  if (error.path == WithoutLeadingSeparator(relative_path)) error.path.clear();
+  return error.Describe();
 }
 
 class Deleter {
@@ -66,17 +74,26 @@ class Deleter {
       p_.backup->BackupToCompressFile(base_folder, m, comp_folder, relative, p_);
     }
     OutcomeCode outcome;
+    std::optional<TargetError> reason;
     if (entry.folder != 0 && pass == 0) return kOutcomeCodeSkipped;
     if (entry.folder != 0 && p_.confirm && p_.subfolder_delete_check && p_.front_end &&
         AskInRun(p_, Format(kSubfolderDeleteQuestion, shown_path), "",
                  QuestionButtons::kYesNo, QuestionIcon::kQuestion) == Answer::kNo) {
       outcome = kOutcomeCodeCancelled;
     } else {
-      outcome = static_cast<OutcomeCode>(RemoveTargetEntry(comp_folder, m, entry, p_));
+      outcome =
+          static_cast<OutcomeCode>(RemoveTargetEntry(comp_folder, m, entry, p_, &reason));
     }
     ApplyDeleteOutcome(row, outcome);
     const std::string_view text = DeleteOutcomeText(outcome);
-    if (outcome >= kOutcomeCodeFailed) LogLine(p_.log_text, line + std::string(text));
+    if (outcome >= kOutcomeCodeFailed) {
+      line += text;
+      if (outcome == kOutcomeCodeFailed && reason) {
+        line += ' ';
+        line += ReasonText(*std::move(reason), entry.relative_path);
+      }
+      LogLine(p_.log_text, line);
+    }
     if (p_.front_end) p_.front_end->ShowStatus(text);
     return outcome;
   }

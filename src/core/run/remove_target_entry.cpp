@@ -16,10 +16,16 @@
 namespace kovalt {
 namespace {
 
+int Failed(std::optional<TargetError>* reason, TargetError error) {
+  if (reason != nullptr) *reason = std::move(error);
+  return kOutcomeCodeFailed;
+}
+
 // The target of comparison folder folder_index: the run's, or for callers without one, the
 // folder the address names, opened for this call into owned.
 FolderTarget* TargetOfFolder(std::string_view folder, int folder_index, CSyncParam& param,
-                             std::unique_ptr<FolderTarget>& owned) {
+                             std::unique_ptr<FolderTarget>& owned,
+                             std::optional<TargetError>* reason) {
   if (const ConnectedTarget* connected = ConnectedTargetOf(param, folder_index)) {
     return connected->target.get();
   }
@@ -30,7 +36,10 @@ FolderTarget* TargetOfFolder(std::string_view folder, int folder_index, CSyncPar
   }
   TargetAddress address = ParseAddress(TargetFolderPath(folder));
   TargetResult<std::unique_ptr<FolderTarget>> opened = OpenFolderTarget(address, options);
-  if (!opened) return nullptr;
+  if (!opened) {
+    Failed(reason, std::move(opened).Error());
+    return nullptr;
+  }
   owned = std::move(*opened);
   return owned.get();
 }
@@ -38,9 +47,9 @@ FolderTarget* TargetOfFolder(std::string_view folder, int folder_index, CSyncPar
 }  // namespace
 
 int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& entry,
-                      CSyncParam& param) {
+                      CSyncParam& param, std::optional<TargetError>* reason) {
   std::unique_ptr<FolderTarget> owned;
-  FolderTarget* target = TargetOfFolder(folder, folder_index, param, owned);
+  FolderTarget* target = TargetOfFolder(folder, folder_index, param, owned, reason);
   if (target == nullptr) return kOutcomeCodeFailed;
   // Deleting inside an archive would rewrite it for each row; the row says it failed instead.
   if (!target->Traits().Has(TargetAbility::kRemove)) {
@@ -51,11 +60,16 @@ int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& 
   std::string_view path = entry.relative_path;
   if (!path.empty() && path.front() == kPathSeparator) path.remove_prefix(1);
   if (path.empty()) return kOutcomeCodeFailed;
-  if (entry.folder != 0) return target->RemoveFolder(path) ? kOutcomeCodeDone : kOutcomeCodeFailed;
+  if (entry.folder != 0) {
+    TargetStatus removed = target->RemoveFolder(path);
+    return removed ? kOutcomeCodeDone : Failed(reason, std::move(removed).Error());
+  }
 
   const TargetResult<TargetEntry> present = target->Lookup(path);
   // A folder on the way that is missing, or is a link, leads nowhere.
-  if (!present && present.Error().kind != TargetErrorKind::kNotFound) return kOutcomeCodeFailed;
+  if (!present && present.Error().kind != TargetErrorKind::kNotFound) {
+    return Failed(reason, present.Error());
+  }
   // A file changed since the scan is someone's newer work: it stays.
   const std::string shown_path = LogPath(folder, entry.relative_path);
   if (present && ChangedSinceScan(*present, shown_path, entry, param)) {
@@ -71,7 +85,11 @@ int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& 
       return kOutcomeCodeSkipped;
     }
   }
-  return target->RemoveFile(path) ? kOutcomeCodeDone : kOutcomeCodeFailed;
+  TargetStatus removed = target->RemoveFile(path);
+  if (removed) return kOutcomeCodeDone;
+  // The file stays, and so does its protection.
+  if (attributes == 1) RestoreReadOnlyOn(*target, path, *present);
+  return Failed(reason, std::move(removed).Error());
 }
 
 }  // namespace kovalt

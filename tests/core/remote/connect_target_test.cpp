@@ -106,7 +106,9 @@ TEST_F(ConnectTargetTest, TargetsWithoutABackEndStopTheRunNamingTheAddress) {
   for (const std::string& address :
        {root + "/old.LZH", root + "/src.c", root + "/new.cab", std::string("//server/share/dir"),
         std::string("//server/share/set.zip"), std::string("\\\\server\\share\\dir"),
-        std::string("smb://server/share/dir"), std::string("LAN://<office>")}) {
+        std::string("smb://server/share/dir"), std::string("LAN://<office>"),
+        std::string("ftp://host/dir"), std::string("ftps://host/dir"),
+        std::string("ftp://<site>")}) {
     front_end.questions.clear();
     EXPECT_EQ(Connect(address, 1), -1) << address;
     ASSERT_EQ(front_end.questions.size(), 1u) << address;
@@ -117,7 +119,7 @@ TEST_F(ConnectTargetTest, TargetsWithoutABackEndStopTheRunNamingTheAddress) {
 
 TEST_F(ConnectTargetTest, UnusableAddressesAreRefusedWithMessage132) {
   for (const std::string address :
-       {"ftp://host/dir", "ftps://host/dir", "ftp://<site>", "", "relative/dir"}) {
+       {"", "relative/dir"}) {
     front_end.questions.clear();
     EXPECT_EQ(Connect(address), -1) << address;
     EXPECT_EQ(entry_.address, address);

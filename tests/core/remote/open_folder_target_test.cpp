@@ -59,12 +59,22 @@ TEST(OpenFolderTargetTest, AddressesNamingNoPlaceAreRefused) {
 }
 
 TEST(OpenFolderTargetTest, RefusalsNameTheAddressAndWhatIsMissing) {
-  for (const std::string address : {"//server/share/dir", "\\\\server\\share", "LAN://<office>"}) {
+  for (const std::string address : {"//server/share/dir", "\\\\server\\share", "LAN://<office>",
+                                    "ftp://host/dir", "ftps://host/dir", "ftp://<site>"}) {
     auto target = OpenFolderTarget(ParseAddress(address), {});
     ASSERT_TRUE(target);
     EXPECT_EQ((*target)->List("").Error().text, FilledMessage(kNoBackEndFormat, address));
   }
   EXPECT_FALSE(stdfs::exists("/server"));
+}
+
+// What the refusal says is shown and logged: an FTP password is never in it.
+TEST(OpenFolderTargetTest, AnFtpRefusalHidesThePassword) {
+  auto target = OpenFolderTarget(ParseAddress("ftp://user:secret@127.0.0.1:1/dir"), {});
+  ASSERT_TRUE(target);
+  const TargetError refused = (*target)->Lookup("sub").Error();
+  EXPECT_EQ(refused.text, FilledMessage(kNoBackEndFormat, "ftp://user:****@127.0.0.1:1/dir"));
+  EXPECT_EQ(refused.Describe().find("secret"), std::string::npos) << refused.Describe();
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/base/copy_temp_name.h"
 #include "core/run/compare_thread.h"
@@ -115,6 +117,11 @@ TEST_F(DeleteThreadTest, NoToTheSubfolderQuestionKeepsTheFolderWithoutALogLine) 
   EXPECT_EQ(Row("/old/x")->action_text, "キャンセルされました。");
   EXPECT_EQ(Row("old")->action_text, "削除失敗。");
   EXPECT_EQ(param_.log_text.find("/old/x[") , std::string::npos);
+  // The failure's log line gives the file system's reason.
+  EXPECT_NE(param_.log_text.find("削除失敗。 " + std::generic_category().message(ENOTEMPTY) +
+                                 " (errno " + std::to_string(ENOTEMPTY) + ")"),
+            std::string::npos)
+      << param_.log_text;
   EXPECT_EQ(front_end_.QuestionTexts()[0],
             comp_.Path("old/x").string() + " のサブフォルダを削除しますか？");
 }

@@ -3,6 +3,7 @@
 // decide what a run does, as they would for any back end.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 
 #include "core/run/compare_thread.h"
 #include "core/run/delete_thread.h"
+#include "core/param/dest_attributes.h"
 #include "support/fake_target.h"
 #include "support/run_fixture.h"
 #include "support/tree_builder.h"
@@ -172,6 +174,32 @@ TEST_F(TargetRunTest, IncrementalDeleteRemovesThroughTheTarget) {
   ASSERT_NE(Node("keep.txt"), nullptr);
   for (const CResultRow& row : set_.doc.rows) {
     EXPECT_EQ(row.action_text, "削除完了。") << row.relative_path.String();
+  }
+}
+
+// A removal the back end refuses leaves a read-only file read-only, whether its attribute was
+// cleared at once or after the question, and the row's log line gives the back end's reason.
+TEST_F(TargetRunTest, ARefusedRemovalKeepsTheFileReadOnlyAndSaysWhy) {
+  base_.File("keep.txt", kOdd, "k");
+  Use("fake://stick?fail_remove");
+  for (const int handling : {kAttributeOverwrite, kAttributeAsk}) {
+    SCOPED_TRACE(handling);
+    store_->nodes["keep.txt"] = {"keep.txt", TargetEntryType::kFile, "k", {kOdd, 0}};
+    store_->nodes["gone.txt"] = {"gone.txt", TargetEntryType::kFile, "g", {kOdd, 0}, 0444};
+    settings_.ATTRIBUTE = handling;
+    front_end_.answers = {Answer::kOk};
+    set_.doc.rows.clear();
+    param_.log_text.clear();
+    ASSERT_EQ(Delete(1), 0);
+    EXPECT_EQ(front_end_.answers.empty(), handling == kAttributeAsk);
+    ASSERT_NE(Node("gone.txt"), nullptr);
+    EXPECT_EQ(Node("gone.txt")->permissions, 0444u);
+    ASSERT_NE(Row("gone.txt"), nullptr);
+    EXPECT_EQ(Row("gone.txt")->action_text, "削除失敗。");
+    EXPECT_NE(param_.log_text.find("には存在していません。削除失敗。 removal refused (fake " +
+                                   std::to_string(EACCES) + ")"),
+              std::string::npos)
+        << param_.log_text;
   }
 }
 
