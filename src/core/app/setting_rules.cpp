@@ -7,12 +7,17 @@
 
 #include "core/app/environment_sheet.h"
 #include "core/remote/ascii_extensions.h"
+#include "core/rows/hash_limits.h"
 #include "core/settings/data_folder.h"
 #include "core/settings/settings_stores.h"
 #include "platform/text/utf.h"
 
 namespace kovalt {
 namespace {
+
+// The highest index of each hash-limit drop-down.
+constexpr int kLastLocalHashLimit = static_cast<int>(kLocalHashLimitCount) - 1;
+constexpr int kLastFtpHashLimit = static_cast<int>(kFtpHashLimitCount) - 1;
 
 using K = ValueKind;
 
@@ -60,13 +65,13 @@ constexpr std::array kRules{
                 "kept with the comparison settings and written back by them"},
     SettingRule{"synchro", "bIsSumCheck", K::kFlag, 0, 1,
                 "1: files larger than IOVERSIZE are not hashed (比較方法の設定)"},
-    SettingRule{"synchro", "IOVERSIZE", K::kRange, 0, 5,
+    SettingRule{"synchro", "IOVERSIZE", K::kRange, 0, kLastLocalHashLimit,
                 "hash size limit of local folders: 0 1K, 1 10K, 2 50K, 3 100K, 4 200K, 5 500K"},
     SettingRule{"synchro", "ICMPFTP", K::kRange, 0, 3,
                 "comparison of FTP folders, as ICMP (FTP接続での比較方法の設定)"},
     SettingRule{"synchro", "bIsSumCheckFTP", K::kFlag, 0, 1,
                 "1: FTP files larger than IOVERSIZEFTP are not hashed"},
-    SettingRule{"synchro", "IOVERSIZEFTP", K::kRange, 0, 6,
+    SettingRule{"synchro", "IOVERSIZEFTP", K::kRange, 0, kLastFtpHashLimit,
                 "hash size limit of FTP folders: as IOVERSIZE, and 6 1M"},
     SettingRule{"synchro", "ThinkCharLarge", K::kFlag, 0, 1,
                 "1: FTP file names are compared with regard to case"},
