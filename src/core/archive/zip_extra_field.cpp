@@ -130,9 +130,20 @@ std::optional<std::int64_t> NtfsTimeOfExtra(std::string_view extra) {
 }
 
 std::optional<std::int64_t> ModificationTimeOfExtra(std::string_view extra) {
-  // Other tools write the 32-bit timestamp wrapped or clamped for times past 2038.
-  if (const auto ntfs = NtfsTimeOfExtra(extra)) return ntfs;
-  return TimestampOfExtra(extra);
+  std::optional<std::int64_t> ntfs = NtfsTimeOfExtra(extra);
+  if (ntfs && *ntfs == -kSecondsFrom1601To1970) ntfs.reset();  // a FILETIME of 0 is unset
+  const std::optional<std::int64_t> stamp = TimestampOfExtra(extra);
+  if (!stamp) return ntfs;
+  if (!ntfs) return stamp;
+  // Both fields: the NTFS time counts only where the 32-bit timestamp could not hold it and
+  // holds it wrapped (as other tools write times past 2038) or clamped; anywhere else the two
+  // disagree and the timestamp, which most tools write and read, wins.
+  constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+  if (*ntfs >= kLow && *ntfs <= kHigh) return stamp;
+  const bool wrapped = static_cast<std::uint32_t>(*ntfs) == static_cast<std::uint32_t>(*stamp);
+  const bool clamped = *stamp == kLow || *stamp == kHigh;
+  return wrapped || clamped ? ntfs : stamp;
 }
 
 std::string UnicodePathExtraField(std::string_view stored_name, std::string_view utf8) {

@@ -49,8 +49,9 @@ std::optional<std::int64_t> TimestampOfExtra(std::string_view extra);
 // whole seconds since 1970, if any.
 std::optional<std::int64_t> NtfsTimeOfExtra(std::string_view extra);
 
-// Returns the modification time the extra fields hold: the NTFS field (64 bits, exact for any
-// year), else the extended timestamp; nullopt when neither is there.
+// Returns the modification time the extra fields hold: the extended timestamp, or the NTFS
+// field (64 bits, exact for any year) where there is no timestamp or the timestamp could not
+// hold the NTFS time; nullopt when neither is there (an NTFS time of 0 counts as none).
 std::optional<std::int64_t> ModificationTimeOfExtra(std::string_view extra);
 
 // Returns a Unicode Path field giving utf8 as the name of an entry stored as stored_name, or

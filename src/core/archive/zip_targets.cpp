@@ -39,11 +39,14 @@ void PrepareTargetWriter(CZipWriter& writer, const std::string& archive_path, in
     writer.Open(archive_path, CZipWriter::kCreate, false);
     return;
   }
+  struct stat copied_from {};
+  const bool stated = ::lstat(archive_path.c_str(), &copied_from) == 0;
   const std::string saved = RotatedSaveName(archive_path, kSavePattern, save_count);
   if (CopyWholeFile(archive_path, saved)) {
     writer.Open(archive_path, CZipWriter::kCreate, false);
     // The saved copy holds every old entry: the rewrite goes on without those it cannot read.
     writer.KeepEntriesOf(saved, false);
+    if (stated) writer.KeepLaterArchiveThan(copied_from);
   } else {
     writer.Open(RotatedSaveName(archive_path, kNewPattern, kNewNameCount), CZipWriter::kCreate,
                 false);

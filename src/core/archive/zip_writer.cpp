@@ -22,6 +22,7 @@
 #include "core/archive/zip_entry_data.h"
 #include "core/archive/zip_entry_name.h"
 #include "core/archive/zip_extra_field.h"
+#include "core/base/path_join.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/text/utf.h"
 
@@ -422,9 +423,6 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
   }
   std::vector<ZipEntry> entries;
   if (ReadZipDirectory(source, entries) != ZipStatus::kOk) return ZipStatus::kCannotOpen;
-  // Kept entries of one name beyond the first (which readers find) are dropped: the rewritten
-  // archive holds each name once.
-  std::unordered_set<std::string> kept;
   for (const ZipEntry& entry : entries) {
     if (skip > 0) {
       --skip;
@@ -432,10 +430,9 @@ ZipStatus CZipWriter::CopyAllEntries(const std::string& from, bool skip_replaced
     }
     const std::string key =
         entry.place.problem == NameProblem::kNone ? NameKey(entry.place) : std::string();
-    if (skip_replaced && !key.empty() &&
-        (written_names_.contains(key) || !kept.insert(key).second)) {
-      continue;
-    }
+    // Every entry the writer did not replace is kept, several of one name included: tools
+    // differ in which of them they read, and dropping any could drop the one a user relies on.
+    if (skip_replaced && !key.empty() && written_names_.contains(key)) continue;
     if (entry.stored_name.find('\0') != std::string::npos) {
       // minizip takes names as C strings: such an entry cannot be written again.
       note_ = "an entry with a NUL in its name was not copied";
@@ -528,8 +525,7 @@ int CZipWriter::AddFolder(const CGather& record) {
 }
 
 void CZipWriter::Replaces(std::string_view relative_path) {
-  if (!relative_path.empty() && relative_path.front() == '/') relative_path.remove_prefix(1);
-  const EntryPath place = ParseEntryName(relative_path);
+  const EntryPath place = ParseEntryName(WithoutLeadingSeparator(relative_path));
   if (place.problem == NameProblem::kNone) written_names_.insert(NameKey(place));
 }
 
@@ -558,9 +554,21 @@ bool CZipWriter::Close() {
     Discard();
     return false;
   }
-  if (!keep_path_.empty()) {
-    const ZipStatus kept = CopyAllEntries(keep_path_, true, false);
-    if (kept == ZipStatus::kCannotOpen && !keep_required_) {
+  // Held until the archive is in place, so that no other run's rewrite falls in between.
+  ArchiveLock live;
+  std::string keep_from = keep_path_;
+  bool later_archive = false;
+  if (watch_live_ && !keep_path_.empty()) {
+    struct stat now {};
+    if (live.Lock(path_, ArchiveLock::Mode::kExclusive) == 0 && ::fstat(live.Fd(), &now) == 0 &&
+        !SameState(now, live_state_)) {
+      keep_from = live.FdPath();  // another run's rewrite, holding that run's entries
+      later_archive = true;
+    }
+  }
+  if (!keep_from.empty()) {
+    const ZipStatus kept = CopyAllEntries(keep_from, true, false);
+    if (kept == ZipStatus::kCannotOpen && !keep_required_ && !later_archive) {
       note_ = "the entries of " + keep_path_ + " could not be read and were not kept";
     } else if (kept != ZipStatus::kOk) {
       status_ = kept;

@@ -56,11 +56,20 @@ class CZipWriter {
 
   // Names the archive whose entries the writer keeps: when it closes, every entry of that
   // archive that no entry of this writer replaces (same decoded name) is copied after its
-  // own entries, each name once (the first of it), and the bytes in front of that archive's
+  // own entries (several of one name included), and the bytes in front of that archive's
   // first entry (a self-extractor's program) stay in front of the rewritten one. With
   // required, an unreadable keep archive makes Close fail and the archive on disk stays as it
   // was; without, the writer closes with its own entries only.
   void KeepEntriesOf(std::string keep_path, bool required);
+
+  // Names the state the archive at the writer's path was in when the keep archive was copied
+  // from it. If another run has put its own archive there since, Close keeps the entries of
+  // that archive instead, read and replaced under the archive's exclusive lock, so that
+  // neither run's entries are lost.
+  void KeepLaterArchiveThan(const struct stat& copied_from) {
+    live_state_ = copied_from;
+    watch_live_ = true;
+  }
 
   // Add: adds the file source_path as an entry named by the record's relative path (stored
   // as EncodeEntryName says: CP932 where it can, else UTF-8 with bit 11; a name holding '\'
@@ -131,6 +140,8 @@ class CZipWriter {
   bool paired_names_ = false;
   std::string keep_path_;
   bool keep_required_ = false;
+  struct stat live_state_ {};
+  bool watch_live_ = false;
   std::string merge_target_;
 
   ZipHandle zip_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "core/archive/backup_names.h"
@@ -179,13 +180,27 @@ TEST(ExtraFields, TimestampRoundTripAndFieldListEdits) {
   // A field whose length runs past the end is not read.
   EXPECT_FALSE(TimestampOfExtra(stamp.substr(0, stamp.size() - 1)).has_value());
 
-  // The NTFS field holds any year; beside a timestamp (which other tools wrap past 2038) it
-  // is the one read.
+  // The NTFS field holds any year. Beside a timestamp it counts only where the timestamp could
+  // not hold its time (other tools wrap or clamp it past 2038); an unset NTFS time (a FILETIME
+  // of 0) or one that merely disagrees never beats a timestamp.
   constexpr std::int64_t k2200 = 7258118400;
+  constexpr std::int64_t kUnsetNtfs = -11644473600;  // 1601-01-01
+  const std::int64_t wrapped_2200 = static_cast<std::int32_t>(static_cast<std::uint32_t>(k2200));
   EXPECT_EQ(NtfsTimeOfExtra(NtfsExtraField(k2200)), k2200);
-  EXPECT_EQ(ModificationTimeOfExtra(TimestampExtraField(1704164645) + NtfsExtraField(k2200)),
-            k2200);
-  EXPECT_EQ(ModificationTimeOfExtra(stamp), 1704164645);
+  const struct {
+    std::string extra;
+    std::optional<std::int64_t> time;
+  } cases[] = {
+      {stamp, 1704164645},
+      {NtfsExtraField(k2200), k2200},
+      {NtfsExtraField(kUnsetNtfs), std::nullopt},
+      {TimestampExtraField(wrapped_2200) + NtfsExtraField(k2200), k2200},
+      {TimestampExtraField(2147483647) + NtfsExtraField(k2200), k2200},
+      {TimestampExtraField(1704164645) + NtfsExtraField(k2200), 1704164645},
+      {TimestampExtraField(1704164645) + NtfsExtraField(kUnsetNtfs), 1704164645},
+      {TimestampExtraField(1704164645) + NtfsExtraField(1546300800), 1704164645},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ModificationTimeOfExtra(c.extra), c.time);
   EXPECT_TRUE(NtfsExtraField(-11644473601).empty());  // before 1601
 }
 

@@ -21,6 +21,7 @@
 #include "core/archive/zip_bytes.h"
 #include "core/archive/zip_extra_field.h"
 #include "core/archive/zip_reader.h"
+#include "core/archive/zip_targets.h"
 #include "core/archive/zip_writer.h"
 #include "core/base/copy_temp_name.h"
 #include "support/tree_builder.h"
@@ -444,6 +445,30 @@ TEST_F(ZipWriterTest, WritersOfOneArchiveAtOnceLoseNoEntry) {
     EXPECT_EQ(test::RunTool({test::kUnzip, "-t", Zip()}).status, 0);
     EXPECT_EQ(test::Names(out_.Root()), std::vector<std::string>{"out.zip"});
   }
+}
+
+// Two runs rewrite one comparison archive at once: the one that finishes last keeps the
+// entries the other put in, and its own version of a name both wrote wins.
+TEST_F(ZipWriterTest, RewritersOfOneComparisonArchiveAtOnceLoseNoEntry) {
+  test::WriteBytes(Zip(), test::BuildZip({{.name = "old.txt", .data = "old"},
+                                          {.name = "both.txt", .data = "old both"}}));
+  src_.File("a.txt", kT, "a").File("b.txt", kT, "b").File("both.txt", kT, "new both");
+  CZipWriter first;
+  PrepareTargetWriter(first, Zip(), 3);
+  ASSERT_EQ(first.Add(Src("a.txt"), Record("a.txt")), 1);
+  ASSERT_EQ(first.Add(Src("both.txt"), Record("both.txt")), 1);
+  CZipWriter second;
+  PrepareTargetWriter(second, Zip(), 3);
+  ASSERT_EQ(second.Add(Src("b.txt"), Record("b.txt")), 1);
+  ASSERT_TRUE(second.Close());
+  ASSERT_TRUE(first.Close());
+
+  std::vector<std::pair<std::string, std::string>> entries = Read(Zip());
+  std::sort(entries.begin(), entries.end());
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"a.txt", "a"}, {"b.txt", "b"}, {"both.txt", "new both"}, {"old.txt", "old"}};
+  EXPECT_EQ(entries, expected);
+  EXPECT_EQ(test::RunTool({test::kUnzip, "-t", Zip()}).status, 0);
 }
 
 // Another run reads the archive (its check, or the start of its own add): the add waits, and
