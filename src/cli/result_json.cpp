@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string>
 
+#include "core/target/target_address.h"
+
 namespace kovalt::cli {
 namespace {
 
@@ -84,7 +86,7 @@ void WriteListJson(JsonWriter& json, const std::vector<CChkString>& folders,
   json.Key("folders").BeginArray();
   for (std::size_t i = 0; i < folders.size(); ++i) {
     json.BeginObject();
-    json.Key("address").String(folders[i].address);
+    json.Key("address").String(AddressWithoutPassword(folders[i].address));
     json.Key("folder");
     if (i == 0) {
       json.Null();
@@ -113,7 +115,7 @@ void WriteSetJson(JsonWriter& json, const SyncSet& set) {
   json.Key("folder_list").BeginArray();
   for (const CChkString& folder : doc.folders) {
     json.BeginObject();
-    json.Key("address").String(folder.address);
+    json.Key("address").String(AddressWithoutPassword(folder.address));
     json.Key("check").Bool(folder.check);
     json.EndObject();
   }

@@ -6,6 +6,7 @@
 
 #include "cli/table_printer.h"
 #include "core/rows/hash_limits.h"
+#include "core/target/target_address.h"
 
 namespace kovalt::cli {
 namespace {
@@ -45,7 +46,8 @@ void WriteSetText(std::ostream& out, const SyncSet& set, bool sizes, std::int32_
   for (std::size_t i = 0; i < doc.folders.size(); ++i) {
     const CChkString& folder = doc.folders[i];
     out << (i == 0 ? std::string("基") : std::string(1, FolderLetter(static_cast<int>(i))))
-        << ": " << folder.address << (folder.check ? "" : "  (unchecked)") << '\n';
+        << ": " << AddressWithoutPassword(folder.address)
+        << (folder.check ? "" : "  (unchecked)") << '\n';
   }
   out << "サブフォルダも対象にする: " << OnOff(doc.include_subfolders) << '\n'
       << "複製コピー: " << OnOff(doc.duplicate_copy) << '\n'

@@ -100,5 +100,30 @@ const AddressCase kAddressCases[] = {
 INSTANTIATE_TEST_SUITE_P(Addresses, CliRemoteAddressTest, ::testing::ValuesIn(kAddressCases),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// A set that names an FTP site with a password shows it hidden, in text and in JSON, an
+// unescaped '/' in the password included.
+TEST(CliFtpPasswordTest, ShowHidesThePassword) {
+  test::TempHome home;
+  test::TreeBuilder work;
+  work.File("a.txt", kT, "a");
+  const std::string set = (work.Root() / "set.kvt").string();
+  const CliResult made =
+      test::RunCli({"new", set, "--base", work.Root().string(), "--compare",
+                    "ftp://user:secret@127.0.0.1:1/dir", "--compare",
+                    "ftp://user:se/cret2@127.0.0.1:1/dir"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "--json" : "text");
+    std::vector<std::string> args = {"show", set};
+    if (json) args.emplace_back("--json");
+    const CliResult shown = test::RunCli(args);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("ftp://user:****@127.0.0.1:1/dir"), std::string::npos)
+        << shown.out;
+    EXPECT_EQ((shown.out + shown.err).find("secret"), std::string::npos) << shown.out;
+    EXPECT_EQ((shown.out + shown.err).find("cret2"), std::string::npos) << shown.out;
+  }
+}
+
 }  // namespace
 }  // namespace kovalt

@@ -206,10 +206,26 @@ std::string AddressWithoutPassword(std::string_view text) {
   // taken apart.
   if (!text.starts_with(kFtpPrefix) && !text.starts_with(kFtpsPrefix)) return std::string(text);
   const TargetAddress address = ParseAddress(text);
-  if (address.password_at == 0) return std::string(text);
-  std::string shown(text.substr(0, address.password_at));
+  std::size_t from = address.password_at;
+  std::size_t size = address.password_size;
+  if (from == 0) {
+    // A password holding a '/' the user did not escape ends the address's host part early:
+    // "user:pa/ss@host". Whatever follows a ':' before the first '/', up to the first '@', is
+    // hidden too.
+    const std::size_t scheme_end = text.find(kSchemeMark) + kSchemeMark.size();
+    const std::size_t colon = text.find(':', scheme_end);
+    const std::size_t slash = text.find('/', scheme_end);
+    const std::size_t at = text.find('@', scheme_end);
+    if (colon == std::string_view::npos || at == std::string_view::npos || colon > slash ||
+        colon > at || slash > at) {
+      return std::string(text);
+    }
+    from = colon + 1;
+    size = at - from;
+  }
+  std::string shown(text.substr(0, from));
   shown += "****";
-  shown += text.substr(address.password_at + address.password_size);
+  shown += text.substr(from + size);
   return shown;
 }
 

@@ -106,6 +106,9 @@ TEST(ParseAddressTest, PasswordsAreHiddenOnlyWhereTheyAre) {
   EXPECT_EQ(AddressWithoutPassword("ftp://user:@host"), "ftp://user:****@host");
   EXPECT_EQ(AddressWithoutPassword("ftp://user@host/a:b@c/"), "ftp://user@host/a:b@c/");
   EXPECT_EQ(AddressWithoutPassword("ftp://<site>/dir/"), "ftp://<site>/dir/");
+  // A '/' the user did not escape in the password: it is hidden all the same.
+  EXPECT_EQ(AddressWithoutPassword("ftp://user:pa/ss@host/dir"), "ftp://user:****@host/dir");
+  EXPECT_EQ(AddressWithoutPassword("ftp://host/a:b@c/"), "ftp://host/a:b@c/");
   EXPECT_EQ(AddressWithoutPassword("/home/u:x@y/"), "/home/u:x@y/");
 }
 
