@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/archive/zip_extra_field.h"
+#include "core/base/path_join.h"
 #include "platform/text/japanese_codec.h"
 #include "platform/text/utf.h"
 
@@ -107,8 +108,7 @@ EntryPath ParseEntryName(std::string_view text) {
 EncodedName EncodeEntryName(std::string_view relative_path, bool folder) {
   EncodedName encoded;
   // The run's form marks a path below the root with one leading separator.
-  if (!relative_path.empty() && relative_path.front() == '/') relative_path.remove_prefix(1);
-  const EntryPath parsed = ParseEntryName(relative_path);
+  const EntryPath parsed = ParseEntryName(WithoutLeadingSeparator(relative_path));
   if (parsed.problem != NameProblem::kNone) {
     encoded.problem = parsed.problem;
     return encoded;

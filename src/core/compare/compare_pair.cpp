@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/path_join.h"
 #include "core/compare/compare_rules.h"
 #include "core/log/log_path.h"
 #include "core/log/log_settings.h"
@@ -128,10 +129,7 @@ int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRo
 
   if (param.execute != 0 && verdict == kVerdictUpdate) {
     if (param.compressed_backup != 0 && !IsCabKind(comp.kind) && param.backup) {
-      std::string_view relative_name = comp.relative_path;
-      if (!relative_name.empty() && relative_name.front() == kPathSeparator) {
-        relative_name.remove_prefix(1);
-      }
+      const std::string_view relative_name = WithoutLeadingSeparator(comp.relative_path);
       param.backup->BackupToCompressFile(base_folder, comp_index, comp_folder, relative_name,
                                          param);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/path_join.h"
 #include "core/compare/file_content.h"
 #include "core/compare/target_content.h"
 #include "core/param/run_front_end.h"
@@ -67,9 +68,7 @@ std::uint64_t ProgressUnit(std::uint64_t size) {
 
 FileAt FileOfRun(const CSyncParam& param, int index, std::string_view folder_address,
                  std::string_view relative_path, fs::UniqueFd& parent) {
-  if (!relative_path.empty() && relative_path.front() == kPathSeparator) {
-    relative_path.remove_prefix(1);
-  }
+  relative_path = WithoutLeadingSeparator(relative_path);
   const int root = RootFd(param.roots, static_cast<std::size_t>(index));
   if (root < 0) {
     return JoinFolderPath(FolderOfSearchAddress(folder_address), relative_path);

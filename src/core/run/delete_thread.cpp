@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/path_join.h"
 #include "core/log/log_header.h"
 #include "core/log/log_path.h"
 #include "core/param/file_transfer.h"
@@ -69,9 +70,8 @@ class Deleter {
       return 0;
     }
     if (p_.compressed_backup != 0 && p_.backup != nullptr && entry.folder == 0) {
-      std::string_view relative = entry.relative_path;
-      if (!relative.empty() && relative.front() == kPathSeparator) relative.remove_prefix(1);
-      p_.backup->BackupToCompressFile(base_folder, m, comp_folder, relative, p_);
+      p_.backup->BackupToCompressFile(base_folder, m, comp_folder,
+                                      WithoutLeadingSeparator(entry.relative_path), p_);
     }
     OutcomeCode outcome;
     std::optional<TargetError> reason;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/base/path_join.h"
+
 namespace kovalt {
 
 namespace {
 
 std::string_view Trimmed(const CGather& g) {
-  std::string_view path = g.relative_path;
-  if (!path.empty() && path.front() == kPathSeparator) path.remove_prefix(1);
-  return path;
+  return WithoutLeadingSeparator(g.relative_path);
 }
 
 std::size_t ComponentCount(std::string_view path) {

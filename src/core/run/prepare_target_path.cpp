@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/base/path_join.h"
 #include "core/base/safe_relative_path.h"
 #include "core/log/event_file.h"
 #include "core/param/run_roots.h"
@@ -28,7 +29,7 @@ bool SubfoldersAllowed(const CSyncParam& param) {
 // Splits a relative path ("/a/b/name" or "name") into its components. Returns false for a path
 // that is empty, holds an empty, "." or ".." component, or a NUL.
 bool SplitRelativePath(std::string_view path, std::vector<std::string_view>& parts) {
-  if (!path.empty() && path.front() == kPathSeparator) path.remove_prefix(1);
+  path = WithoutLeadingSeparator(path);
   if (path.empty() || !IsSafeRelativePath(path)) return false;
   for (;;) {
     const std::size_t at = path.find(kPathSeparator);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/base/path_join.h"
 #include "core/log/log_path.h"
 #include "core/param/dest_attributes.h"
 #include "core/param/file_transfer.h"
@@ -57,8 +58,7 @@ int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& 
             std::string(kZipEntryNotDeletedLog) + LogPath(folder, entry.relative_path));
     return kOutcomeCodeFailed;
   }
-  std::string_view path = entry.relative_path;
-  if (!path.empty() && path.front() == kPathSeparator) path.remove_prefix(1);
+  const std::string_view path = WithoutLeadingSeparator(entry.relative_path);
   if (path.empty()) return kOutcomeCodeFailed;
   if (entry.folder != 0) {
     TargetStatus removed = target->RemoveFolder(path);

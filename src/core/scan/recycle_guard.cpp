@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/path_join.h"
 #include "core/rows/gather.h"
 
 namespace kovalt {
@@ -18,8 +19,7 @@ bool AllOf(std::string_view text, bool allow_dash) {
 }  // namespace
 
 bool IsRecycleBinFolder(std::string_view relative_path, std::string_view recycle_prefix) {
-  std::string_view name = relative_path;
-  if (name.starts_with(kPathSeparator)) name.remove_prefix(1);
+  const std::string_view name = WithoutLeadingSeparator(relative_path);
   if (!recycle_prefix.empty() && name.starts_with(recycle_prefix) &&
       AllOf(name.substr(recycle_prefix.size()), true)) {
     return true;

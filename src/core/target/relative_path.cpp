@@ -1,10 +1,12 @@
 #include "core/target/relative_path.h"
 
+#include "core/base/path_join.h"
+
 namespace kovalt {
 
 TargetResult<std::string> CleanRelativePath(std::string_view path) {
   const std::string_view given = path;
-  if (path.starts_with('/')) path.remove_prefix(1);
+  path = WithoutLeadingSeparator(path);
   if (path.empty()) return std::string();
   for (std::size_t start = 0;;) {
     const std::size_t end = path.find('/', start);
