@@ -66,12 +66,13 @@ void WriteRowJson(JsonWriter& json, const CResultRow& row) {
   json.Key("result").String(row.result_text);
   json.Key("action").String(row.action_text);
   json.Key("code").UInt(row.action_code);
-  // The base time is held to the second; a saved list keeps only the texts.
+  // The times are held to the second; a saved list keeps only the texts.
   json.Key("base_time");
   OptionalSeconds(json, row.base_time != 0 ? std::optional<std::int64_t>(row.base_time)
                                            : StampSeconds(row.base_stamp));
   json.Key("comp_time");
-  OptionalSeconds(json, StampSeconds(row.comp_stamp));
+  OptionalSeconds(json, row.comp_time != 0 ? std::optional<std::int64_t>(row.comp_time)
+                                           : StampSeconds(row.comp_stamp));
   json.Key("base_time_text").String(row.base_stamp.Text());
   json.Key("comp_time_text").String(row.comp_stamp.Text());
   json.Key("base_size").UInt(row.base_size);

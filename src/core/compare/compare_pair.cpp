@@ -79,6 +79,7 @@ int ComparePresent(int comp_index, const CGather& base, CGather& comp, CResultRo
   const std::string& base_folder = FolderAddress(param, 0);
   const std::string& comp_folder = FolderAddress(param, comp_index);
   row.comp_stamp = param.stamps.Format(comp.time);
+  row.comp_time = comp.time;
   ComparisonResults results;
   const int verdict = CompareTimes(base, comp, base_folder, comp_folder, param, results);
   const std::string detail = DetailText(results);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ struct RunContext {
   std::shared_ptr<RunProgress> progress;
   // Set at the very end of the run, when a batch waits for it.
   std::shared_ptr<CompletionEvent> completion;
+  // List-driven runs: the row index each item of the result list shows, in display order, and
+  // for a row action the items it acts on (none: every item). The worker empties both at its end.
+  std::vector<std::size_t> listed_rows;
+  std::optional<std::vector<std::size_t>> selected_items;
 
   // Reads the stop flag.
   bool Stopped() const { return stop->load(std::memory_order_relaxed) != 0; }

@@ -137,12 +137,16 @@ struct CResultRow {
   std::uint16_t comp_kind = 0;
   std::uint8_t folder_flag = 0;     // 1 for a folder row
   char folder_letter = 0;           // comparison folder index + 64
-  PackedSeconds base_time;          // seconds since 1970; not part of the stored form
+  // Seconds since 1970 of the two sides as the run read them (0: not known, as in a row loaded
+  // from a settings file); not part of the stored form. A list-driven run checks them before
+  // it acts on the row.
+  PackedSeconds base_time;
+  PackedSeconds comp_time;
 
   bool operator==(const CResultRow&) const = default;
 };
 // A list may hold millions of rows: keep the record small.
-static_assert(sizeof(CResultRow) <= 80);
+static_assert(sizeof(CResultRow) <= 88);
 
 
 }  // namespace kovalt

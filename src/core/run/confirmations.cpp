@@ -34,4 +34,9 @@ bool ConfirmIncrementalDelete(CSyncParam& param, std::int32_t& list_edited, bool
   return Confirm(param, list_edited, confirm, q, kDeleteQuestion);
 }
 
+bool ConfirmListSync(CSyncParam& param, Questioner& q) {
+  param.stop->store(0);
+  return AskOkCancel(q, std::string(kListSyncQuestion) + std::string(kAreYouSure));
+}
+
 }  // namespace kovalt

@@ -19,7 +19,7 @@
 #include "core/run/helper_front_end.h"
 #include "core/run/listing_run.h"
 #include "core/run/pending_folders.h"
-#include "core/run/remove_target_entry.h"
+#include "core/run/delete_entry.h"
 #include "core/scan/scan_address.h"
 #include "core/scan/scan_map.h"
 #include "core/syncset/result_list.h"
@@ -27,80 +27,6 @@
 namespace kovalt {
 
 namespace {
-
-std::string Format(std::string_view pattern, std::string_view value) {
-  std::string text(pattern);
-  if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
-
-// What the back end said of a failed removal, for the row's log line: its text and code, with
-// the path it concerns when that is not the entry itself (a folder on the way).
-std::string ReasonText(TargetError error, std::string_view relative_path) {
-  if (error.path == WithoutLeadingSeparator(relative_path)) error.path.clear();
-  return error.Describe();
-}
-
-class Deleter {
- public:
-  explicit Deleter(CSyncParam& p) : p_(p) {}
-
-  // DeleteEntry: fills the row and the log line of a delete target and, in an executing run,
-  // removes it. Returns the outcome (0 in a checking run), or kOutcomeCodeSkipped for a folder
-  // met in the file pass of an executing run (it is removed in the folder pass).
-  int DeleteEntry(int pass, int m, const CGather& entry, CResultRow& row) {
-    const std::string comp_folder(FolderOfSearchAddress(p_.folders[m].address));
-    const std::string base_folder(FolderOfSearchAddress(p_.folders[0].address));
-    row.relative_path = PathOfRecord(entry);
-    row.comp_stamp = p_.stamps.Format(entry.time);
-    row.base_stamp = p_.stamps.Format(0);
-    row.comp_size = entry.size;
-    row.folder_letter = FolderLetter(m);
-    row.base_kind = 0;
-    row.comp_kind = entry.kind;
-    row.folder_flag = entry.folder;
-    row.result_text = kResultNotInBase;
-    row.action_text = kActionDelete;
-    row.action_code = kActionBit;
-    const std::string shown_path = LogPath(p_.folders[m].address, entry.relative_path);
-    std::string line = shown_path + "[" + std::string(row.comp_stamp.Text()) + "]は基準フォルダ" +
-                       LogFolder(p_.folders[0].address) + "には存在していません。";
-    if (p_.execute == 0) {
-      LogLine(p_.log_text, line);
-      return 0;
-    }
-    if (p_.compressed_backup != 0 && p_.backup != nullptr && entry.folder == 0) {
-      p_.backup->BackupToCompressFile(base_folder, m, comp_folder,
-                                      WithoutLeadingSeparator(entry.relative_path), p_);
-    }
-    OutcomeCode outcome;
-    std::optional<TargetError> reason;
-    if (entry.folder != 0 && pass == 0) return kOutcomeCodeSkipped;
-    if (entry.folder != 0 && p_.confirm && p_.subfolder_delete_check && p_.front_end &&
-        AskInRun(p_, Format(kSubfolderDeleteQuestion, shown_path), "",
-                 QuestionButtons::kYesNo, QuestionIcon::kQuestion) == Answer::kNo) {
-      outcome = kOutcomeCodeCancelled;
-    } else {
-      outcome =
-          static_cast<OutcomeCode>(RemoveTargetEntry(comp_folder, m, entry, p_, &reason));
-    }
-    ApplyDeleteOutcome(row, outcome);
-    const std::string_view text = DeleteOutcomeText(outcome);
-    if (outcome >= kOutcomeCodeFailed) {
-      line += text;
-      if (outcome == kOutcomeCodeFailed && reason) {
-        line += ' ';
-        line += ReasonText(*std::move(reason), entry.relative_path);
-      }
-      LogLine(p_.log_text, line);
-    }
-    if (p_.front_end) p_.front_end->ShowStatus(text);
-    return outcome;
-  }
-
- private:
-  CSyncParam& p_;
-};
 
 // Below this many entries in a comparison folder a second thread costs more than it saves.
 inline constexpr std::size_t kSplitMinimum = 8192;
@@ -129,7 +55,7 @@ void FilePass(CSyncParam& p, Deleter& deleter, const ScanMap& base_map, const Sc
       const int result = deleter.DeleteEntry(0, m, entry, row);
       if (result == kOutcomeCodeDone && p.progress) p.progress->Changed();
       if (result == kOutcomeCodeSkipped && p.execute != 0 && entry.folder != 0) {
-        emit_folder(PendingFolder{m, entry});
+        emit_folder(PendingFolder{m, entry, 0, {}});
       } else {
         emit_row(std::move(row));
       }

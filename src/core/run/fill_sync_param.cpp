@@ -30,6 +30,8 @@ void FillSyncParam(CSyncParam& p, SyncSet& set, const GlobalSettings& s, const D
 
   p.owned = false;
   p.list_mode = false;
+  p.listed_rows.clear();
+  p.selected_items.reset();
   // Duplicate copy and subfolder operation come from the form; other bits stay as they were.
   form.option_flags = (form.option_flags & ~(kOptDuplicateCopy | kOptSubfolders)) |
                       (form.duplicate_copy != 0 ? kOptDuplicateCopy : 0u) |

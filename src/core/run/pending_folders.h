@@ -12,6 +12,9 @@ namespace kovalt {
 struct PendingFolder {
   int folder_number = 0;  // comparison folder
   CGather entry;
+  // A list-driven run's folder row: its index and its log line so far.
+  std::size_t list_row = 0;
+  std::string log_line;
 };
 
 // Inserts folder into the list: a listed folder belongs to the group of the new one when its

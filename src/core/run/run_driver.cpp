@@ -7,6 +7,8 @@
 #include "core/run/confirmations.h"
 #include "core/run/delete_thread.h"
 #include "core/run/fill_sync_param.h"
+#include "core/run/list_compare_thread.h"
+#include "core/run/list_sync_thread.h"
 #include "core/run/run_archives.h"
 
 namespace kovalt {
@@ -15,8 +17,10 @@ namespace {
 bool IsDeleteKind(int kind) { return kind == kRunDeleteCheck || kind == kRunIncrementalDelete; }
 
 bool IsExecutingKind(int kind) {
-  return kind == kRunSynchronise || kind == kRunIncrementalDelete;
+  return kind == kRunSynchronise || kind == kRunIncrementalDelete || kind == kRunListSync;
 }
+
+bool IsListKind(int kind) { return kind == kRunListCompare || kind == kRunListSync; }
 
 }  // namespace
 
@@ -31,13 +35,14 @@ RunStartResult RunDriver::Prepare(int kind, SyncSet& set, const GlobalSettings& 
                                   const DataPaths& data, std::time_t now) {
   set_ = nullptr;
   refusal_ = {};
-  if (kind < kRunCompare || kind > kRunIncrementalDelete) return RunStartResult::kUnsupported;
+  if (kind < kRunCompare || kind > kRunListSync) return RunStartResult::kUnsupported;
   worker_.Join();  // the last run's worker has returned before its context is filled again
   Detach();
   kind_ = kind;
-  set.form.list_kind = IsDeleteKind(kind) ? kListDelete : kListUpdate;
+  if (!IsListKind(kind)) set.form.list_kind = IsDeleteKind(kind) ? kListDelete : kListUpdate;
   FillSyncParam(param_, set, settings, data, now);
   param_.execute = IsExecutingKind(kind) ? 1 : 0;
+  param_.list_mode = IsListKind(kind);
   refusal_ = ArchivePlaceRefusal(param_);
   if (!refusal_.empty()) return RunStartResult::kRefused;
   archives_ = std::make_unique<RunArchives>();
@@ -47,15 +52,23 @@ RunStartResult RunDriver::Prepare(int kind, SyncSet& set, const GlobalSettings& 
   return RunStartResult::kStarted;
 }
 
+void RunDriver::SetList(std::vector<std::size_t> listed_rows,
+                        std::optional<std::vector<std::size_t>> selected_items) {
+  param_.listed_rows = std::move(listed_rows);
+  param_.selected_items = std::move(selected_items);
+}
+
 RunStartResult RunDriver::Start(FolderListing* listing, std::function<void()> after) {
   if (set_ == nullptr) return RunStartResult::kNotStarted;
   SyncSet& set = *set_;
   set_ = nullptr;
-  if (param_.execute != 0 && confirm_ && param_.front_end != nullptr) {
+  const bool row_action = kind_ == kRunListSync && param_.selected_items.has_value();
+  if (param_.execute != 0 && confirm_ && !row_action && param_.front_end != nullptr) {
+    RunFrontEnd& fe = *param_.front_end;
     const bool go =
-        kind_ == kRunSynchronise
-            ? ConfirmSynchronise(param_, set.form.list_edited, true, *param_.front_end)
-            : ConfirmIncrementalDelete(param_, set.form.list_edited, true, *param_.front_end);
+        kind_ == kRunSynchronise   ? ConfirmSynchronise(param_, set.form.list_edited, true, fe)
+        : kind_ == kRunListSync    ? ConfirmListSync(param_, fe)
+                                   : ConfirmIncrementalDelete(param_, set.form.list_edited, true, fe);
     if (!go) {
       Detach();
       return RunStartResult::kCancelled;
@@ -63,13 +76,18 @@ RunStartResult RunDriver::Start(FolderListing* listing, std::function<void()> af
   }
   // Cleared before the thread starts, so that a stop pressed at once is not lost.
   param_.stop->store(0);
-  set.form.list_edited = 0;
+  if (!IsListKind(kind_)) set.form.list_edited = 0;
   done_.Reset();
   worker_result_ = 1;
-  const bool delete_kind = IsDeleteKind(kind_);
-  const bool started = worker_.Start([this, delete_kind, listing, after = std::move(after)] {
-    worker_result_ =
-        delete_kind ? DeleteThread(param_, listing) : CompareThread(param_, listing);
+  const int kind = kind_;
+  const bool started = worker_.Start([this, kind, listing, after = std::move(after)] {
+    switch (kind) {
+      case kRunListCompare: worker_result_ = ListCompareThread(param_); break;
+      case kRunListSync: worker_result_ = ListSyncThread(param_); break;
+      case kRunDeleteCheck:
+      case kRunIncrementalDelete: worker_result_ = DeleteThread(param_, listing); break;
+      default: worker_result_ = CompareThread(param_, listing); break;
+    }
     // Only the release puts the archives the run wrote (backups, ZIP targets) in place. The
     // run's common end has done it already; a run that ended early has it done here.
     archives_->Release(param_);

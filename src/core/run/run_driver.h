@@ -12,6 +12,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,18 +69,24 @@ class RunDriver {
   RunDriver(const RunDriver&) = delete;
   RunDriver& operator=(const RunDriver&) = delete;
 
-  // Prepares a run of kind 0 (compare), 1 (synchronise), 2 (delete check) or 3 (incremental
-  // delete) of set: sets the form's list kind, fills the context at time now, sets the execute
-  // flag, refuses settings no run may go ahead with (ArchivePlaceRefusal) and attaches the
-  // run's archive objects. Returns kStarted when the run may go on to Start.
+  // Prepares a run of kind 0 (compare), 1 (synchronise), 2 (delete check), 3 (incremental
+  // delete), 4 (list compare) or 5 (list synchronise) of set: sets the form's list kind (a
+  // list-driven run keeps the list's), fills the context at time now, sets the execute flag,
+  // refuses settings no run may go ahead with (ArchivePlaceRefusal) and attaches the run's
+  // archive objects. Returns kStarted when the run may go on to Start.
   RunStartResult Prepare(int kind, SyncSet& set, const GlobalSettings& settings,
                          const DataPaths& data, std::time_t now = std::time(nullptr));
+  // For a prepared list-driven run: the row index each item of the result list shows, in
+  // display order, and for a row action the items it acts on (a row action asks nothing).
+  void SetList(std::vector<std::size_t> listed_rows,
+               std::optional<std::vector<std::size_t>> selected_items = std::nullopt);
+
   // Why the last Prepare refused the run (empty when it did not).
   std::string_view RefusalText() const { return refusal_; }
 
-  // Starts the prepared run: asks the confirmation of kinds 1 and 3 through the context's
-  // front end (unless bNoConfirm), then clears the stop flag and the list-edited flag and
-  // starts the worker. listing, when given, carries the folders' listing from a synchronise
+  // Starts the prepared run: asks the confirmation of kinds 1, 3 and 5 (not of a row action)
+  // through the context's front end (unless bNoConfirm), then clears the stop flag and, for a
+  // run that makes a new list, the list-edited flag, and starts the worker. listing, when given, carries the folders' listing from a synchronise
   // (which leaves it there) to the incremental delete that follows (which uses it instead of
   // listing again); it must outlive the worker. after, when given, is called on the worker
   // thread once the worker has returned and the archives are in place. A run that does not

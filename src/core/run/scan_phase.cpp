@@ -97,10 +97,9 @@ void RunHelperScans(std::vector<std::unique_ptr<HelperScan>>& scans, std::vector
 
 }  // namespace
 
-bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>& kinds,
-                    const std::function<void(std::size_t, int)>& before_scan) {
-  PrepareScanFilters(p);
+bool ConnectAllFolders(CSyncParam& p, std::vector<int>& kinds) {
   const std::size_t n = p.folders.size();
+  kinds.assign(n, 0);
   p.roots = std::make_shared<RunRoots>(n);
   p.targets.assign(n, {});
   std::string home_directory;
@@ -115,7 +114,14 @@ bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>&
   }
   p.case_sensitive = AllTargetsCaseSensitive(p);
   if (!AcceptOverlaps(p)) return false;
-  if (!CheckRunArchives(p)) return false;
+  return CheckRunArchives(p);
+}
+
+bool ScanAllFolders(CSyncParam& p, std::vector<ScanMap>& maps, std::vector<int>& kinds,
+                    const std::function<void(std::size_t, int)>& before_scan) {
+  PrepareScanFilters(p);
+  const std::size_t n = p.folders.size();
+  if (!ConnectAllFolders(p, kinds)) return false;
   // The run's own archives in the folders are not files of the sync set.
   std::vector<ScanExclusions> exclusions = OwnArchiveExclusions(p);
 

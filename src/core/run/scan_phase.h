@@ -10,6 +10,13 @@
 
 namespace kovalt {
 
+// Connects every folder entry in order (opening the roots of local folders into param.roots and
+// the targets into param.targets); kinds[i] receives the target kind of entry i (0: not
+// connected). Refuses folder entries that contain one another in a run that changes files (a
+// compare goes on after a warning) and stops at a ZIP archive in the way (CheckRunArchives).
+// Returns false when the run must end at once.
+bool ConnectAllFolders(CSyncParam& param, std::vector<int>& kinds);
+
 // Connects every folder entry in order (opening the roots of local folders into param.roots),
 // refuses folder entries that contain one another in a run that changes files (a compare goes
 // on after a warning), stops at a ZIP archive in the way (CheckRunArchives), and lists each

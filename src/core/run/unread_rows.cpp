@@ -19,7 +19,10 @@ void UnreadPairRow(int comp_index, const CGather& base, const CGather& comp, boo
   row.list_position = -1;
   row.base_time = base.time;
   row.base_stamp = param.stamps.Format(base.time);
-  if (comp.present != 0) row.comp_stamp = param.stamps.Format(comp.time);
+  if (comp.present != 0) {
+    row.comp_stamp = param.stamps.Format(comp.time);
+    row.comp_time = comp.time;
+  }
   row.folder_letter = FolderLetter(comp_index);
   row.base_kind = base.kind;
   row.comp_kind = comp.kind;
