@@ -184,7 +184,7 @@ TEST(PendingFoldersTest, EveryFolderComesAfterTheFoldersBelowIt) {
   for (const Case& c : cases) {
     std::vector<PendingFolder> list;
     for (const std::string& path : c.inserted) {
-      InsertPendingFolder(list, {1, CGather{path, 0, 0, 1, 1, 1, 1}});
+      InsertPendingFolder(list, {1, CGather{path, 0, 0, 1, 1, 1, 1}, 0, {}});
     }
     std::vector<std::string> order;
     for (const PendingFolder& f : list) order.push_back(f.entry.relative_path);
