@@ -46,13 +46,15 @@ struct FlagSpec {
 constexpr FlagSpec kFlags[] = {
     {"--json", &CliOptions::json,
      kRunCommands | kListCommands | Bit(Command::kShow) | Bit(Command::kSettings)},
-    {"--save", &CliOptions::save, Bit(Command::kCompare) | Bit(Command::kDeleteCheck)},
+    {"--save", &CliOptions::save,
+     Bit(Command::kCompare) | Bit(Command::kDeleteCheck) | kListCommands},
     {"--yes", &CliOptions::yes,
      kRunCommands | Bit(Command::kListSync) | Bit(Command::kSettings)},
     {"--quiet", &CliOptions::quiet, kRunCommands | kListCommands},
     {"--sizes", &CliOptions::sizes, kRunCommands | kListCommands | Bit(Command::kShow)},
     {"--force", &CliOptions::force, Bit(Command::kNew)},
     {"--delete", &CliOptions::delete_after, Bit(Command::kSync)},
+    {"--make-folders", &CliOptions::make_folders, Bit(Command::kSync)},
 };
 
 const CommandSpec* FindCommand(std::string_view name) {
@@ -193,6 +195,14 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
         return result;
       }
       o.*(flag->member) = true;
+    } else if (name == "--rows") {
+      if ((kListCommands & here) == 0) {
+        refuse_here();
+        return result;
+      }
+      auto value = take_value("LIST");
+      if (!value) return result;
+      o.rows = std::move(*value);
     } else if (name == "--base" || name == "--compare") {
       if ((kSetBuilders & here) == 0) {
         refuse_here();

@@ -48,6 +48,8 @@ struct CliOptions {
   bool sizes = false;
   bool force = false;
   bool delete_after = false;  // sync --delete: an incremental delete over the same listing
+  bool make_folders = false;  // sync --make-folders: make missing comparison folders first
+  std::optional<std::string> rows;  // list-compare, list-sync --rows LIST: saved row numbers
 };
 
 struct ParseResult {

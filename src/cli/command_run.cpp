@@ -8,9 +8,12 @@
 #include "cli/exit_status.h"
 #include "cli/interrupt.h"
 #include "cli/list_output.h"
+#include "cli/list_save.h"
 #include "cli/run_session.h"
 #include "cli/set_source.h"
+#include "core/app/make_folders.h"
 #include "core/log/csv_export.h"
+#include "core/run/confirmations.h"
 #include "core/param/run_flags.h"
 #include "core/syncset/settings_writer.h"
 
@@ -28,24 +31,6 @@ int RunKindOf(Command command) {
     default:
       return kRunCompare;  // compare, and the compare behind csv
   }
-}
-
-// Stores the list in the settings file as an edited list, as the desktop program does when
-// the user keeps the list on saving. Returns the exit status.
-int SaveList(const std::string& path, SyncSet& set, const std::vector<std::size_t>& shown,
-             const CliEnvironment& env, bool quiet, std::ostream& err) {
-  set.form.list_edited = 1;
-  SettingsWriteOptions options;
-  options.save_list = true;
-  options.leave_date = env.settings.bLeaveDate != 0;
-  options.shown_rows = shown;
-  std::error_code ec;
-  if (!SaveSettingsFile(path, set, options, ec)) {
-    err << "kovalt-cli: " << path << ": the list cannot be saved: " << ec.message() << '\n';
-    return kExitUsage;
-  }
-  if (!quiet) err << "kovalt-cli: " << shown.size() << " rows saved in " << path << '\n';
-  return kExitDone;
 }
 
 int ExportList(const std::string& path, const SyncSet& set,
@@ -90,6 +75,30 @@ RunReport DeleteAfterSync(RunReport synced, SyncSet& set, const CliEnvironment& 
   return deleted;
 }
 
+// sync --make-folders: the comparison folders that do not exist are made before the
+// synchronise, which then asks its own question. Returns 0 to go on, else the exit status.
+int MakeFoldersFirst(SyncSet& set, TerminalFrontEnd& front_end, std::ostream& err) {
+  const std::string question = std::string(kMakeFoldersQuestion) + std::string(kAreYouSure);
+  if (front_end.Ask(question, "", QuestionButtons::kOkCancel, QuestionIcon::kQuestion) !=
+      Answer::kOk) {
+    err << "kovalt-cli: "
+        << (front_end.CannotAsk()
+                ? "making folders needs a confirmation, but standard input is not a terminal: "
+                  "nothing was made (add --yes to confirm)"
+                : "cancelled: nothing was made")
+        << '\n';
+    return kExitNotRun;
+  }
+  const MakeFoldersResult made = MakeComparisonFolders(set.doc.folders,
+                                                       set.form.folder_check_boxes != 0);
+  for (const std::string& folder : made.made) err << "kovalt-cli: made " << folder << '\n';
+  if (!made.ok) {
+    err << "kovalt-cli: " << made.message << '\n';
+    return kExitNotRun;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int FolderRunCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -109,6 +118,9 @@ int FolderRunCommand(const CliOptions& o, std::ostream& out, std::ostream& err) 
   mode.assume_yes = o.yes;
   mode.progress = ::isatty(STDERR_FILENO) == 1 && !o.quiet;
   TerminalFrontEnd front_end(mode, err);
+  if (o.make_folders) {
+    if (const int status = MakeFoldersFirst(set, front_end, err)) return status;
+  }
   FolderListing listing;
   RunReport report = RunSet(RunKindOf(o.command), set, env, front_end, err,
                             o.delete_after ? &listing : nullptr);
@@ -135,7 +147,7 @@ int FolderRunCommand(const CliOptions& o, std::ostream& out, std::ostream& err) 
     err << "kovalt-cli: " << report.failed_rows << " rows failed or were skipped\n";
   }
   if (o.save) {
-    if (const int status = SaveList(*o.set_file, set, shown, env, o.quiet, err)) return status;
+    if (const int status = SaveList(*o.set_file, set, shown, o.quiet, err)) return status;
   }
   if (o.command == Command::kCsv) {
     if (const int status = ExportList(o.csv_file, set, shown, env, front_end, o.quiet, err)) {

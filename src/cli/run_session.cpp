@@ -15,6 +15,9 @@ namespace {
 
 constexpr auto kInterruptPoll = std::chrono::milliseconds(50);
 
+RunReport RunKind(int kind, SyncSet& set, const CliEnvironment& env, TerminalFrontEnd& front_end,
+                  std::ostream& err, FolderListing* listing, const ListRunRows* rows);
+
 RunReport Ended(RunEnd end, std::string message) {
   RunReport report;
   report.end = end;
@@ -26,6 +29,18 @@ RunReport Ended(RunEnd end, std::string message) {
 
 RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFrontEnd& front_end,
                  std::ostream& err, FolderListing* listing) {
+  return RunKind(kind, set, env, front_end, err, listing, nullptr);
+}
+
+RunReport RunList(int kind, SyncSet& set, const ListRunRows& rows, const CliEnvironment& env,
+                  TerminalFrontEnd& front_end, std::ostream& err) {
+  return RunKind(kind, set, env, front_end, err, nullptr, &rows);
+}
+
+namespace {
+
+RunReport RunKind(int kind, SyncSet& set, const CliEnvironment& env, TerminalFrontEnd& front_end,
+                  std::ostream& err, FolderListing* listing, const ListRunRows* rows) {
   InterruptGuard interrupts;  // before the confirmation: Ctrl+C there refuses the run
 
   CSyncParam param;
@@ -41,6 +56,7 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
     default:
       return Ended(RunEnd::kNotStarted, std::string(kSystemErrorText));
   }
+  if (rows != nullptr) run.SetList(rows->listed, rows->selected);
   // An interrupt that came before this run (after the synchronise that an incremental delete
   // follows, say) stops it before it starts.
   if (g_bStop.load() != 0) return Ended(RunEnd::kStopped, "the run was stopped before its start");
@@ -107,6 +123,8 @@ RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFron
   if (!result.archives_complete || !result.archive_lines.empty()) ++report.failed_rows;
   return report;
 }
+
+}  // namespace
 
 int ExitStatusOf(const RunReport& report) {
   if (report.end != RunEnd::kDone) return kExitNotRun;

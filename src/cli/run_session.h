@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <ostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_environment.h"
 #include "cli/terminal_front_end.h"
@@ -44,6 +46,17 @@ struct RunReport {
 // uses it instead of listing again).
 RunReport RunSet(int kind, SyncSet& set, const CliEnvironment& env, TerminalFrontEnd& front_end,
                  std::ostream& err, FolderListing* listing = nullptr);
+
+// The rows a list-driven run (list compare, list synchronise) works through: the row each item
+// of the list shows, and the items of a row action (none: every item).
+struct ListRunRows {
+  std::vector<std::size_t> listed;
+  std::optional<std::vector<std::size_t>> selected;
+};
+
+// Runs a list-driven run of kind over set's rows as RunSet runs the others.
+RunReport RunList(int kind, SyncSet& set, const ListRunRows& rows, const CliEnvironment& env,
+                  TerminalFrontEnd& front_end, std::ostream& err);
 
 // Returns the exit status of a run: 0 done, 1 some rows failed or were skipped, 3 the run
 // could not start, was refused or was stopped.

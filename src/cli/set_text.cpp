@@ -1,6 +1,8 @@
 #include "cli/set_text.h"
 
+#include <algorithm>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,7 +85,17 @@ void WriteSetText(std::ostream& out, const SyncSet& set, bool sizes, std::int32_
       << (form.list_kind == kListDelete ? "delete results" : "update results") << ")\n";
   std::vector<std::size_t> all(doc.rows.size());
   std::iota(all.begin(), all.end(), std::size_t{0});
-  WriteResultTable(out, doc.rows, all, sizes, size_mode);
+  // Each row is numbered as list-compare and list-sync --rows name it.
+  std::ostringstream table;
+  WriteResultTable(table, doc.rows, all, sizes, size_mode);
+  const std::size_t width = std::max<std::size_t>(3, std::to_string(all.size()).size());
+  std::istringstream lines(table.str());
+  std::size_t number = 0;
+  for (std::string line; std::getline(lines, line); ++number) {
+    std::string head = number == 0 ? "No." : std::to_string(number);
+    head.insert(0, width - head.size(), ' ');
+    out << head << "  " << line << '\n';
+  }
 }
 
 }  // namespace kovalt::cli

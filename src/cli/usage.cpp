@@ -12,12 +12,12 @@ void WriteUsage(std::ostream& out) {
   kovalt-cli new SET.kvt --base DIR --compare DIR [--compare DIR ...] [set options] [--force]
   kovalt-cli show SET.kvt [--json]
   kovalt-cli compare      (SET.kvt | --base DIR --compare DIR ...) [set options] [--json] [--save]
-  kovalt-cli sync         (SET.kvt | --base DIR --compare DIR ...) [set options] [--delete] [--yes]
-                          [--json]
+  kovalt-cli sync         (SET.kvt | --base DIR --compare DIR ...) [set options] [--delete]
+                          [--make-folders] [--yes] [--json]
   kovalt-cli delete-check (SET.kvt | --base DIR --compare DIR ...) [set options] [--json] [--save]
   kovalt-cli delete       (SET.kvt | --base DIR --compare DIR ...) [set options] [--yes] [--json]
-  kovalt-cli list-compare SET.kvt [--json]
-  kovalt-cli list-sync    SET.kvt [--yes] [--json]
+  kovalt-cli list-compare SET.kvt [--rows LIST] [--json] [--save]
+  kovalt-cli list-sync    SET.kvt [--rows LIST] [--yes] [--json] [--save]
   kovalt-cli csv          (SET.kvt | --base DIR --compare DIR ...) [set options] OUT.csv
   kovalt-cli settings     [list | get KEY | set KEY VALUE] [--json] [--yes]
   kovalt-cli demo | --help | --version
@@ -29,8 +29,10 @@ Commands:
   sync          copy update targets (and missing entries) to the comparison folders
   delete-check  list what the comparison folders hold and the base folder does not
   delete        remove those entries (incremental delete)
-  list-compare, list-sync
-                re-check or carry out a list saved with --save (not available yet)
+  list-compare  look each row of a list saved with --save up again, without listing the
+                folders, and refresh it (a file gone is missing now)
+  list-sync     carry out the action of each row of a saved list; a row whose files changed
+                since the compare is left alone ("比較後に変更されたため未処理。")
   csv           compare, then write the list as CSV
   demo          compare, synchronise and compare again two generated folders
   settings      every global setting (Kovalt.conf and kovalt.ini) with its value, default and
@@ -40,13 +42,17 @@ Commands:
 Options:
   --json        print the list (or the set, or the settings) as one JSON object
   --sizes       add the two size columns to the table
-  --save        keep the resulting list in SET.kvt as a saved (edited) list
+  --save        keep the resulting list in SET.kvt as a saved (edited) list, with its times
+  --rows LIST   list-compare, list-sync: only the saved rows of these numbers (as show numbers
+                them: 3,5-9); list-sync then asks nothing, as the row action does
   --yes         answer every question with the choice that lets the run go on (settings set
                 pathSub: copy the settings files into the new data folder)
   --quiet       no progress line and no notes on stderr
   --force       new: replace an existing settings file
   --delete      sync: then remove what the base folder lacks (an incremental delete), over
                 the same listing of the folders, so the trees are read once
+  --make-folders
+                sync: first make the comparison folders that do not exist (asks first)
 
 Set options (with SET.kvt they change this run only, unless --save writes the set back):
 )";

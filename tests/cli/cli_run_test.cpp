@@ -383,9 +383,8 @@ TEST_F(CliRunTest, SavedListIsKeptForTheListCommands) {
   EXPECT_EQ((*json)["list_edited_flag"].Int(), 1);
 
   const CliResult list_sync = RunCli({"list-sync", set, "--yes"});
-  EXPECT_EQ(list_sync.status, 2);
-  EXPECT_NE(list_sync.err.find("not available in this version"), std::string::npos);
-  EXPECT_FALSE(stdfs::exists(comp_.Path("b.txt")));
+  EXPECT_EQ(list_sync.status, 0) << list_sync.err;
+  EXPECT_TRUE(stdfs::exists(comp_.Path("b.txt")));
 }
 
 // A regular expression with a count keeps its comma; a list option given again adds to the

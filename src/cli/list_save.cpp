@@ -1,0 +1,26 @@
+#include "cli/list_save.h"
+
+#include <system_error>
+
+#include "cli/exit_status.h"
+#include "core/syncset/settings_writer.h"
+
+namespace kovalt::cli {
+
+int SaveList(const std::string& path, SyncSet& set, const std::vector<std::size_t>& shown,
+             bool quiet, std::ostream& err) {
+  set.form.list_edited = 1;
+  SettingsWriteOptions options;
+  options.save_list = true;
+  options.leave_date = true;
+  options.shown_rows = shown;
+  std::error_code ec;
+  if (!SaveSettingsFile(path, set, options, ec)) {
+    err << "kovalt-cli: " << path << ": the list cannot be saved: " << ec.message() << '\n';
+    return kExitUsage;
+  }
+  if (!quiet) err << "kovalt-cli: " << shown.size() << " rows saved in " << path << '\n';
+  return kExitDone;
+}
+
+}  // namespace kovalt::cli
