@@ -119,7 +119,7 @@ TEST_F(CliRunTest, JsonIsOneObjectWithTheListShape) {
   EXPECT_EQ((*update)["code"].Int(), 1);
   EXPECT_EQ((*update)["result"].text, "更新対象です。");
   EXPECT_EQ((*update)["base_time"].Int(), kT);
-  EXPECT_EQ((*update)["comp_time"].Int(), (kT - 3600) / 60 * 60);  // the row keeps minutes
+  EXPECT_EQ((*update)["comp_time"].Int(), kT - 3600);
   EXPECT_EQ((*update)["base_size"].Int(), 5);
   EXPECT_EQ((*update)["comp_size"].Int(), 2);
   EXPECT_EQ((*update)["base_time_text"].text.size(), 14u);
