@@ -168,7 +168,8 @@ class Screenshots : public QObject {
     frame.UpdateCommandUi();
     Save(&frame, QStringLiteral("list_compare.png"));
 
-    // The row action on two rows, a.txt and the report: e.txt stays planned.
+    // The row action on two rows: a.txt is copied; the report, whose folder is missing while
+    // subfolder operation is off, is skipped; e.txt stays planned.
     gui::CFlistCtrl* list = view->ResultList();
     auto* model = view->Results();
     for (int item = 0; item < model->rowCount(); ++item) {
