@@ -5,8 +5,8 @@
 
 #include "core/app/make_folders.h"
 #include "core/param/run_flags.h"
-#include "core/run/confirmations.h"
 #include "core/param/sync_param.h"
+#include "core/run/confirmations.h"
 #include "core/syncset/result_sort.h"
 #include "gui/app_context.h"
 #include "gui/command_ids.h"
