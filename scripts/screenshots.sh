@@ -2,8 +2,9 @@
 # Screenshots of the desktop program for review: builds the screenshot program and runs it on
 # Qt's offscreen platform (or under Xvfb with --xvfb, where the title bars show too), writing
 # PNG files into build/screenshots/: the main window with a compared set in the light and dark
-# looks, every menu, a question box, the save dialog, the version box, the filter panel in
-# each mode and the status bar during a run. The same program runs as the CTest test gui_screenshots.
+# looks, after a list compare and after a row action, every menu, a question box, the save
+# dialog, the version box, the filter panel in each mode and the status bar during a run. The
+# same program runs as the CTest test gui_screenshots.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KOVALT_BUILD_DIR:-$root/build/gui}"

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/param/sync_param.h"
@@ -69,8 +70,11 @@ class CKovaltView : public QWidget {
   CommandUi CommandState(int id) const;
 
   // --- runs
-  // Starts a run of kind 0 to 3 as its command does; returns true when the worker started.
+  // Starts a run of kind 0 to 5 as its command does; returns true when the worker started.
   bool StartRun(int kind);
+  // The row action (32843): a list synchronise of the selected rows only, without a question
+  // and without changing the form.
+  void RunSelectedRows();
   // True from the start of this form's run until its worker has returned.
   bool RunActive() const { return run_active_; }
   // Returns true when the form may close; a working run is asked to stop and the form closes
@@ -150,6 +154,9 @@ class CKovaltView : public QWidget {
   QString ClassifiedInput() const;
 
   // Runs (view_runs.cpp).
+  // Starts the worker of kind; selected_items, when set, makes a list synchronise the row
+  // action on those list items.
+  bool StartWorker(int kind, std::optional<std::vector<std::size_t>> selected_items);
   void SetListMode(int list_kind);
   void OnWorkerFinished();
   void SetFormEnabled(bool enabled);
@@ -163,6 +170,7 @@ class CKovaltView : public QWidget {
   void ToggleFolderCheckBoxes();
   void EditRows(int command);
   void NotBuiltYet(int command);
+  void MakeFoldersAndCopy();
   void OnAddPressed();
   void OpenBackupSettings();
   void OpenLogSettings();

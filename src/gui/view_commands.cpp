@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
+#include "core/app/make_folders.h"
 #include "core/param/run_flags.h"
 #include "core/param/sync_param.h"
+#include "core/run/confirmations.h"
 #include "core/syncset/result_sort.h"
 #include "gui/app_context.h"
 #include "gui/command_ids.h"
@@ -28,14 +30,10 @@ namespace {
 // Menu texts of the commands whose work comes with a later part of the program.
 const char* PendingCommandName(int id) {
   switch (id) {
-    case kIdListCompare: return "リストのファイルのみ比較";
-    case kIdListSync: return "リスト内容での同期処理";
-    case kIdMakeFoldersAndCopy: return "フォルダ作成してコピー";
     case kIdHangUp: return "ダイアルアップの切断";
     case kIdArchiveAllWithFolders: return "リストビュー内すべて(フォルダ属性)";
     case kIdArchiveAllNoFolders: return "リストビュー内すべて(フォルダ属性なし)";
     case kIdArchiveSelected: return "リストビュー選択行（フォルダ属性なし）";
-    case kIdRunSelectedRows: return "選択行の処理内容を実行する。";
     case kIdDisconnect: return "切断";
     default: return "";
   }
@@ -55,6 +53,7 @@ bool CKovaltView::HandlesCommand(int id) const {
     case kIdFolderNamesExcept: case kIdAllTargets: case kIdWithdrawAction: case kIdAllowAction:
     case kIdRemoveRows: case kIdCsvExport: case kIdToolSettings: case kIdBackupSettings:
     case kIdLogSettings: case kIdTool1: case kIdTool2: case kIdTool3: case kIdOpenAssociated:
+    case kIdListCompare: case kIdListSync: case kIdMakeFoldersAndCopy: case kIdRunSelectedRows:
       return true;
     default:
       return id != kIdDisconnect && IsPendingCommand(id);
@@ -124,6 +123,13 @@ void CKovaltView::OnCommand(int id) {
     case kIdSynchronise: StartRun(kRunSynchronise); return;
     case kIdDeleteCheck: StartRun(kRunDeleteCheck); return;
     case kIdIncrementalDelete: StartRun(kRunIncrementalDelete); return;
+    case kIdListCompare: case kIdListSync:
+      // A key press reaches here without the menu's enable rule: an empty list has no rows.
+      if (!CommandState(id).enabled) return;
+      StartRun(id == kIdListCompare ? kRunListCompare : kRunListSync);
+      return;
+    case kIdRunSelectedRows: RunSelectedRows(); return;
+    case kIdMakeFoldersAndCopy: MakeFoldersAndCopy(); return;
     case kIdStop: g_bStop.store(1); return;
     case kIdShowActions: SetDisplayFilter(1); return;
     case kIdShowAll: SetDisplayFilter(0); return;
@@ -167,6 +173,21 @@ void CKovaltView::OnCommand(int id) {
 void CKovaltView::NotBuiltYet(int command) {
   app_.Ask(Q(text::kNotBuiltYet).arg(QString::fromUtf8(PendingCommandName(command))),
            Q(text::kNotBuiltCaption), QuestionButtons::kOk, QuestionIcon::kInformation);
+}
+
+void CKovaltView::MakeFoldersAndCopy() {
+  const QString question = Q(kMakeFoldersQuestion) + Q(kAreYouSure);
+  if (AskUser(question, QString(), QuestionButtons::kOkCancel, QuestionIcon::kQuestion) !=
+      Answer::kOk) {
+    return;
+  }
+  const MakeFoldersResult made =
+      MakeComparisonFolders(set_.doc.folders, set_.form.folder_check_boxes != 0);
+  if (!made.ok) {
+    AskUser(Q(made.message), QString(), QuestionButtons::kOk, QuestionIcon::kExclamation);
+    return;
+  }
+  OnCommand(kIdSynchronise);  // asks its own question
 }
 
 void CKovaltView::OpenBackupSettings() {

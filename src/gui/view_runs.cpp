@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log/event_file.h"
@@ -29,16 +31,33 @@ constexpr int kArchiveFailureColour = 6;
 
 }  // namespace
 
-bool CKovaltView::StartRun(int kind) {
+bool CKovaltView::StartRun(int kind) { return StartWorker(kind, std::nullopt); }
+
+void CKovaltView::RunSelectedRows() {
+  if (run_active_) return;
+  std::vector<std::size_t> items = result_list_->SelectedItems();
+  if (items.empty()) return;
+  StartWorker(kRunListSync, std::move(items));
+}
+
+bool CKovaltView::StartWorker(int kind, std::optional<std::vector<std::size_t>> selected_items) {
   if (run_active_ || g_bIdle.load() == 0) return false;
-  const bool executing = kind == kRunSynchronise || kind == kRunIncrementalDelete;
-  // From here the worker owns the rows: the list shows what it took before.
-  results_->BeginRun(executing);
+  const bool list_run = kind == kRunListCompare || kind == kRunListSync;
+  const bool row_action = selected_items.has_value();
+  const bool executing =
+      kind == kRunSynchronise || kind == kRunIncrementalDelete || kind == kRunListSync;
+  // A list-driven run works through the rows the list shows, in its order: taken before the
+  // run mode takes the list over.
+  std::vector<std::size_t> listed = list_run ? ListedRows() : std::vector<std::size_t>{};
+  // From here the worker owns the rows: the list shows what it took before. A list-driven
+  // run keeps showing the listed rows; a list compare rebuilds them at its end.
+  results_->BeginRun(executing || list_run);
   param_.sort_second_direction = app_.sort_second_direction;
   RunStartResult result = run_.Prepare(kind, set_, app_.settings, app_.Data());
   if (result == RunStartResult::kRefused) {
     front_end_.Ask(run_.RefusalText(), "", QuestionButtons::kOk, QuestionIcon::kStop);
   } else if (result == RunStartResult::kStarted) {
+    if (list_run) run_.SetList(std::move(listed), std::move(selected_items));
     result = run_.Start(nullptr, [this] {
       QMetaObject::invokeMethod(this, [this] { OnWorkerFinished(); }, Qt::QueuedConnection);
     });
@@ -52,14 +71,20 @@ bool CKovaltView::StartRun(int kind) {
   run_active_ = true;
   run_executing_ = executing;
   run_refreshed_ = false;
-  SetListMode(set_.form.list_kind);
-  if (app_.settings.RESETPOS != 0) {
-    set_.form.display_filter = 0;
-    display_radios_[0]->setChecked(true);
+  // The row action leaves the form as it was: its rows change in place.
+  if (!row_action) {
+    SetListMode(set_.form.list_kind);
+    // A list-driven run keeps the list's filter and order: the items it was given stay put.
+    if (!list_run && app_.settings.RESETPOS != 0) {
+      set_.form.display_filter = 0;
+      display_radios_[0]->setChecked(true);
+    }
+    results_->SetActionHeader(executing ? Q(text::kColActionDone) : Q(text::kColAction));
+    if (!list_run) {
+      sort_.sorted_column = -1;
+      result_list_->SetSortImage(-1, false);
+    }
   }
-  results_->SetActionHeader(executing ? Q(text::kColActionDone) : Q(text::kColAction));
-  sort_.sorted_column = -1;
-  result_list_->SetSortImage(-1, false);
   SetFormEnabled(false);
   return true;
 }

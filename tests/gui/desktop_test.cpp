@@ -267,11 +267,11 @@ class DesktopTest : public QObject {
         view->findChild<QWidget*>(QStringLiteral("1014")),  // the backup summary
     };
     // What each key does: a run starts at once, or a question comes first (answered with
-    // Cancel), or a command not built yet says so.
+    // Cancel).
     enum class Effect { kRuns, kAsks };
     const std::pair<Qt::Key, Effect> keys[] = {
         {Qt::Key_A, Effect::kRuns}, {Qt::Key_K, Effect::kRuns}, {Qt::Key_G, Effect::kAsks},
-        {Qt::Key_D, Effect::kAsks}, {Qt::Key_H, Effect::kAsks}, {Qt::Key_E, Effect::kAsks},
+        {Qt::Key_D, Effect::kAsks}, {Qt::Key_H, Effect::kRuns}, {Qt::Key_E, Effect::kAsks},
         {Qt::Key_M, Effect::kAsks},
     };
     for (QWidget* input : inputs) {

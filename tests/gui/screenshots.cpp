@@ -1,8 +1,9 @@
 // Screenshots for review: the main window with a compared set (1280x800, light and dark
-// looks), each menu of the menu bar opened, a question box, the save dialog, the version box,
-// the filter panel in each mode and the status bar during a run, written as PNG files into
-// KOVALT_SCREENSHOT_DIR (by default build/screenshots/ of the source tree). Each check only makes sure the file exists;
-// what it shows is for a person to look at.
+// looks), after a list compare and after a row action, each menu of the menu bar opened, a
+// question box, the save dialog, the version box, the filter panel in each mode and the status
+// bar during a run, written as PNG files into KOVALT_SCREENSHOT_DIR (by default
+// build/screenshots/ of the source tree). Each check only makes sure the file exists; what it
+// shows is for a person to look at.
 #include <QDir>
 #include <QScreen>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"
 #include "gui/filter_panel.h"
+#include "gui/flist_ctrl.h"
 #include "gui/gui_front_end.h"
 #include "gui/kovalt_view.h"
 #include "gui/qt_translations.h"
@@ -145,6 +147,43 @@ class Screenshots : public QObject {
     if (!view->Results()->SizeColumns()) f.Frame().Action(gui::kIdSizeColumns)->trigger();
     f.Frame().UpdateCommandUi();
     Save(&f.Frame(), QStringLiteral("main_window_compared.png"));
+  }
+
+  void listCompareAndRowAction() {
+    GuiFixture f;
+    gui::CMainFrame& frame = f.Frame();
+    frame.resize(1280, 800);
+    gui::CKovaltView* view = ComparedSet(f);
+    QVERIFY(view);
+    // Since the compare c.txt has reached the comparison folder and e.txt has left it.
+    const auto base = f.Home() / "基準フォルダ";
+    const auto comp = f.Home() / "バックアップ";
+    std::filesystem::copy_file(base / "c.txt", comp / "c.txt");
+    std::filesystem::last_write_time(comp / "c.txt",
+                                     std::filesystem::last_write_time(base / "c.txt"));
+    std::filesystem::remove(comp / "e.txt");
+    frame.UpdateCommandUi();
+    frame.Action(gui::kIdListCompare)->trigger();
+    QVERIFY(QTest::qWaitFor([view] { return !view->RunActive(); }, 20000));
+    frame.UpdateCommandUi();
+    Save(&frame, QStringLiteral("list_compare.png"));
+
+    // The row action on two rows: a.txt is copied; the report, whose folder is missing while
+    // subfolder operation is off, is skipped; e.txt stays planned.
+    gui::CFlistCtrl* list = view->ResultList();
+    auto* model = view->Results();
+    for (int item = 0; item < model->rowCount(); ++item) {
+      const QString name = model->data(model->index(item, 0), Qt::DisplayRole).toString();
+      if (name == QStringLiteral("a.txt") || name.contains(QStringLiteral("報告書"))) {
+        list->selectionModel()->select(model->index(item, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      }
+    }
+    view->OnCommand(gui::kIdRunSelectedRows);
+    QVERIFY(QTest::qWaitFor([view] { return !view->RunActive(); }, 20000));
+    list->clearSelection();
+    frame.UpdateCommandUi();
+    Save(&frame, QStringLiteral("row_action.png"));
   }
 
   void filterPanelInEachMode() {
