@@ -101,7 +101,10 @@ int ListCompareThread(CSyncParam& p) {
     ShowListProgress(p, ++done, items.size());
   }
   p.idle->store(1);
-  if (p.front_end) p.front_end->PostRunEnd();
+  if (p.front_end) {
+    p.front_end->SetProgress(0);
+    p.front_end->PostRunEnd();
+  }
   EndListRun(p);
   return 0;
 }
