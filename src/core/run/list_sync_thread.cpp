@@ -43,7 +43,6 @@ class ListSync {
 
   void Row(std::size_t row_index);
   void FolderPass();
-  std::size_t Handled() const { return handled_; }
 
  private:
   std::string LogLineOf(const CResultRow& row, int m) const;
@@ -56,7 +55,6 @@ class ListSync {
   CSyncParam& p_;
   const std::vector<int>& kinds_;
   std::vector<PendingFolder> folders_;
-  std::size_t handled_ = 0;
 };
 
 std::string ListSync::LogLineOf(const CResultRow& row, int m) const {
@@ -185,7 +183,6 @@ void ListSync::Row(std::size_t row_index) {
     }
     return;
   }
-  ++handled_;
   if (m == 0 || kinds_[static_cast<std::size_t>(m)] <= 0) {
     // A row of a folder entry the run does not have (unchecked, or a list saved with more
     // folders than the set now has) is left alone.
