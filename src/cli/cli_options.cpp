@@ -202,7 +202,8 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
       }
       auto value = take_value("LIST");
       if (!value) return result;
-      o.rows = std::move(*value);
+      // Given again, the rows add up, as the values of the other list options do.
+      o.rows = o.rows ? *o.rows + "," + *value : std::move(*value);
     } else if (name == "--base" || name == "--compare") {
       if ((kSetBuilders & here) == 0) {
         refuse_here();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/base/little_endian.h"
+#include "core/base/safe_relative_path.h"
 #include "platform/text/utf.h"
 
 namespace kovalt {
@@ -95,6 +96,11 @@ CResultRow LoadStoredRow(std::string_view bytes) {
   row.action_code = GetLe<std::uint32_t>(&bytes[kActionCodeAt]);
   row.comp_size = GetLe<std::uint64_t>(&bytes[kCompSizeAt]);
   return row;
+}
+
+bool StorableRow(const CResultRow& row) {
+  const std::string path = row.relative_path.String();
+  return text::Utf16Length(path) <= kRelativePathUnits && IsSafeRelativePath(path);
 }
 
 CResultRow PrepareRowForSave(CResultRow row, std::int32_t list_kind, bool leave_date) {

@@ -26,6 +26,11 @@ StoredRow StoreRow(const CResultRow& row);
 // at its first zero unit or at the end of its field.
 CResultRow LoadStoredRow(std::string_view bytes);
 
+// True when the row's path fits the stored form whole and reads back as a safe path. A saved
+// list leaves other rows out: a cut path names another file, and a path that reads back with a
+// ".." component (a Linux name holding "..\\") would make the whole file unreadable.
+bool StorableRow(const CResultRow& row);
+
 // Returns the copy of a shown row that a saved list holds: outcome bits cleared (the code
 // kept to its low four bits), both time texts replaced by "--/--/--,-:-" unless leave_date,
 // and the action text rewritten from the code for the list kind.

@@ -44,6 +44,11 @@ RunStartResult RunDriver::Prepare(int kind, SyncSet& set, const GlobalSettings& 
   param_.execute = IsExecutingKind(kind) ? 1 : 0;
   param_.list_mode = IsListKind(kind);
   refusal_ = ArchivePlaceRefusal(param_);
+  // A list of no known kind (a damaged settings file) is neither copied nor deleted from.
+  if (refusal_.empty() && IsListKind(kind) && param_.list_kind != kListUpdate &&
+      param_.list_kind != kListDelete) {
+    refusal_ = kUnknownListKindText;
+  }
   if (!refusal_.empty()) return RunStartResult::kRefused;
   archives_ = std::make_unique<RunArchives>();
   archives_->Attach(param_);
@@ -117,11 +122,14 @@ RunResult RunDriver::Finish() {
     result.end = RunEnd::kGuarded;
   }
   if (param_.pending_rows != nullptr && param_.doc != nullptr) {
+    // A row announced twice (a delete list's folder, deferred, then removed) counts once.
     const std::vector<CResultRow>& rows = param_.doc->rows;
+    std::vector<bool> counted(rows.size());
     for (std::size_t i = 0; i < param_.pending_rows->Size(); ++i) {
       const std::size_t index = param_.pending_rows->At(i);
-      if (index < rows.size() &&
+      if (index < rows.size() && !counted[index] &&
           (rows[index].action_code & (kOutcomeFailed | kOutcomeSkipped)) != 0) {
+        counted[index] = true;
         ++result.failed_rows;
       }
     }

@@ -30,6 +30,9 @@ namespace kovalt {
 class RunArchives;
 
 inline constexpr std::string_view kSystemErrorText = "system error occurred.";
+// The refusal of a list-driven run over a list of no known kind.
+inline constexpr std::string_view kUnknownListKindText =
+    "リストの種類が不明なため、リストの処理を実行できません。";
 
 // What became of a run start.
 enum class RunStartResult {

@@ -21,7 +21,7 @@ std::vector<std::size_t> SavedRows(const SyncSet& set, const SettingsWriteOption
   const std::vector<CResultRow>& rows = set.doc.rows;
   std::vector<std::size_t> shown =
       options.shown_rows ? *options.shown_rows : ShownRows(rows, set.form.display_filter);
-  std::erase_if(shown, [&](std::size_t i) { return i >= rows.size(); });
+  std::erase_if(shown, [&](std::size_t i) { return i >= rows.size() || !StorableRow(rows[i]); });
   return shown;
 }
 

@@ -157,7 +157,7 @@ TEST_F(ListRunTest, NoToTheSubfolderQuestionKeepsTheFolder) {
   comp_.File("old/y.txt", kT);
   ASSERT_EQ(Make(kRunDeleteCheck).end, RunEnd::kDone);
   front_end_.answers = {Answer::kNo};
-  List(kRunListSync);
+  EXPECT_EQ(List(kRunListSync).failed_rows, 1u) << "the folder's row counts once";
   EXPECT_FALSE(stdfs::exists(comp_.Path("old/y.txt")));
   EXPECT_TRUE(stdfs::exists(comp_.Path("old")));
   EXPECT_EQ(Text("old"), "キャンセルされました。");

@@ -592,6 +592,26 @@ TEST(SettingsWriterTest, SavedListHoldsTheShownRowsPreparedForSaving) {
       << "an unedited list is never saved";
 }
 
+// A row whose path the stored form cannot hold whole (a cut path names another file) or that
+// would read back with a ".." component (a Linux name holding "..\\") is left out: the file
+// stays readable and no row acts on another file.
+TEST(SettingsWriterTest, RowsWhosePathsCannotBeStoredAreLeftOut) {
+  SyncSet set(kArchiveFormat);
+  set.form.list_edited = 1;
+  set.form.list_kind = kListDelete;
+  const std::string fits = "/" + std::string(200, 'd') + "/" + std::string(123, 'n');
+  set.doc.rows = {SavedRow(fits, 1, "削除します。", 0, 0),
+                  SavedRow(fits + "x", 1, "削除します。", 1, 1),
+                  SavedRow("/sub/..\\evil", 1, "削除します。", 2, 2),
+                  SavedRow("/sub/a\\b.txt", 1, "削除します。", 3, 3)};
+  SettingsWriteOptions options;
+  options.save_list = true;
+  const SyncSet loaded = Read(WriteSettings(set, options));
+  ASSERT_EQ(loaded.doc.rows.size(), 2u);
+  EXPECT_EQ(loaded.doc.rows[0].relative_path, fits);
+  EXPECT_EQ(loaded.doc.rows[1].relative_path, "/sub/a\\b.txt");
+}
+
 TEST(SettingsWriterTest, OverlongLogSettingsAreCutToFiveDigits) {
   SyncSet set;
   set.form.log_settings = "3000012";
