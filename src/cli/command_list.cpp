@@ -17,7 +17,9 @@ int ListRunCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
   // Held until the output is written, as for the folder runs.
   InterruptGuard interrupts(InterruptedCalls::kRestart);
   const CliEnvironment env = LoadEnvironment();
-  SetSource source = ReadSetFile(*o.set_file, env);
+  // The set as a run reads it: its options (backups, subfolders, copies of missing entries)
+  // rule the run, and --save writes them back as they were.
+  SetSource source = MakeCommandSet(o, env);
   if (!source.set) {
     err << "kovalt-cli: " << source.error << '\n';
     return kExitUsage;

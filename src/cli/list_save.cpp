@@ -26,8 +26,8 @@ int SaveList(const std::string& path, SyncSet& set, const std::vector<std::size_
   }
   if (left_out > 0) {
     err << "kovalt-cli: " << left_out
-        << " rows were left out of the saved list: their paths are too long for it or hold "
-           "\"..\\\"\n";
+        << " rows were left out of the saved list: their paths are too long for it, are not "
+           "UTF-8 or hold \"..\\\"\n";
   }
   if (!quiet) {
     err << "kovalt-cli: " << shown.size() - left_out << " rows saved in " << path << '\n';

@@ -20,8 +20,8 @@ struct SetSource {
 // values) or a new set over the typed folders, with the set options applied in order.
 SetSource MakeCommandSet(const CliOptions& options, const CliEnvironment& env);
 
-// Returns the settings file's set as stored, not pulled into the form (show and the list
-// commands report it as the file holds it).
+// Returns the settings file's set as stored, not pulled into the form (show reports it as the
+// file holds it).
 SetSource ReadSetFile(const std::string& path, const CliEnvironment& env);
 
 }  // namespace kovalt::cli

@@ -113,6 +113,29 @@ TEST_F(CliListRunTest, ListCompareRefreshesRowsAndSavesTheList) {
   EXPECT_NE(shown.out.find("Aに存在していません。"), std::string::npos) << shown.out;
 }
 
+// The set's options rule a list run as they rule a sync, and --save keeps them.
+TEST_F(CliListRunTest, AListSyncBacksUpAsTheSetSaysAndSavingKeepsTheSetsOptions) {
+  base_.File("a.txt", kT + 60, "new");
+  comp_.File("a.txt", kT, "old");
+  ASSERT_EQ(RunCli({"new", set_, "--base", base_.Root().string(), "--compare",
+                    comp_.Root().string(), "--subfolders", "--backup"})
+                .status,
+            0);
+  ASSERT_EQ(RunCli({"compare", set_, "--save"}).status, 0);
+  const CliResult synced = RunCli({"list-sync", set_, "--yes", "--save"});
+  ASSERT_EQ(synced.status, 0) << synced.err;
+  EXPECT_EQ(Content("a.txt"), "new");
+  const auto entries =
+      test::ReadWithPython(comp_.Root() / (base_.Root().filename().string() + ".zip"));
+  ASSERT_TRUE(entries.has_value());
+  ASSERT_EQ(entries->size(), 1u);
+  EXPECT_EQ((*entries)[0].content, "old");
+  const std::optional<test::Json> shown = test::JsonReader::Parse(RunCli({"show", set_, "--json"}).out);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ((*shown)["compressed_backup"].Int(), 1);
+  EXPECT_EQ((*shown)["include_subfolders"].Int(), 1);
+}
+
 TEST_F(CliListRunTest, MakeFoldersCreatesAMissingNestedFolderOrStopsAtAMissingBase) {
   base_.File("a.txt", kT, "a");
   const stdfs::path nested = comp_.Path("x/y/z");
@@ -127,6 +150,12 @@ TEST_F(CliListRunTest, MakeFoldersCreatesAMissingNestedFolderOrStopsAtAMissingBa
   EXPECT_EQ(no_base.status, 3);
   EXPECT_NE(no_base.err.find("基準フォルダが存在しません。"), std::string::npos) << no_base.err;
   EXPECT_FALSE(stdfs::exists(other));
+
+  // A comparison folder inside the base is refused by the run: it is not made first.
+  const CliResult inside = RunCli({"sync", "--base", base_.Root().string(), "--compare",
+                                   base_.Path("inner").string(), "--make-folders", "--yes"});
+  EXPECT_EQ(inside.status, 3);
+  EXPECT_FALSE(stdfs::exists(base_.Path("inner")));
 }
 
 }  // namespace

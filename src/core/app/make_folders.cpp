@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string_view>
 
 #include "core/target/search_address.h"
@@ -42,11 +43,31 @@ bool MakeFolderPath(const std::string& path, std::vector<std::string>& made) {
   return true;
 }
 
+// The folder as the file system reaches it: links in the part that exists are followed.
+std::string Resolved(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+  return (ec ? std::filesystem::path(path).lexically_normal() : resolved).string();
+}
+
+// True when one of the two folders is the other or lies inside it, links followed.
+bool Overlap(const std::string& a, const std::string& b) {
+  const std::string x = Resolved(a);
+  const std::string y = Resolved(b);
+  const auto inside = [](const std::string& inner, const std::string& outer) {
+    return inner == outer ||
+           (inner.size() > outer.size() && inner.starts_with(outer) &&
+            (outer.back() == '/' || inner[outer.size()] == '/'));
+  };
+  return inside(x, y) || inside(y, x);
+}
+
 }  // namespace
 
 MakeFoldersResult MakeComparisonFolders(const std::vector<CChkString>& folders,
                                         bool check_boxes_shown) {
   MakeFoldersResult result;
+  std::string base_path;
   const auto fail = [&result](std::string message) {
     result.ok = false;
     result.message = std::move(message);
@@ -74,8 +95,12 @@ MakeFoldersResult MakeComparisonFolders(const std::vector<CChkString>& folders,
       if (i == 0 && state == ENOENT) return fail(kBaseFolderMissing);
       continue;
     }
+    if (i == 0) base_path = path;
     if (state == 0) continue;
     if (i == 0) return fail(kBaseFolderMissing);
+    // A comparison folder inside the base (or holding it) is refused by the run: making it
+    // first would leave a new folder in the base.
+    if (!base_path.empty() && Overlap(path, base_path)) continue;
     if (state != ENOENT || !MakeFolderPath(path, result.made)) {
       return fail(Filled(kMakeFolderFailedFormat, path));
     }

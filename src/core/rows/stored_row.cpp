@@ -100,7 +100,9 @@ CResultRow LoadStoredRow(std::string_view bytes) {
 
 bool StorableRow(const CResultRow& row) {
   const std::string path = row.relative_path.String();
-  return text::Utf16Length(path) <= kRelativePathUnits && IsSafeRelativePath(path);
+  // A name that is not UTF-8 would read back as another name (each bad byte as U+FFFD).
+  return text::IsValidUtf8(path) && text::Utf16Length(path) <= kRelativePathUnits &&
+         IsSafeRelativePath(path);
 }
 
 CResultRow PrepareRowForSave(CResultRow row, std::int32_t list_kind, bool leave_date) {

@@ -26,9 +26,10 @@ StoredRow StoreRow(const CResultRow& row);
 // at its first zero unit or at the end of its field.
 CResultRow LoadStoredRow(std::string_view bytes);
 
-// True when the row's path fits the stored form whole and reads back as a safe path. A saved
-// list leaves other rows out: a cut path names another file, and a path that reads back with a
-// ".." component (a Linux name holding "..\\") would make the whole file unreadable.
+// True when the row's path fits the stored form whole and reads back as the same safe path. A
+// saved list leaves other rows out: a cut path, or a name that is not UTF-8, would read back as
+// another file's name, and a path that reads back with a ".." component (a Linux name holding
+// "..\\") would make the whole file unreadable.
 bool StorableRow(const CResultRow& row);
 
 // Returns the copy of a shown row that a saved list holds: outcome bits cleared (the code

@@ -43,7 +43,9 @@ void RecompareUpdateRow(CSyncParam& p, int m, CGather& base, CGather& comp, CRes
     row.base_stamp = p.stamps.Format(0);
     return;
   }
-  if (comp.present == 0) {
+  // A folder where the base has a file (or the other way round) is no copy of it: the pair
+  // counts as missing there, as a compare of the folders finds it.
+  if (comp.present == 0 || comp.folder != base.folder) {
     comp = base;
     comp.size = 0;
     comp.kind = row.comp_kind;

@@ -14,6 +14,7 @@
 #include "core/param/run_log.h"
 #include "core/param/run_question.h"
 #include "core/rows/row_outcome.h"
+#include "core/archive/own_archives.h"
 #include "core/run/delete_entry.h"
 #include "core/run/apply_folder_finishes.h"
 #include "core/run/delete_thread.h"
@@ -24,6 +25,7 @@
 #include "core/run/pending_folders.h"
 #include "core/run/remove_target_entry.h"
 #include "core/run/target_transfer.h"
+#include "core/scan/own_temp_names.h"
 #include "core/target/search_address.h"
 
 namespace kovalt {
@@ -37,9 +39,33 @@ constexpr char kMsgAtComparison[] = "は比較先";     // message 167
 constexpr char kMsgDoesNotExist[] = "には存在していません。";  // message 168
 constexpr char kMsgBaseFolder[] = "基準フォルダ";   // message 196
 
+inline constexpr std::string_view kOwnPlaceLog =
+    "List row names this run's own archive or temporary file, not touched: ";
+
+// True when a component of path, or path itself, is one of the run's own places at a folder
+// entry: the backup archive and its companions, or one of Kovalt's temporary names. Listings
+// leave them out; a list made under other backup settings, or edited, may still name them.
+bool NamesOwnPlace(std::string_view path, bool is_folder, ScanExclusions& exclusions) {
+  path = WithoutLeadingSeparator(path);
+  std::string folder;
+  while (!path.empty()) {
+    const std::size_t slash = path.find(kPathSeparator);
+    const std::string_view name = path.substr(0, slash);
+    const bool last = slash == std::string_view::npos;
+    if (IsOwnTempName(name) || exclusions.Excludes(folder, name, last ? is_folder : true)) {
+      return true;
+    }
+    if (last) break;
+    folder.append(1, kPathSeparator).append(name);
+    path.remove_prefix(slash + 1);
+  }
+  return false;
+}
+
 class ListSync {
  public:
-  ListSync(CSyncParam& p, const std::vector<int>& kinds) : p_(p), kinds_(kinds) {}
+  ListSync(CSyncParam& p, const std::vector<int>& kinds)
+      : p_(p), kinds_(kinds), own_places_(OwnArchiveExclusions(p)) {}
 
   void Row(std::size_t row_index);
   void FolderPass();
@@ -48,13 +74,14 @@ class ListSync {
   std::string LogLineOf(const CResultRow& row, int m) const;
   bool Checked(CResultRow& row, int m, CGather& base, CGather& comp, std::string& line);
   void Update(CResultRow& row, int m, const CGather& base, CGather& comp);
-  void Remove(CResultRow& row, int m, const CGather& comp, std::string& line);
+  void Remove(CResultRow& row, int m, const CGather& comp, std::string& reason_text);
   void Finish(std::size_t row_index, CResultRow& row, const std::string& line,
               std::string_view shown);
 
   CSyncParam& p_;
   const std::vector<int>& kinds_;
   std::vector<PendingFolder> folders_;
+  std::vector<ScanExclusions> own_places_;
 };
 
 std::string ListSync::LogLineOf(const CResultRow& row, int m) const {
@@ -143,7 +170,7 @@ void ListSync::Update(CResultRow& row, int m, const CGather& base, CGather& comp
   ApplyCopyOutcome(row, outcome);
 }
 
-void ListSync::Remove(CResultRow& row, int m, const CGather& comp, std::string& line) {
+void ListSync::Remove(CResultRow& row, int m, const CGather& comp, std::string& reason_text) {
   const std::string base_folder(FolderOfSearchAddress(p_.folders[0].address));
   const std::string comp_folder(FolderOfSearchAddress(p_.folders[static_cast<std::size_t>(m)].address));
   if (p_.compressed_backup != 0 && p_.backup != nullptr && comp.folder == 0) {
@@ -156,7 +183,7 @@ void ListSync::Remove(CResultRow& row, int m, const CGather& comp, std::string& 
   ApplyDeleteOutcome(row, outcome);
   if (outcome == kOutcomeCodeDone) row.comp_size = 0;
   if (outcome == kOutcomeCodeFailed && reason) {
-    line.append(" ").append(RemovalReasonText(*std::move(reason), comp.relative_path));
+    reason_text = " " + RemovalReasonText(*std::move(reason), comp.relative_path);
   }
 }
 
@@ -195,6 +222,19 @@ void ListSync::Row(std::size_t row_index) {
            row.action_text.View());
     return;
   }
+  const std::string path = row.relative_path.String();
+  const bool own_place =
+      NamesOwnPlace(path, row.folder_flag != 0, own_places_[0]) ||
+      NamesOwnPlace(path, row.folder_flag != 0, own_places_[static_cast<std::size_t>(m)]);
+  if (own_place) {
+    row.action_code &= 0x0Fu;
+    ApplyCopyOutcome(row, kOutcomeCodeSkipped);
+    Finish(row_index, row,
+           std::string(kOwnPlaceLog) +
+               LogPath(p_.folders[static_cast<std::size_t>(m)].address, path),
+           row.action_text.View());
+    return;
+  }
   std::string line = LogLineOf(row, m);
   CGather base;
   CGather comp;
@@ -203,20 +243,21 @@ void ListSync::Row(std::size_t row_index) {
     return;
   }
   row.action_code &= 0x0Fu;
+  if (p_.list_kind == kListDelete && comp.folder != 0) {
+    // Folders go after the files, deepest first.
+    ApplyDeleteOutcome(row, kOutcomeCodeSkipped);
+    InsertPendingFolder(folders_, PendingFolder{m, comp, row_index, line});
+    Finish(row_index, row, "", row.action_text.View());
+    return;
+  }
+  std::string reason;
   if (p_.list_kind == kListDelete) {
-    if (comp.folder != 0) {
-      // Folders go after the files, deepest first.
-      ApplyDeleteOutcome(row, kOutcomeCodeSkipped);
-      InsertPendingFolder(folders_, PendingFolder{m, comp, row_index, line});
-      Finish(row_index, row, "", row.action_text.View());
-      return;
-    }
-    Remove(row, m, comp, line);
+    Remove(row, m, comp, reason);
   } else {
     Update(row, m, base, comp);
   }
   const std::string shown(row.action_text.View());
-  line.append(shown);
+  line.append(shown).append(reason);
   Finish(row_index, row, line, shown);
 }
 

@@ -319,6 +319,30 @@ TEST_F(ListRunTest, WithBackupEveryOverwrittenOrDeletedFileIsInTheArchive) {
   EXPECT_NE(std::find(contents.begin(), contents.end(), "extra"), contents.end());
 }
 
+// A list made under other backup settings (or edited) may name the run's own backup archive:
+// the list run leaves it alone, as every scan does.
+TEST_F(ListRunTest, ARowNamingTheRunsOwnBackupArchiveIsLeftAlone) {
+  const std::string archive = base_.Root().filename().string() + ".zip";
+  const std::string zip = test::BuildZip({{.name = "old.txt", .data = "old"}});
+  comp_.File(archive, kT, zip);
+  comp_.File("gone.txt", kT, "g");
+  ASSERT_EQ(Make(kRunDeleteCheck).end, RunEnd::kDone);
+  ASSERT_EQ(Row(archive), nullptr) << "the scan leaves it out";
+  CResultRow named = *Row("gone.txt");
+  named.relative_path = archive;
+  named.comp_size = zip.size();
+  set_.doc.rows.push_back(named);
+  set_.doc.row_index.clear();
+  set_.form.compressed_backup = 1;
+  EXPECT_EQ(List(kRunListSync).failed_rows, 1u);
+  EXPECT_EQ(Text(archive), "スキップされました。");
+  EXPECT_FALSE(stdfs::exists(comp_.Path("gone.txt")));
+  EXPECT_NE(param_.log_text.find("List row names this run's own archive"), std::string::npos)
+      << param_.log_text;
+  // The archive is still a ZIP archive holding the deleted file's backup beside what it held.
+  EXPECT_EQ(test::ReadBytes(comp_.Path(archive)).substr(0, 2), "PK");
+}
+
 TEST_F(ListRunTest, RowsOfAZipComparisonFolderAreSyncedAndLookedUp) {
   const stdfs::path zip = comp_.Path("set.zip");
   set_.doc.folders[1].address = zip.string();

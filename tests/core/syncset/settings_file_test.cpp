@@ -603,7 +603,8 @@ TEST(SettingsWriterTest, RowsWhosePathsCannotBeStoredAreLeftOut) {
   set.doc.rows = {SavedRow(fits, 1, "削除します。", 0, 0),
                   SavedRow(fits + "x", 1, "削除します。", 1, 1),
                   SavedRow("/sub/..\\evil", 1, "削除します。", 2, 2),
-                  SavedRow("/sub/a\\b.txt", 1, "削除します。", 3, 3)};
+                  SavedRow("/sub/a\\b.txt", 1, "削除します。", 3, 3),
+                  SavedRow("/caf\xe9.txt", 1, "削除します。", 4, 4)};
   SettingsWriteOptions options;
   options.save_list = true;
   const SyncSet loaded = Read(WriteSettings(set, options));
