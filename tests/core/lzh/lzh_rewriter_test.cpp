@@ -1,0 +1,150 @@
+#include "core/backends/lzh/lzh_rewriter.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "core/backends/lzh/lzh_crc.h"
+#include "core/base/path_join.h"
+#include "core/lzh/lzh_test_support.h"
+#include "platform/text/japanese_codec.h"
+#include "support/tree_builder.h"
+
+namespace kovalt {
+namespace {
+
+using test::EntryData;
+using test::FindEntry;
+
+constexpr char kLhasa[] = "/usr/bin/lhasa";
+constexpr std::int64_t kTime = 1704164645;  // 2024-01-02 03:04:05 UTC
+
+struct Source {
+  std::string relative_path;
+  std::string content;  // none for a folder record
+  bool folder = false;
+};
+
+class LzhRewriterTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Archive() const { return tree_.Path("out/arc.lzh"); }
+
+  // Writes every source into the archive through one rewrite.
+  void WriteArchive(const std::vector<Source>& sources) {
+    std::filesystem::create_directories(Archive().parent_path());
+    std::filesystem::create_directories(tree_.Path("src"));
+    LzhRewriter rewriter;
+    ASSERT_TRUE(rewriter.Open(Archive()).Ok());
+    int n = 0;
+    for (const Source& source : sources) {
+      if (source.folder) {
+        ASSERT_TRUE(rewriter.AddFolder(source.relative_path, kTime).Ok());
+        continue;
+      }
+      const auto file = tree_.Path("src/" + std::to_string(n++));
+      test::WriteBytes(file, source.content);
+      const LzhStatus added = rewriter.AddFile(source.relative_path, file, kTime);
+      ASSERT_TRUE(added.Ok()) << added.error;
+    }
+    const LzhStatus committed = rewriter.Commit();
+    ASSERT_TRUE(committed.Ok()) << committed.error;
+  }
+
+  // What a file holds, short enough to show: its size and CRC.
+  static std::string Digest(std::string_view bytes) {
+    return std::to_string(bytes.size()) + "/" + std::to_string(LzhCrc16(bytes));
+  }
+
+  // The contents of a folder tree: relative paths (folders end with '/') and file digests.
+  static std::map<std::string, std::string> TreeOf(const std::filesystem::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+      const std::string relative = item.path().lexically_relative(root).string();
+      tree[item.is_directory() ? relative + "/" : relative] =
+          item.is_directory() ? "" : Digest(test::ReadBytes(item.path()));
+    }
+    return tree;
+  }
+
+  std::vector<std::string> FolderNames(const std::filesystem::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+      names.push_back(item.path().filename().string());
+    }
+    return names;
+  }
+
+  test::TreeBuilder tree_;
+};
+
+TEST_F(LzhRewriterTest, LhasaAnd7zReadWhatKovaltWrites) {
+  const std::vector<Source> sources = {
+      {"a.txt", "plain text\n"},
+      {"empty.txt", ""},
+      {"日本語フォルダ", "", true},
+      {"/日本語フォルダ/名前.txt", "名前\n"},
+      {"/sub/表ソ能.txt", "each ends in the byte of '\\'\n"},
+      {"/sub/deeper", "", true},
+      {"/sub/deeper/compressible.bin", test::CompressibleBytes(1 << 20, 11)},
+      {"/sub/random.bin", test::RandomBytes(1 << 20, 12)},
+  };
+  WriteArchive(sources);
+
+  // Kovalt's own reader.
+  LzhReader reader;
+  ASSERT_TRUE(reader.Open(Archive()).Ok());
+  ASSERT_EQ(reader.Entries().size(), sources.size());
+  for (const Source& source : sources) {
+    const LzhEntry* entry = FindEntry(reader, source.relative_path);
+    ASSERT_NE(entry, nullptr) << source.relative_path;
+    EXPECT_EQ(entry->folder, source.folder);
+    EXPECT_EQ(entry->time, kTime);
+    EXPECT_EQ(entry->attributes, source.folder ? 0x10 : 0x20);
+    if (!source.folder) EXPECT_EQ(EntryData(reader, *entry), source.content);
+  }
+  EXPECT_EQ(FindEntry(reader, "/sub/deeper/compressible.bin")->method, "-lh5-");
+  EXPECT_EQ(FindEntry(reader, "/sub/random.bin")->method, "-lh0-");
+  EXPECT_EQ(FindEntry(reader, "empty.txt")->method, "-lh0-");
+
+  // What the tools extract. Both write the stored CP932 bytes as the names. 7z splits names at
+  // every byte 5C, also where it ends a CP932 character (表, ソ, 能), as it does with the
+  // archives of Windows tools: it is not asked to extract those names right.
+  std::map<std::string, std::string> expected_lhasa;
+  std::map<std::string, std::string> expected_7z;
+  for (const Source& source : sources) {
+    const std::string path(WithoutLeadingSeparator(source.relative_path));
+    const std::string cp932 = *text::Utf8ToCp932(source.folder ? path + "/" : path);
+    const std::string digest = source.folder ? "" : Digest(source.content);
+    expected_lhasa[cp932] = digest;
+    if (cp932.find('\\') == std::string::npos) expected_7z[cp932] = digest;
+    // Folders that hold entries are made by the tools even without a record.
+    for (std::size_t slash = cp932.find('/'); slash != std::string::npos && slash + 1 < cp932.size();
+         slash = cp932.find('/', slash + 1)) {
+      expected_lhasa[cp932.substr(0, slash + 1)] = "";
+      expected_7z[cp932.substr(0, slash + 1)] = "";
+    }
+  }
+
+  const std::string archive = Archive().string();
+  const test::ToolResult lhasa_test = test::RunTool({kLhasa, "t", archive});
+  EXPECT_EQ(lhasa_test.status, 0) << lhasa_test.output;
+  const auto lhasa_out = tree_.Path("lhasa");
+  std::filesystem::create_directories(lhasa_out);
+  const test::ToolResult lhasa_x = test::RunTool({kLhasa, "xq", archive}, lhasa_out);
+  EXPECT_EQ(lhasa_x.status, 0) << lhasa_x.output;
+  EXPECT_EQ(TreeOf(lhasa_out), expected_lhasa);
+
+  const test::ToolResult seven_test = test::RunTool({test::kSevenZip, "t", archive});
+  EXPECT_EQ(seven_test.status, 0) << seven_test.output;
+  const auto seven_out = tree_.Path("7z");
+  const test::ToolResult seven_x =
+      test::RunTool({test::kSevenZip, "x", "-y", "-o" + seven_out.string(), archive});
+  EXPECT_EQ(seven_x.status, 0) << seven_x.output;
+  std::filesystem::remove_all(seven_out / "sub" / "\x95");  // where 7z put 表ソ能.txt
+  EXPECT_EQ(TreeOf(seven_out), expected_7z);
+}
+
+}  // namespace
+}  // namespace kovalt
