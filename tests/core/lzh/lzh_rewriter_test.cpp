@@ -146,5 +146,135 @@ TEST_F(LzhRewriterTest, LhasaAnd7zReadWhatKovaltWrites) {
   EXPECT_EQ(TreeOf(seven_out), expected_7z);
 }
 
+// The bytes an entry takes in its archive: header and compressed data.
+std::string StoredBytes(const std::filesystem::path& archive, const LzhEntry& entry) {
+  return test::ReadBytes(archive).substr(entry.header_offset,
+                                         entry.data_offset + entry.compressed_size -
+                                             entry.header_offset);
+}
+
+TEST_F(LzhRewriterTest, KeptEntriesAreCopiedAsStoredAndLaterAddsWin) {
+  WriteArchive({{"keep.txt", test::CompressibleBytes(50000, 21)},
+                {"/sub/replace.txt", "old"},
+                {"/sub/delete.txt", "gone"},
+                {"sub", "", true}});
+  LzhReader before;
+  ASSERT_TRUE(before.Open(Archive()).Ok());
+  const std::string kept_bytes = StoredBytes(Archive(), *FindEntry(before, "keep.txt"));
+
+  std::filesystem::create_directories(tree_.Path("src"));
+  test::WriteBytes(tree_.Path("src/first"), "first new");
+  test::WriteBytes(tree_.Path("src/second"), "second new");
+  LzhRewriter rewriter;
+  ASSERT_TRUE(rewriter.Open(Archive()).Ok());
+  ASSERT_TRUE(rewriter.AddFile("/sub/replace.txt", tree_.Path("src/first"), kTime).Ok());
+  ASSERT_TRUE(rewriter.AddFile("sub/replace.txt", tree_.Path("src/second"), kTime + 2).Ok());
+  ASSERT_TRUE(rewriter.AddFile("added.txt", tree_.Path("src/first"), kTime).Ok());
+  EXPECT_EQ(rewriter.Delete("/sub/delete.txt"), 1);
+  EXPECT_EQ(rewriter.Delete("added.txt"), 1);  // an add, dropped again
+  EXPECT_EQ(rewriter.Delete("/sub/missing.txt"), 0);
+  ASSERT_TRUE(rewriter.Commit().Ok());
+
+  LzhReader after;
+  ASSERT_TRUE(after.Open(Archive()).Ok());
+  std::vector<std::string> names;
+  for (const LzhEntry& entry : after.Entries()) names.push_back(entry.relative_path);
+  EXPECT_EQ(names, (std::vector<std::string>{"keep.txt", "sub", "/sub/replace.txt"}));
+  EXPECT_EQ(StoredBytes(Archive(), *FindEntry(after, "keep.txt")), kept_bytes);
+  const LzhEntry* replaced = FindEntry(after, "/sub/replace.txt");
+  EXPECT_EQ(EntryData(after, *replaced), "second new");
+  EXPECT_EQ(replaced->time, kTime + 2);
+  EXPECT_EQ(test::RunTool({kLhasa, "t", Archive().string()}).status, 0);
+}
+
+TEST_F(LzhRewriterTest, KeptEntriesOfOtherToolsKeepTheirHeaders) {
+  // Level-0 and level-1 entries are copied, not rewritten as level 2.
+  std::filesystem::create_directories(Archive().parent_path());
+  const std::string level0 = test::ReadBytes(test::LzhData("level0_cp932.lzh"));
+  test::WriteBytes(Archive(), level0);
+  std::filesystem::create_directories(tree_.Path("src"));
+  test::WriteBytes(tree_.Path("src/a"), "a");
+  LzhRewriter rewriter;
+  ASSERT_TRUE(rewriter.Open(Archive()).Ok());
+  ASSERT_TRUE(rewriter.AddFile("a.txt", tree_.Path("src/a"), kTime).Ok());
+  ASSERT_TRUE(rewriter.Commit().Ok());
+  const std::string written = test::ReadBytes(Archive());
+  EXPECT_EQ(written.substr(0, level0.size() - 1), level0.substr(0, level0.size() - 1));
+  LzhReader reader;
+  ASSERT_TRUE(reader.Open(Archive()).Ok());
+  ASSERT_EQ(reader.Entries().size(), 2u);
+  EXPECT_EQ(reader.Entries()[0].relative_path, "/sub/表.txt");
+  EXPECT_EQ(EntryData(reader, reader.Entries()[1]), "a");
+}
+
+TEST_F(LzhRewriterTest, AddsThatCannotBeStoredFailAlone) {
+  std::filesystem::create_directories(Archive().parent_path());
+  std::filesystem::create_directories(tree_.Path("src"));
+  test::WriteBytes(tree_.Path("src/a"), "a");
+  LzhRewriter rewriter;
+  ASSERT_TRUE(rewriter.Open(Archive()).Ok());
+  const LzhStatus korean = rewriter.AddFile("한글.txt", tree_.Path("src/a"), kTime);
+  EXPECT_NE(korean.error.find("한글.txt"), std::string::npos) << korean.error;
+  EXPECT_FALSE(rewriter.AddFile("../a", tree_.Path("src/a"), kTime).Ok());
+  EXPECT_FALSE(rewriter.AddFile("a.txt", tree_.Path("src/missing"), kTime).Ok());
+  EXPECT_FALSE(rewriter.HasChanges());
+  ASSERT_TRUE(rewriter.AddFile("ok.txt", tree_.Path("src/a"), kTime).Ok());
+  ASSERT_TRUE(rewriter.Commit().Ok());
+  LzhReader reader;
+  ASSERT_TRUE(reader.Open(Archive()).Ok());
+  ASSERT_EQ(reader.Entries().size(), 1u);
+  EXPECT_EQ(reader.Entries()[0].relative_path, "ok.txt");
+}
+
+TEST_F(LzhRewriterTest, TheArchiveOnDiskIsOldOrNew) {
+  WriteArchive({{"a.txt", "alpha"}, {"b.txt", test::RandomBytes(3000, 31)}});
+  ::chmod(Archive().c_str(), 0640);
+  const auto folder = Archive().parent_path();
+  std::filesystem::create_directories(tree_.Path("src"));
+  test::WriteBytes(tree_.Path("src/c"), "c");
+
+  {  // Nothing changed: nothing is written.
+    struct stat st_before {};
+    ::stat(Archive().c_str(), &st_before);
+    LzhRewriter rewriter;
+    ASSERT_TRUE(rewriter.Open(Archive()).Ok());
+    EXPECT_EQ(rewriter.Delete("missing"), 0);
+    ASSERT_TRUE(rewriter.Commit().Ok());
+    struct stat st_after {};
+    ::stat(Archive().c_str(), &st_after);
+    EXPECT_EQ(st_after.st_ino, st_before.st_ino);
+  }
+  {  // A rewrite keeps the permission bits and leaves no temporary file.
+    LzhRewriter rewriter;
+    ASSERT_TRUE(rewriter.Open(Archive()).Ok());
+    ASSERT_TRUE(rewriter.AddFile("c.txt", tree_.Path("src/c"), kTime).Ok());
+    ASSERT_TRUE(rewriter.Commit().Ok());
+    struct stat st {};
+    ::stat(Archive().c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"arc.lzh"});
+  }
+  {  // The old archive loses its tail while the rewrite runs: the copy fails, and what is on
+     // disk stays as it is.
+    LzhRewriter rewriter;
+    ASSERT_TRUE(rewriter.Open(Archive()).Ok());
+    ASSERT_TRUE(rewriter.AddFile("d.txt", tree_.Path("src/c"), kTime).Ok());
+    std::filesystem::resize_file(Archive(), 100);
+    const std::string cut = test::ReadBytes(Archive());
+    const LzhStatus status = rewriter.Commit();
+    EXPECT_NE(status.error.find("stays as it was"), std::string::npos) << status.error;
+    EXPECT_EQ(test::ReadBytes(Archive()), cut);
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"arc.lzh"});
+  }
+  {  // A damaged or foreign file is never overwritten.
+    test::WriteBytes(Archive(), "not an archive at all, but someone's file");
+    LzhRewriter rewriter;
+    EXPECT_FALSE(rewriter.Open(Archive()).Ok());
+    EXPECT_FALSE(rewriter.AddFile("e.txt", tree_.Path("src/c"), kTime).Ok());
+    EXPECT_FALSE(rewriter.Commit().Ok());
+    EXPECT_EQ(test::ReadBytes(Archive()), "not an archive at all, but someone's file");
+  }
+}
+
 }  // namespace
 }  // namespace kovalt
