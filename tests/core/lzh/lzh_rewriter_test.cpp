@@ -102,7 +102,9 @@ TEST_F(LzhRewriterTest, LhasaAnd7zReadWhatKovaltWrites) {
     EXPECT_EQ(entry->folder, source.folder);
     EXPECT_EQ(entry->time, kTime);
     EXPECT_EQ(entry->attributes, source.folder ? 0x10 : 0x20);
-    if (!source.folder) EXPECT_EQ(EntryData(reader, *entry), source.content);
+    if (!source.folder) {
+      EXPECT_EQ(EntryData(reader, *entry), source.content);
+    }
   }
   EXPECT_EQ(FindEntry(reader, "/sub/deeper/compressible.bin")->method, "-lh5-");
   EXPECT_EQ(FindEntry(reader, "/sub/random.bin")->method, "-lh0-");
@@ -120,7 +122,8 @@ TEST_F(LzhRewriterTest, LhasaAnd7zReadWhatKovaltWrites) {
     expected_lhasa[cp932] = digest;
     if (cp932.find('\\') == std::string::npos) expected_7z[cp932] = digest;
     // Folders that hold entries are made by the tools even without a record.
-    for (std::size_t slash = cp932.find('/'); slash != std::string::npos && slash + 1 < cp932.size();
+    for (std::size_t slash = cp932.find('/');
+         slash != std::string::npos && slash + 1 < cp932.size();
          slash = cp932.find('/', slash + 1)) {
       expected_lhasa[cp932.substr(0, slash + 1)] = "";
       expected_7z[cp932.substr(0, slash + 1)] = "";

@@ -21,7 +21,8 @@ constexpr std::array<std::uint16_t, 256> kTable = MakeTable();
 
 std::uint16_t LzhCrc16(std::string_view bytes, std::uint16_t crc) {
   for (const char c : bytes) {
-    crc = static_cast<std::uint16_t>(kTable[(crc ^ static_cast<std::uint8_t>(c)) & 0xFF] ^ (crc >> 8));
+    const auto index = (crc ^ static_cast<std::uint8_t>(c)) & 0xFF;
+    crc = static_cast<std::uint16_t>(kTable[index] ^ (crc >> 8));
   }
   return crc;
 }

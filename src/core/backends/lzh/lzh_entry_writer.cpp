@@ -163,7 +163,8 @@ LzhStatus WriteLzhFileEntry(int out_fd, std::uint64_t offset, int source_fd,
     std::uint64_t copied = 0;
     std::uint16_t copy_crc = 0;
     while (copied < size) {
-      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBlock, size - copied));
+      const auto want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kReadBlock, size - copied));
       const ssize_t n = PreadSome(source_fd, buffer.data(), want, copied);
       if (n < 0) return Fail(relative_path, std::string("cannot be read: ") + std::strerror(errno));
       if (n == 0) break;

@@ -109,7 +109,9 @@ LzhStatus LzhReader::Extract(const LzhEntry& entry, const Sink& sink) const {
     crc = LzhCrc16(bytes, crc);
     if (!sink(bytes)) return LzhStatus::Fail(what + ": the extracted data cannot be written");
   }
-  if (source.failed) return LzhStatus::Fail(what + ": read error: " + std::strerror(errno));
+  if (source.failed) {
+    return LzhStatus::Fail(what + ": the archive ends early or cannot be read");
+  }
   if (total < entry.size) {
     return LzhStatus::Fail(what + ": the data ends after " + std::to_string(total) + " of " +
                            std::to_string(entry.size) + " bytes (damaged)");

@@ -58,7 +58,8 @@ int CopyBytes(int from_fd, std::uint64_t from_offset, std::uint64_t length, int 
 // The temporary archive until it is renamed into place: removed when that never happens.
 class TemporaryArchive {
  public:
-  TemporaryArchive(int folder_fd, std::string name) : folder_fd_(folder_fd), name_(std::move(name)) {}
+  TemporaryArchive(int folder_fd, std::string name)
+      : folder_fd_(folder_fd), name_(std::move(name)) {}
   ~TemporaryArchive() {
     if (!placed_) ::unlinkat(folder_fd_, name_.c_str(), 0);
   }
@@ -188,7 +189,8 @@ LzhStatus LzhRewriter::Commit() {
   if (!opened_) return LzhStatus::Fail("LZH: no archive is open");
   if (!changed_) return {};
   const auto fail = [&](const std::string& what) {
-    return LzhStatus::Fail("LZH: " + path_ + " cannot be written (" + what + "); it stays as it was");
+    return LzhStatus::Fail("LZH: " + path_ + " cannot be written (" + what +
+                           "); it stays as it was");
   };
   const fs::UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return fail(ErrnoText());
@@ -223,9 +225,8 @@ LzhStatus LzhRewriter::Commit() {
 
   if (had_old_) {
     ::fchmod(out.Get(), old_state_.st_mode & 07777);
-    if (::fchown(out.Get(), old_state_.st_uid, old_state_.st_gid) != 0) {
-      // Only the owner's own group may be given; the archive then keeps the writer's.
-    }
+    // Owner and group stay where the system allows it; else the archive is the writer's.
+    [[maybe_unused]] const int owned = ::fchown(out.Get(), old_state_.st_uid, old_state_.st_gid);
   }
   if (::fsync(out.Get()) != 0 || out.Close() != 0) return fail(ErrnoText());
   if (::renameat(folder.Get(), temp_name.c_str(), folder.Get(), file_name_.c_str()) != 0) {
