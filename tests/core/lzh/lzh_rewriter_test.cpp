@@ -1,6 +1,7 @@
 #include "core/backends/lzh/lzh_rewriter.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -276,6 +277,33 @@ TEST_F(LzhRewriterTest, TheArchiveOnDiskIsOldOrNew) {
     EXPECT_FALSE(rewriter.AddFile("e.txt", tree_.Path("src/c"), kTime).Ok());
     EXPECT_FALSE(rewriter.Commit().Ok());
     EXPECT_EQ(test::ReadBytes(Archive()), "not an archive at all, but someone's file");
+  }
+}
+
+// A level-2 header whose length ends in a 0 byte would read as the end of the archive: such
+// a header is made longer. A 217-byte name makes a 256-byte header.
+TEST_F(LzhRewriterTest, HeadersOfEveryLengthRead) {
+  std::vector<Source> sources;
+  for (const std::size_t length : {216u, 217u, 218u}) {
+    sources.push_back({std::string(length - 4, 'n') + ".txt", std::to_string(length)});
+  }
+  sources.push_back({"last.txt", "last"});
+  WriteArchive(sources);
+  LzhReader reader;
+  ASSERT_TRUE(reader.Open(Archive()).Ok());
+  ASSERT_EQ(reader.Entries().size(), sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const LzhEntry& entry = reader.Entries()[i];
+    EXPECT_EQ(entry.relative_path, sources[i].relative_path);
+    // Through a file descriptor, as an extraction into a file does.
+    const auto out = tree_.Path("extracted" + std::to_string(i));
+    const fs::UniqueFd fd(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    ASSERT_TRUE(reader.ExtractToFd(entry, fd.Get()).Ok());
+    EXPECT_EQ(test::ReadBytes(out), sources[i].content);
+  }
+  for (const char* tool : {kLhasa, test::kSevenZip}) {
+    const test::ToolResult checked = test::RunTool({tool, "t", Archive().string()});
+    EXPECT_EQ(checked.status, 0) << checked.output;
   }
 }
 

@@ -82,6 +82,12 @@ LzhStatus BuildLzhHeader(const LzhHeaderFields& fields, std::string& header) {
   std::string attributes;
   Append<std::uint16_t>(attributes, fields.attributes);
   extensions.emplace_back(0x40, attributes);
+  // A total whose low byte is 0 would read as the end of the archive. Padding after the last
+  // extension is skipped by some readers and not by others (7z); an empty comment extension
+  // makes the header three bytes longer for every reader alike.
+  std::size_t total = kBaseSize;
+  for (const auto& extension : extensions) total += extension.second.size() + 3;
+  if ((total & 0xFF) == 0) extensions.emplace_back(0x3F, std::string());
 
   header.clear();
   Append<std::uint16_t>(header, 0);  // total size, set below
@@ -102,8 +108,6 @@ LzhStatus BuildLzhHeader(const LzhHeaderFields& fields, std::string& header) {
     header += data;
   }
   Append<std::uint16_t>(header, 0);
-  // A total whose low byte is 0 would read as the end of the archive: one byte of padding.
-  if ((header.size() & 0xFF) == 0) header += '\0';
   if (header.size() > 0xFFFF) return LzhStatus::Fail("LZH: the name is too long");
   PutLe(header.data(), static_cast<std::uint16_t>(header.size()));
   PutLe(header.data() + crc_at, LzhCrc16(header));
