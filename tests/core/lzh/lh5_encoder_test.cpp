@@ -124,7 +124,9 @@ TEST(Lh5HuffmanTest, LengthsAreLimitedAndComplete) {
     EXPECT_EQ(lengths[i] == 0, freq[i] == 0) << i;
     EXPECT_LE(lengths[i], 16) << i;
     if (lengths[i] != 0) kraft += 1.0 / static_cast<double>(1u << lengths[i]);
-    if (i > 5 && freq[i] != 0) EXPECT_LE(lengths[i], lengths[i - 1]) << i;
+    if (i > 5 && freq[i] != 0) {
+      EXPECT_LE(lengths[i], lengths[i - 1]) << i;  // the more frequent, the shorter
+    }
   }
   EXPECT_DOUBLE_EQ(kraft, 1.0);
 

@@ -104,6 +104,9 @@ TEST_F(LzhReaderTest, FoldersAndWindowsRootedNames) {
   EXPECT_EQ(EntryData(reader, file).size(), 12u);
   EXPECT_TRUE(folder.folder);
   EXPECT_EQ(folder.relative_path, "/subdir/subdir2");
+  EXPECT_EQ(reader.Find("subdir/subdir2/hello.txt"), &file);
+  EXPECT_EQ(reader.Find("/subdir/subdir2", true), &folder);
+  EXPECT_EQ(reader.Find("/subdir/subdir2"), nullptr);
   EXPECT_NE(EntryData(reader, folder).find("is a folder"), std::string::npos);
   // Stored from the root of a drive: not extracted as it stands.
   EXPECT_FALSE(IsSafeLzhName(file.name)) << file.name;

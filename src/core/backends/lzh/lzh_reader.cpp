@@ -10,6 +10,7 @@
 
 #include "core/backends/lzh/lzh_crc.h"
 #include "core/backends/lzh/lzh_header.h"
+#include "core/backends/lzh/lzh_name.h"
 #include "platform/fs/write_all.h"
 
 namespace kovalt {
@@ -53,6 +54,7 @@ struct DecoderFree {
 LzhStatus LzhReader::Open(const std::string& path) {
   path_ = path;
   entries_.clear();
+  index_.clear();
   fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd_) return LzhStatus::Fail("LZH: cannot open " + path + ": " + std::strerror(errno));
   struct stat st {};
@@ -74,8 +76,17 @@ LzhStatus LzhReader::Open(const std::string& path) {
       return LzhStatus::Fail(error + " in " + path);
     }
     offset = entry.data_offset + entry.compressed_size;
+    index_.try_emplace(entry.folder ? entry.relative_path + '/' : entry.relative_path,
+                       entries_.size());
     entries_.push_back(std::move(entry));
   }
+}
+
+const LzhEntry* LzhReader::Find(std::string_view relative_path, bool folder) const {
+  std::string key = LzhRelativePath(relative_path);
+  if (folder) key += '/';
+  const auto found = index_.find(key);
+  return found == index_.end() ? nullptr : &entries_[found->second];
 }
 
 LzhStatus LzhReader::Extract(const LzhEntry& entry, const Sink& sink) const {

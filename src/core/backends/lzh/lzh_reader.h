@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/backends/lzh/lzh_entry.h"
@@ -24,6 +25,9 @@ class LzhReader {
   LzhStatus Open(const std::string& path);
 
   const std::vector<LzhEntry>& Entries() const { return entries_; }
+  // Returns the first file entry (or folder record, with folder set) whose relative path is
+  // relative_path ("name", "/sub/name"; "sub/name" is taken as "/sub/name"), or nullptr.
+  const LzhEntry* Find(std::string_view relative_path, bool folder = false) const;
   const std::string& Path() const { return path_; }
   // The open archive (-1 when none), for copying entries as they are stored.
   int Fd() const { return fd_.Get(); }
@@ -40,6 +44,8 @@ class LzhReader {
   std::string path_;
   fs::UniqueFd fd_;
   std::vector<LzhEntry> entries_;
+  // Relative path, with '/' added for folder records, to the index of its first entry.
+  std::unordered_map<std::string, std::size_t> index_;
 };
 
 }  // namespace kovalt
