@@ -126,6 +126,8 @@ TEST_F(LzhReaderTest, DamagedArchivesGiveErrors) {
   flipped[flipped.size() / 2] ^= 0x55;
   std::string bad_checksum = good;
   bad_checksum[1] ^= 1;
+  std::string level2 = test::ReadBytes(LzhData("level2_utf16.lzh"));
+  level2[45] ^= 0x01;  // a byte of the folder name, under the header CRC
   std::string short_size = good;
   short_size[11] = static_cast<char>(short_size[11] - 1);  // declared size one byte short
   short_size[1] = static_cast<char>(short_size[1] - 1);    // and the header sum to match
@@ -134,6 +136,7 @@ TEST_F(LzhReaderTest, DamagedArchivesGiveErrors) {
       {"truncated header", good.substr(0, 15), false, "not an LZH archive"},
       {"flipped data", flipped, true, "damaged"},
       {"bad header sum", bad_checksum, false, "checksum"},
+      {"bad level-2 header CRC", level2, false, "bad header CRC"},
       {"longer than declared", short_size, true, "longer than the declared"},
       {"not an archive", "just some text, long enough to hold a header", false,
        "not an LZH archive"},

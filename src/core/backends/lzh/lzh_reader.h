@@ -1,6 +1,8 @@
 // Lists an LZH archive and extracts its entries. Headers are read here; the data of every
 // method liblhasa knows (-lh0- to -lh7-, -lhx-, -lzs-, -lz5-, -pm0- to -pm2-, ...) is decoded
 // through it. An entry's data is never taken past its declared size and always CRC-checked.
+// Stored names come as the archive holds them: IsSafeLzhName (lzh_name.h) tells which may be
+// extracted below a folder.
 #pragma once
 
 #include <functional>
