@@ -10,6 +10,7 @@ packages=(
   libicu-dev libssl-dev zlib1g-dev libminizip-dev libcurl4-openssl-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-translations-l10n libqt6svg6 adwaita-icon-theme
+  libmspack-dev cabextract gcab
   unzip zip p7zip-full python3 tzdata rsync
   xvfb xauth fonts-noto-cjk
 )

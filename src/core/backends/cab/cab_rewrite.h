@@ -1,0 +1,54 @@
+// Writing whole cabinet sets in place without ever leaving a half-written one: every cabinet
+// is written under a temporary name in its folder and flushed, the continuation cabinets are
+// renamed into place first and the first cabinet last, and then the continuation cabinets of
+// a longer old set are removed. A kill between the renames leaves new continuation cabinets
+// beside the old first cabinet, which lists but whose continued files no longer extract; a
+// kill before them leaves the old set whole, one after them the new set whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/backends/cab/cab_reader.h"
+#include "core/backends/cab/cab_status.h"
+
+namespace kovalt {
+
+// One file to store under relative_path ("a.txt" or "/sub/a.txt"): read from fd (from its
+// current position to its end) when it is not -1, else from the file at path; time and mode
+// give its DOS time and read-only bit. With reader set, entry `entry` of that open set is
+// copied instead, with its stored time and attributes.
+struct CabAdd {
+  std::string relative_path;
+  std::string path;
+  int fd = -1;
+  std::int64_t time = 0;
+  unsigned mode = 0644;
+  CabSetReader* reader = nullptr;
+  std::size_t entry = 0;
+};
+
+struct CabSetWritten {
+  bool changed = false;                 // anything was written
+  std::vector<std::string> names;       // the cabinets of the set, first one first
+  std::size_t kept = 0;                 // entries of the old set carried over
+  std::size_t dropped_unsafe = 0;       // old entries whose names would leave a folder
+  std::vector<std::string> removed;     // continuation cabinets of the old set removed
+};
+
+// Writes a new set at path (its first cabinet) from adds alone, each name once (the last add
+// of a name wins), replacing whatever set was there. size_limit is the largest cabinet in
+// bytes (0: one cabinet of any size).
+CabStatus WriteCabinetSet(const std::string& path, std::span<const CabAdd> adds,
+                          std::uint64_t size_limit, CabSetWritten* written = nullptr);
+
+// Rewrites the set at path with adds replacing or joining its entries: every old entry whose
+// name no add takes is kept, each name once. A missing cabinet starts empty; one that is not
+// a cabinet or is damaged is left alone and its status returned. No adds: nothing is written.
+CabStatus RewriteCabinetSet(const std::string& path, std::span<const CabAdd> adds,
+                            std::uint64_t size_limit, CabSetWritten* written = nullptr);
+
+}  // namespace kovalt
