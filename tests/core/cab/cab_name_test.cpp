@@ -45,6 +45,12 @@ TEST(CabNameTest, EncodesCp932WhenPossibleElseUtf8) {
   EXPECT_TRUE(accented->utf8);
   EXPECT_EQ(accented->bytes, "sub\\déjà-😀.txt");
 
+  auto utf8 = EncodeCabName("/サブ/表.txt", CabNameForm::kUtf8);
+  ASSERT_TRUE(utf8);
+  EXPECT_TRUE(utf8->utf8);
+  EXPECT_EQ(utf8->bytes, "サブ\\表.txt");
+  EXPECT_FALSE(EncodeCabName("/sub/a.txt", CabNameForm::kUtf8)->utf8);  // ASCII stays plain
+
   EXPECT_EQ(CabRelativePath("a.txt"), "a.txt");
   EXPECT_EQ(CabRelativePath("sub/a.txt"), "/sub/a.txt");
 }

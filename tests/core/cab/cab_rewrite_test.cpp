@@ -50,7 +50,7 @@ TEST_F(CabRewriteTest, KeepsEveryEntryItDoesNotReplaceEachNameOnce) {
   const FileTree expected = {
       {"a.txt", "new a"}, {"b.txt", "b"}, {"sub/表.txt", "s"}, {"c.txt", "c"}};
   EXPECT_TRUE(test::SameTree(test::ReadBack(cab), expected));
-  EXPECT_TRUE(test::SameTree(test::ExtractWith(test::kSevenZip, cab), expected));
+  EXPECT_TRUE(test::SameTree(test::ExtractWith(test::kCabextract, cab), expected));
   std::vector<CabEntry> entries;
   ASSERT_EQ(ListCabinet(cab, entries), CabStatus::kOk);
   EXPECT_EQ(entries.size(), 4u);
@@ -63,7 +63,7 @@ TEST_F(CabRewriteTest, NoAddsLeaveTheCabinetUntouched) {
   struct stat before {};
   ASSERT_EQ(::stat(cab.c_str(), &before), 0);
   CabSetWritten written;
-  EXPECT_EQ(RewriteCabinetSet(cab, {}, 0, &written), CabStatus::kOk);
+  EXPECT_EQ(RewriteCabinetSet(cab, {}, {}, &written), CabStatus::kOk);
   EXPECT_FALSE(written.changed);
   struct stat after {};
   ASSERT_EQ(::stat(cab.c_str(), &after), 0);
@@ -128,7 +128,7 @@ TEST_F(CabRewriteTest, AnEntryIsCopiedAsideIntoASaveCabinet) {
   aside.reader = &reader;
   aside.entry = *reader.Find("a.txt");
   const CabAdd adds[] = {aside};
-  ASSERT_EQ(WriteCabinetSet(folder_ / "t-sav1.cab", adds, 0), CabStatus::kOk);
+  ASSERT_EQ(WriteCabinetSet(folder_ / "t-sav1.cab", adds, {}), CabStatus::kOk);
   CabSetReader saved;
   ASSERT_EQ(saved.Open(folder_ / "t-sav1.cab"), CabStatus::kOk);
   ASSERT_EQ(saved.Entries().size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(CabRewriteTest, AFailedAddLeavesTheOldSetAndNoTemporaryFiles) {
   missing.relative_path = "b.txt";
   missing.path = folder_ / "no-such-source";
   const CabAdd adds[] = {missing};
-  EXPECT_EQ(RewriteCabinetSet(cab, adds, 0), CabStatus::kReadFailed);
+  EXPECT_EQ(RewriteCabinetSet(cab, adds, {}), CabStatus::kReadFailed);
   EXPECT_EQ(test::FileText(cab), before);
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"t.cab"});
 }

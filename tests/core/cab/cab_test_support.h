@@ -123,7 +123,8 @@ struct MemFile {
 // Writes files (through source files in a folder of their own) as a set at cab_path.
 inline CabStatus WriteMemSet(const std::string& cab_path, const std::vector<MemFile>& files,
                              std::uint64_t limit, CabSetWritten* written = nullptr,
-                             bool rewrite = false) {
+                             bool rewrite = false,
+                             CabNameForm form = CabNameForm::kCp932WhenPossible) {
   ScratchFolder sources;
   std::vector<CabAdd> adds;
   int n = 0;
@@ -136,15 +137,21 @@ inline CabStatus WriteMemSet(const std::string& cab_path, const std::vector<MemF
     PutFile(add.path, file.content);
     adds.push_back(add);
   }
-  return rewrite ? RewriteCabinetSet(cab_path, adds, limit, written)
-                 : WriteCabinetSet(cab_path, adds, limit, written);
+  CabWriterOptions options;
+  options.size_limit = limit;
+  options.name_form = form;
+  return rewrite ? RewriteCabinetSet(cab_path, adds, options, written)
+                 : WriteCabinetSet(cab_path, adds, options, written);
 }
 
 // The tree a tool extracts from a cabinet into a fresh folder, or nullopt when it fails.
+// cabextract is told that names without the UTF-8 attribute are CP932.
 inline std::optional<FileTree> ExtractWith(const std::string& tool, const std::string& cab) {
   ScratchFolder out;
   std::vector<std::string> argv;
-  if (tool == kCabextract) argv = {kCabextract, "-q", "-d", out.Path().string(), cab};
+  if (tool == kCabextract) {
+    argv = {kCabextract, "-q", "-e", "CP932", "-d", out.Path().string(), cab};
+  }
   if (tool == kGcab) argv = {kGcab, "-x", "-C", out.Path().string(), cab};
   if (tool == kSevenZip) argv = {kSevenZip, "x", "-y", "-o" + out.Path().string(), cab};
   const ToolResult result = RunTool(argv);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "core/archive/dos_time.h"
 #include "core/backends/cab/cab_reader.h"
@@ -24,17 +25,36 @@ class CabWriterTest : public ::testing::Test {
   test::ScratchFolder folder_;
 };
 
-// Every tool extracts the same tree, and the tools' own tests pass.
-void ExpectEveryToolReads(const std::string& cab, const FileTree& expected) {
+// Every tool's own test passes and every tool extracts the same tree. cabextract reads CP932
+// names when told to; gcab and 7z on Linux read only ASCII and UTF-8 names as they were, so
+// with CP932 names they are held to the contents and to the names of the other files.
+void ExpectEveryToolReads(const std::string& cab, const std::vector<MemFile>& files,
+                          CabNameForm form) {
   EXPECT_EQ(test::RunTool({test::kCabextract, "-t", cab}).status, 0);
   EXPECT_EQ(test::RunTool({test::kSevenZip, "t", cab}).status, 0);
   EXPECT_EQ(test::RunTool({test::kGcab, "-t", cab}).status, 0);
-  for (const char* tool : {test::kCabextract, test::kGcab, test::kSevenZip}) {
+  const FileTree expected = test::TreeOfMem(files);
+  EXPECT_TRUE(test::SameTree(test::ExtractWith(test::kCabextract, cab), expected));
+  EXPECT_TRUE(test::SameTree(test::ReadBack(cab), expected));
+  for (const char* tool : {test::kGcab, test::kSevenZip}) {
     const auto tree = test::ExtractWith(tool, cab);
     ASSERT_TRUE(tree) << tool;
-    EXPECT_TRUE(test::SameTree(*tree, expected)) << tool;
+    if (form == CabNameForm::kUtf8) {
+      EXPECT_TRUE(test::SameTree(*tree, expected)) << tool;
+      continue;
+    }
+    std::multiset<std::string> got_contents;
+    std::multiset<std::string> wanted_contents;
+    for (const auto& [name, content] : *tree) got_contents.insert(content);
+    for (const auto& [name, content] : expected) {
+      wanted_contents.insert(content);
+      const auto stored = EncodeCabName(name);
+      if (stored->utf8 || stored->bytes == name) {
+        EXPECT_TRUE(tree->contains(name)) << tool << ": " << name;
+      }
+    }
+    EXPECT_TRUE(got_contents == wanted_contents) << tool;
   }
-  EXPECT_TRUE(test::SameTree(test::ReadBack(cab), expected));
 }
 
 TEST_F(CabWriterTest, OneCabinetIsReadByEveryTool) {
@@ -42,15 +62,18 @@ TEST_F(CabWriterTest, OneCabinetIsReadByEveryTool) {
       {"a.txt", "hello\n"},
       {"/sub/表.txt", test::TextBytes(100000, 1)},  // CP932, trail byte 0x5C
       {"/サブ/データ.bin", test::RandomBytes(70000, 2)},
-      {"/sub/déjà-😀.txt", "no CP932 form\n"},  // stored as UTF-8 with 0x80
+      {"/sub/déjà-😀.txt", "no CP932 form\n"},  // UTF-8 with 0x80 in both forms
       {"/deep/er/still/x.txt", test::TextBytes(40000, 3)},
       {"empty.txt", ""},
   };
-  const std::string cab = folder_ / "one.cab";
-  CabSetWritten written;
-  ASSERT_EQ(test::WriteMemSet(cab, files, 0, &written), CabStatus::kOk);
-  EXPECT_EQ(written.names, std::vector<std::string>{"one.cab"});
-  ExpectEveryToolReads(cab, test::TreeOfMem(files));
+  for (const CabNameForm form : {CabNameForm::kCp932WhenPossible, CabNameForm::kUtf8}) {
+    SCOPED_TRACE(form == CabNameForm::kUtf8 ? "UTF-8 names" : "CP932 names");
+    const std::string cab = folder_ / "one.cab";
+    CabSetWritten written;
+    ASSERT_EQ(test::WriteMemSet(cab, files, 0, &written, false, form), CabStatus::kOk);
+    EXPECT_EQ(written.names, std::vector<std::string>{"one.cab"});
+    ExpectEveryToolReads(cab, files, form);
+  }
 }
 
 TEST_F(CabWriterTest, ManyFoldersAcrossTheThresholdAreReadByEveryTool) {
@@ -62,7 +85,7 @@ TEST_F(CabWriterTest, ManyFoldersAcrossTheThresholdAreReadByEveryTool) {
   }
   const std::string cab = folder_ / "folders.cab";
   ASSERT_EQ(test::WriteMemSet(cab, files, 0), CabStatus::kOk);
-  ExpectEveryToolReads(cab, test::TreeOfMem(files));
+  ExpectEveryToolReads(cab, files, CabNameForm::kCp932WhenPossible);
 }
 
 TEST_F(CabWriterTest, EntriesKeepTimeAttributesAndReadOnly) {

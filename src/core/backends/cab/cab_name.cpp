@@ -36,11 +36,16 @@ std::string CabRelativePath(std::string_view name) {
   return path;
 }
 
-std::optional<StoredCabName> EncodeCabName(std::string_view relative_path) {
+std::optional<StoredCabName> EncodeCabName(std::string_view relative_path, CabNameForm form) {
   const std::string_view name = WithoutLeadingSeparator(relative_path);
   if (name.find('\\') != std::string_view::npos || !IsSafeCabName(name)) return std::nullopt;
+  const bool ascii = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   StoredCabName stored;
-  if (auto cp932 = text::Utf8ToCp932(name)) {
+  std::optional<std::string> cp932;
+  if (ascii) {
+    stored.bytes = std::string(name);
+  } else if (form == CabNameForm::kCp932WhenPossible && (cp932 = text::Utf8ToCp932(name))) {
     stored.bytes = std::move(*cp932);
   } else {
     if (!text::IsValidUtf8(name)) return std::nullopt;

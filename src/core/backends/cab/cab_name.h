@@ -28,14 +28,22 @@ bool IsSafeCabName(std::string_view name);
 // Kovalt's relative path of a safe decoded name: "a.txt" stays, "sub/a.txt" is "/sub/a.txt".
 std::string CabRelativePath(std::string_view name);
 
+// How names with characters beyond ASCII are stored. Japanese Windows tools read CP932;
+// cabextract, gcab and 7z on Linux read only UTF-8 names (attribute 0x80) as they were.
+enum class CabNameForm {
+  kCp932WhenPossible,  // CP932 when every character has a CP932 form, else UTF-8
+  kUtf8,               // UTF-8 for every name that is not plain ASCII
+};
+
 struct StoredCabName {
   std::string bytes;  // '\' separated, no leading separator
   bool utf8 = false;  // set: the attribute 0x80 must be stored with it
 };
 
-// The stored form of a relative path ("a.txt" or "/sub/a.txt"): CP932 when every character
-// has a CP932 form, else UTF-8. nullopt for a path that is unsafe, holds a '\' of its own,
-// is not valid UTF-8 or is longer than a cabinet name can be.
-std::optional<StoredCabName> EncodeCabName(std::string_view relative_path);
+// The stored form of a relative path ("a.txt" or "/sub/a.txt") in the given form; plain
+// ASCII is stored as it is in both. nullopt for a path that is unsafe, holds a '\' of its
+// own, is not valid UTF-8 or is longer than a cabinet name can be.
+std::optional<StoredCabName> EncodeCabName(
+    std::string_view relative_path, CabNameForm form = CabNameForm::kCp932WhenPossible);
 
 }  // namespace kovalt

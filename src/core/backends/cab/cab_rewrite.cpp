@@ -119,7 +119,7 @@ CabStatus AddOne(CabWriter& writer, const CabAdd& add) {
 // Writes the adds (already one per name) as the set at path and puts it in place; removes
 // the cabinets of old_paths that the new set does not reuse.
 CabStatus CommitSet(const std::string& path, const std::vector<const CabAdd*>& adds,
-                    std::uint64_t size_limit, const std::vector<std::string>& old_paths,
+                    const CabWriterOptions& options, const std::vector<std::string>& old_paths,
                     CabSetWritten& written) {
   const PathParts parts = SplitPath(path);
   if (!IsSafeCabName(parts.name)) return CabStatus::kBadName;
@@ -133,8 +133,6 @@ CabStatus CommitSet(const std::string& path, const std::vector<const CabAdd*>& a
     mode = st.st_mode & 07777;
   }
 
-  CabWriterOptions options;
-  options.size_limit = size_limit;
   CabWriter writer(options, parts.name, parts.folder);
   for (const CabAdd* add : adds) {
     if (const CabStatus status = AddOne(writer, *add); status != CabStatus::kOk) return status;
@@ -173,7 +171,7 @@ std::vector<const CabAdd*> LastOfEachName(std::span<const CabAdd> adds) {
 }  // namespace
 
 CabStatus WriteCabinetSet(const std::string& path, std::span<const CabAdd> adds,
-                          std::uint64_t size_limit, CabSetWritten* written) {
+                          const CabWriterOptions& options, CabSetWritten* written) {
   CabSetWritten local;
   CabSetWritten& out = written != nullptr ? *written : local;
   out = CabSetWritten{};
@@ -184,11 +182,11 @@ CabStatus WriteCabinetSet(const std::string& path, std::span<const CabAdd> adds,
     CabSetReader old;
     if (old.Open(path) == CabStatus::kOk) old_paths = old.CabinetPaths();
   }
-  return CommitSet(path, LastOfEachName(adds), size_limit, old_paths, out);
+  return CommitSet(path, LastOfEachName(adds), options, old_paths, out);
 }
 
 CabStatus RewriteCabinetSet(const std::string& path, std::span<const CabAdd> adds,
-                            std::uint64_t size_limit, CabSetWritten* written) {
+                            const CabWriterOptions& options, CabSetWritten* written) {
   CabSetWritten local;
   CabSetWritten& out = written != nullptr ? *written : local;
   out = CabSetWritten{};
@@ -227,7 +225,7 @@ CabStatus RewriteCabinetSet(const std::string& path, std::span<const CabAdd> add
   for (const CabAdd& copy : kept) all.push_back(&copy);
   all.insert(all.end(), winners.begin(), winners.end());
   out.kept = kept.size();
-  return CommitSet(path, all, size_limit, old.CabinetPaths(), out);
+  return CommitSet(path, all, options, old.CabinetPaths(), out);
 }
 
 }  // namespace kovalt

@@ -14,6 +14,7 @@
 
 #include "core/backends/cab/cab_reader.h"
 #include "core/backends/cab/cab_status.h"
+#include "core/backends/cab/cab_writer.h"
 
 namespace kovalt {
 
@@ -40,15 +41,15 @@ struct CabSetWritten {
 };
 
 // Writes a new set at path (its first cabinet) from adds alone, each name once (the last add
-// of a name wins), replacing whatever set was there. size_limit is the largest cabinet in
-// bytes (0: one cabinet of any size).
+// of a name wins), replacing whatever set was there. options.size_limit is the largest
+// cabinet in bytes (0: one cabinet of any size).
 CabStatus WriteCabinetSet(const std::string& path, std::span<const CabAdd> adds,
-                          std::uint64_t size_limit, CabSetWritten* written = nullptr);
+                          const CabWriterOptions& options, CabSetWritten* written = nullptr);
 
 // Rewrites the set at path with adds replacing or joining its entries: every old entry whose
 // name no add takes is kept, each name once. A missing cabinet starts empty; one that is not
 // a cabinet or is damaged is left alone and its status returned. No adds: nothing is written.
 CabStatus RewriteCabinetSet(const std::string& path, std::span<const CabAdd> adds,
-                            std::uint64_t size_limit, CabSetWritten* written = nullptr);
+                            const CabWriterOptions& options, CabSetWritten* written = nullptr);
 
 }  // namespace kovalt

@@ -360,7 +360,7 @@ CabStatus CabWriter::PlaceBlock(std::string data) {
 CabStatus CabWriter::Begin(std::string_view relative_path, std::uint32_t dos_date_time,
                            std::uint16_t attributes) {
   if (failed_ || file_open_) return Fail(CabStatus::kWriteFailed);
-  const auto stored = EncodeCabName(relative_path);
+  const auto stored = EncodeCabName(relative_path, options_.name_form);
   if (!stored) return CabStatus::kBadName;  // the writer stays usable
   if (!folder_open_) OpenFolder();
   File file;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/backends/cab/cab_name.h"
 #include "core/backends/cab/cab_status.h"
 #include "platform/fs/unique_fd.h"
 
@@ -21,6 +22,7 @@ struct CabWriterOptions {
   std::uint64_t size_limit = 0;  // largest cabinet in bytes; 0: one cabinet, no limit
   std::uint32_t folder_threshold = 900000;  // compressed bytes after which a folder closes
   std::uint16_t set_id = 102;
+  CabNameForm name_form = CabNameForm::kCp932WhenPossible;
 };
 
 // The names of a set whose first cabinet is first_name: the stem (the name without its
