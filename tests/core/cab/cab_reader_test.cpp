@@ -136,7 +136,7 @@ TEST_F(CabReaderTest, DamagedDataGivesErrorsNotCrashes) {
   // cleanly or yields no more than the declared size.
   for (const char* name : {"partial_shortfile1.cab", "cve-2015-4470-mszip-over-read.cab",
                            "lzx-premature-matches.cab", "cve-2014-9556-qtm-infinite-loop.cab",
-                           "bad_folderindex.cab"}) {
+                           "bad_folderindex.cab", "fuzz-null-handle.cab"}) {
     CabSetReader reader;
     const CabStatus opened = reader.Open(DataPath(name));
     if (opened != CabStatus::kOk) {

@@ -88,6 +88,14 @@ TEST_F(CabWriterTest, ManyFoldersAcrossTheThresholdAreReadByEveryTool) {
   ExpectEveryToolReads(cab, files, CabNameForm::kCp932WhenPossible);
 }
 
+TEST_F(CabWriterTest, ACabinetOfEmptyFilesOnlyIsReadByEveryTool) {
+  // Its folder holds no data record at all.
+  const std::vector<MemFile> files = {{"a.txt", ""}, {"/sub/b.txt", ""}};
+  const std::string cab = folder_ / "empty.cab";
+  ASSERT_EQ(test::WriteMemSet(cab, files, 0), CabStatus::kOk);
+  ExpectEveryToolReads(cab, files, CabNameForm::kCp932WhenPossible);
+}
+
 TEST_F(CabWriterTest, EntriesKeepTimeAttributesAndReadOnly) {
   const std::int64_t time = 1600000001;  // an odd second: DOS times keep even ones
   const std::string cab = folder_ / "attr.cab";
@@ -132,14 +140,18 @@ TEST_F(CabWriterTest, ThreeMegabytesWithALimitOf1423AndAHalfKilobytesMakeThreeCa
 }
 
 // Sets cut at every kind of place: a file continued into the next cabinet, one spanning
-// several, a cut that falls between files, small files sharing the block at the cut.
+// several, a cut that falls between files, small files sharing the block at the cut, empty
+// files whose entries no longer fit beside the last data.
 TEST_F(CabWriterTest, SetsOfEveryShapeAreReadByCabextractAndTheReader) {
   struct Shape {
     const char* what;
     std::vector<std::size_t> sizes;
     std::uint64_t limit;
   };
+  std::vector<std::size_t> trailing_empty(401, 0);
+  trailing_empty[0] = 50000;
   const Shape shapes[] = {
+      {"empty files after the last data", trailing_empty, 20000},
       {"one file over four cabinets", {300000}, 80000},
       {"small files sharing blocks", std::vector<std::size_t>(60, 9000), 50000},
       {"mixed", {1000, 70000, 0, 33000, 5, 32768, 65536, 120000, 7, 0, 40000}, 45000},

@@ -37,15 +37,18 @@ mspack_file* IoOpen(mspack_system* self, const char* filename, int mode) {
   return reinterpret_cast<mspack_file*>(file);
 }
 
+// libmspack may hand back a handle it failed to open (after a missing next cabinet): every
+// call takes a null handle as an error.
 void IoClose(mspack_file* handle) {
   auto* file = reinterpret_cast<IoFile*>(handle);
+  if (file == nullptr) return;
   if (file->fd >= 0) ::close(file->fd);
   delete file;
 }
 
 int IoRead(mspack_file* handle, void* buffer, int bytes) {
   auto* file = reinterpret_cast<IoFile*>(handle);
-  if (file->fd < 0 || bytes < 0) return -1;
+  if (file == nullptr || file->fd < 0 || bytes < 0 || buffer == nullptr) return -1;
   std::size_t done = 0;
   while (done < static_cast<std::size_t>(bytes)) {
     const ssize_t got = ::read(file->fd, static_cast<char*>(buffer) + done, bytes - done);
@@ -59,6 +62,7 @@ int IoRead(mspack_file* handle, void* buffer, int bytes) {
 
 int IoWrite(mspack_file* handle, void* buffer, int bytes) {
   auto* file = reinterpret_cast<IoFile*>(handle);
+  if (file == nullptr) return -1;
   CabIo* io = file->io;
   if (file->fd >= 0 || io->sink == nullptr || bytes < 0) return -1;
   const auto count = static_cast<std::uint64_t>(bytes);
@@ -76,7 +80,7 @@ int IoWrite(mspack_file* handle, void* buffer, int bytes) {
 
 int IoSeek(mspack_file* handle, off_t offset, int mode) {
   auto* file = reinterpret_cast<IoFile*>(handle);
-  if (file->fd < 0) return -1;
+  if (file == nullptr || file->fd < 0) return -1;
   const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
                      : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
                                                    : SEEK_END;
@@ -85,7 +89,7 @@ int IoSeek(mspack_file* handle, off_t offset, int mode) {
 
 off_t IoTell(mspack_file* handle) {
   auto* file = reinterpret_cast<IoFile*>(handle);
-  if (file->fd < 0) return -1;
+  if (file == nullptr || file->fd < 0) return -1;
   return ::lseek(file->fd, 0, SEEK_CUR);
 }
 

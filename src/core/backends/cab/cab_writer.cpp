@@ -136,6 +136,21 @@ void CabWriter::RestartFolder(std::uint64_t cut) {
 
 CabStatus CabWriter::CloseFolder() {
   if (const CabStatus status = EmitPending(); status != CabStatus::kOk) return status;
+  // Empty files at the folder's end have no block to go with: when their entries do not fit
+  // in this cabinet, they start a folder of their own in the next.
+  std::uint64_t trailing = 0;
+  for (std::size_t i = folder_first_file_; i < files_.size(); ++i) {
+    const File& file = files_[i];
+    if (file.folder == folders_.size() - 1 && file.first_cabinet < 0) {
+      trailing += EntryCost(file.name);
+    }
+  }
+  const std::uint64_t folder_entry = FolderInCabinet() ? 0 : kFolderEntryBytes;
+  if (options_.size_limit != 0 && trailing > 0 && !cabinets_.back().empty() &&
+      cabinet_used_.back() + trailing + folder_entry > options_.size_limit) {
+    if (folders_.back().uncompressed > 0) RestartFolder(folders_.back().uncompressed);
+    StartCabinet();
+  }
   const std::size_t folder = folders_.size() - 1;
   const auto cabinet = static_cast<int>(cabinets_.size()) - 1;
   if (!FolderInCabinet()) {
@@ -146,7 +161,6 @@ CabStatus CabWriter::CloseFolder() {
   for (std::size_t i = folder_first_file_; i < files_.size(); ++i) {
     File& file = files_[i];
     if (file.folder != folder || file.first_cabinet >= 0) continue;
-    // Empty files at the folder's end have no block to go with.
     file.first_cabinet = file.last_cabinet = cabinet;
     cabinet_used_.back() += EntryCost(file.name);
     ++cabinet_files_.back();
