@@ -62,12 +62,14 @@ const std::filesystem::path& Scratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The input is the first cabinet; a set may name it again as its next one, or name a
-  // cabinet that is not there.
+  // The input is the first cabinet, and a copy of it is "n.cab": a set may name either as
+  // its next cabinet, so that joining cabinets is tried too, or name one that is not there.
   const std::filesystem::path in = Scratch() / "in.cab";
-  if (std::FILE* file = std::fopen(in.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+  for (const char* name : {"in.cab", "n.cab"}) {
+    if (std::FILE* file = std::fopen((Scratch() / name).c_str(), "wb")) {
+      std::fwrite(data, 1, size, file);
+      std::fclose(file);
+    }
   }
   CabSetReader reader;
   if (reader.Open(in.string()) != CabStatus::kOk) {

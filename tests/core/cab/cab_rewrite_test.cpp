@@ -117,6 +117,28 @@ TEST_F(CabRewriteTest, ALongerSetKeepsEntriesContinuedAcrossCabinets) {
   for (const std::string& name : FolderNames()) EXPECT_FALSE(IsCopyTempName(name)) << name;
 }
 
+TEST_F(CabRewriteTest, ASetKilledBetweenItsRenamesReadsAsBrokenAndIsLeftAlone) {
+  // The new continuation cabinets are in place, the old first cabinet still names them.
+  const std::uint64_t limit = 64 * 1024;
+  test::ScratchFolder fresh;
+  ASSERT_EQ(test::WriteMemSet(folder_ / "data.cab",
+                              {{"old.bin", test::RandomBytes(150 * 1024, 7)}}, limit),
+            CabStatus::kOk);
+  ASSERT_EQ(test::WriteMemSet(fresh / "data.cab",
+                              {{"new.bin", test::RandomBytes(170 * 1024, 8)}}, limit),
+            CabStatus::kOk);
+  for (const char* name : {"data2.cab", "data3.cab"}) {
+    std::filesystem::copy_file(fresh / name, folder_ / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  const std::string first = test::FileText(folder_ / "data.cab");
+  std::vector<CabEntry> entries;
+  EXPECT_EQ(ListCabinet(folder_ / "data.cab", entries), CabStatus::kSetBroken);
+  EXPECT_EQ(test::WriteMemSet(folder_ / "data.cab", {{"a.txt", "a"}}, limit, nullptr, true),
+            CabStatus::kSetBroken);
+  EXPECT_EQ(test::FileText(folder_ / "data.cab"), first);
+}
+
 TEST_F(CabRewriteTest, AnEntryIsCopiedAsideIntoASaveCabinet) {
   const std::string cab = folder_ / "t.cab";
   ASSERT_EQ(test::WriteMemSet(cab, {{"a.txt", "old a", 1500000000, 0444}, {"b.txt", "b"}}, 0),

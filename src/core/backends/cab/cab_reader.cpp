@@ -126,6 +126,7 @@ CabStatus CabSetReader::Open(const std::string& path) {
     }
     mscab_decompressor* decompressor = decompressor_->Get();
     if (decompressor->append(decompressor, last, next.get()) != MSPACK_ERR_OK) {
+      next.reset();  // not joined: closed on its own, before the decompressor goes
       Reset();
       return CabStatus::kSetBroken;
     }

@@ -36,7 +36,8 @@ std::string_view KeyOf(std::string_view relative_path) {
 // Temporary cabinets of one write, removed unless the write is committed.
 class TempCabinets {
  public:
-  explicit TempCabinets(int folder_fd) : folder_fd_(folder_fd) {}
+  // Removes the leftovers of writes that a kill stopped.
+  explicit TempCabinets(int folder_fd) : folder_fd_(folder_fd) { namer_.RemoveStale(folder_fd); }
   ~TempCabinets() {
     for (const std::string& name : names_) ::unlinkat(folder_fd_, name.c_str(), 0);
   }

@@ -1,9 +1,14 @@
-// Writing whole cabinet sets in place without ever leaving a half-written one: every cabinet
-// is written under a temporary name in its folder and flushed, the continuation cabinets are
-// renamed into place first and the first cabinet last, and then the continuation cabinets of
-// a longer old set are removed. A kill between the renames leaves new continuation cabinets
-// beside the old first cabinet, which lists but whose continued files no longer extract; a
-// kill before them leaves the old set whole, one after them the new set whole.
+// Writing whole cabinet sets in place without ever leaving a half-written cabinet: every
+// cabinet is written under a temporary name in its folder and flushed, the continuation
+// cabinets are renamed into place first and the first cabinet last, and then the continuation
+// cabinets of a longer old set are removed.
+//
+// What a kill leaves: before the renames, the old set and temporary files that a later write
+// in the folder removes as stale; after the first cabinet's rename, the new set (and, before
+// the removals, old continuation cabinets nothing names any more). Between the renames, an
+// old first cabinet that continued into a cabinet now replaced no longer joins it: the set
+// reads as broken (kSetBroken) and a rewrite leaves it alone; an old single cabinet stays
+// whole beside the new continuation cabinets.
 #pragma once
 
 #include <cstddef>

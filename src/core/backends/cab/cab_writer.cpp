@@ -428,7 +428,8 @@ CabStatus CabWriter::AddFd(int fd, std::string_view relative_path, std::int64_t 
       status != CabStatus::kOk) {
     return status;
   }
-  std::string buffer(1 << 18, '\0');
+  std::string& buffer = read_buffer_;
+  buffer.resize(1 << 18);
   for (;;) {
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;

@@ -138,6 +138,7 @@ class CabWriter {
   bool file_open_ = false;
   std::size_t folder_first_file_ = 0;  // first file of the open folder still to be placed
   std::string pending_;     // uncompressed bytes of the open folder not yet in a block
+  std::string read_buffer_;  // AddFd's, kept from file to file
   std::string dictionary_;  // the open folder's last 32 KiB already in blocks
   int spanning_file_ = -1;  // a file the open folder carries across a cabinet boundary
 };
