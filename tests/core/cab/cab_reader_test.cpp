@@ -4,6 +4,7 @@
 #include "core/backends/cab/cab_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -114,6 +115,7 @@ TEST_F(CabReaderTest, TellsMissingFromNotACabinetFromDamaged) {
   test::PutFile(folder / "header-cut.cab", good.substr(0, 40));
   test::PutFile(folder / "files-cut.cab", good.substr(0, 70));
   std::filesystem::create_directory(folder / "dir.cab");
+  ASSERT_EQ(::mkfifo((folder / "fifo.cab").c_str(), 0600), 0);
   struct Case {
     std::string name;
     CabStatus status;
@@ -121,7 +123,8 @@ TEST_F(CabReaderTest, TellsMissingFromNotACabinetFromDamaged) {
   const Case cases[] = {
       {"none.cab", CabStatus::kMissing},       {"text.cab", CabStatus::kNotCabinet},
       {"empty.cab", CabStatus::kNotCabinet},   {"short.cab", CabStatus::kNotCabinet},
-      {"dir.cab", CabStatus::kNotCabinet},     {"header-cut.cab", CabStatus::kDamaged},
+      {"dir.cab", CabStatus::kNotCabinet},     {"fifo.cab", CabStatus::kNotCabinet},
+      {"header-cut.cab", CabStatus::kDamaged},
       {"files-cut.cab", CabStatus::kDamaged},
   };
   for (const Case& c : cases) {

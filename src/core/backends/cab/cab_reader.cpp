@@ -22,7 +22,8 @@ constexpr std::size_t kMaxCabinetsInSet = 4096;
 // The signature test comes first, so that a file of another kind is told apart from a
 // damaged cabinet whatever libmspack would make of it.
 CabStatus ProbeCabinet(const std::string& path) {
-  fs::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a FIFO named like a cabinet is refused rather than waited on.
+  fs::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd) return errno == ENOENT || errno == ENOTDIR ? CabStatus::kMissing
                                                       : CabStatus::kReadFailed;
   struct stat st {};
