@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-translations-l10n libqt6svg6 adwaita-icon-theme
   liblhasa-dev lhasa
+  libmspack-dev cabextract gcab
   unzip zip p7zip-full python3 tzdata rsync
   xvfb xauth fonts-noto-cjk
 )

@@ -1,0 +1,143 @@
+#include "core/backends/cab/cab_mspack.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace kovalt {
+namespace {
+
+// One open file of libmspack: a read descriptor of a cabinet, or the armed sink.
+struct IoFile {
+  CabIo* io = nullptr;
+  int fd = -1;  // -1 for the sink
+};
+
+CabIo* IoOf(mspack_system* self) { return reinterpret_cast<CabIo*>(self); }
+
+mspack_file* IoOpen(mspack_system* self, const char* filename, int mode) {
+  CabIo* io = IoOf(self);
+  auto* file = new (std::nothrow) IoFile{io, -1};
+  if (file == nullptr) return nullptr;
+  if (mode == MSPACK_SYS_OPEN_READ) {
+    file->fd = ::open(filename, O_RDONLY | O_CLOEXEC);
+    if (file->fd < 0) {
+      delete file;
+      return nullptr;
+    }
+  } else if (mode != MSPACK_SYS_OPEN_WRITE || io->sink == nullptr) {
+    // Nothing but the armed sink is ever written.
+    delete file;
+    return nullptr;
+  }
+  return reinterpret_cast<mspack_file*>(file);
+}
+
+// libmspack may hand back a handle it failed to open (after a missing next cabinet): every
+// call takes a null handle as an error.
+void IoClose(mspack_file* handle) {
+  auto* file = reinterpret_cast<IoFile*>(handle);
+  if (file == nullptr) return;
+  if (file->fd >= 0) ::close(file->fd);
+  delete file;
+}
+
+int IoRead(mspack_file* handle, void* buffer, int bytes) {
+  auto* file = reinterpret_cast<IoFile*>(handle);
+  if (file == nullptr || file->fd < 0 || bytes < 0 || buffer == nullptr) return -1;
+  std::size_t done = 0;
+  while (done < static_cast<std::size_t>(bytes)) {
+    const ssize_t got = ::read(file->fd, static_cast<char*>(buffer) + done, bytes - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<int>(done);
+}
+
+int IoWrite(mspack_file* handle, void* buffer, int bytes) {
+  auto* file = reinterpret_cast<IoFile*>(handle);
+  if (file == nullptr) return -1;
+  CabIo* io = file->io;
+  if (file->fd >= 0 || io->sink == nullptr || bytes < 0) return -1;
+  const auto count = static_cast<std::uint64_t>(bytes);
+  if (count > io->limit - io->written) {
+    io->overflow = true;
+    return -1;
+  }
+  if (!(*io->sink)(std::string_view(static_cast<const char*>(buffer), count))) {
+    io->sink_failed = true;
+    return -1;
+  }
+  io->written += count;
+  return bytes;
+}
+
+int IoSeek(mspack_file* handle, off_t offset, int mode) {
+  auto* file = reinterpret_cast<IoFile*>(handle);
+  if (file == nullptr || file->fd < 0) return -1;
+  const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
+                     : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
+                                                   : SEEK_END;
+  return ::lseek(file->fd, offset, whence) < 0 ? -1 : 0;
+}
+
+off_t IoTell(mspack_file* handle) {
+  auto* file = reinterpret_cast<IoFile*>(handle);
+  if (file == nullptr || file->fd < 0) return -1;
+  return ::lseek(file->fd, 0, SEEK_CUR);
+}
+
+void IoMessage(mspack_file*, const char*, ...) {}  // warnings are not shown to anyone
+
+void* IoAlloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
+void IoFree(void* memory) { std::free(memory); }
+void IoCopy(void* src, void* dest, size_t bytes) { std::memmove(dest, src, bytes); }
+
+}  // namespace
+
+CabIo::CabIo() {
+  base.open = IoOpen;
+  base.close = IoClose;
+  base.read = IoRead;
+  base.write = IoWrite;
+  base.seek = IoSeek;
+  base.tell = IoTell;
+  base.message = IoMessage;
+  base.alloc = IoAlloc;
+  base.free = IoFree;
+  base.copy = IoCopy;
+}
+
+void CabIo::Arm(const CabSink* new_sink, std::uint64_t new_limit) {
+  sink = new_sink;
+  limit = new_limit;
+  written = 0;
+  overflow = false;
+  sink_failed = false;
+}
+
+CabDecompressor::CabDecompressor() : io_(std::make_unique<CabIo>()) {
+  decompressor_ = mspack_create_cab_decompressor(&io_->base);
+  if (decompressor_ != nullptr) {
+    decompressor_->set_param(decompressor_, MSCABD_PARAM_DECOMPBUF, 65536);
+  }
+}
+
+CabDecompressor::~CabDecompressor() {
+  if (decompressor_ != nullptr) mspack_destroy_cab_decompressor(decompressor_);
+}
+
+CabDecompressor::Cabinet CabDecompressor::Open(const char* path) {
+  mscab_decompressor* decompressor = decompressor_;
+  return Cabinet(decompressor->open(decompressor, path), [decompressor](mscabd_cabinet* cab) {
+    if (cab != nullptr) decompressor->close(decompressor, cab);
+  });
+}
+
+}  // namespace kovalt
