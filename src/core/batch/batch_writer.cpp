@@ -109,7 +109,7 @@ std::optional<EncodedBatch> Compose(const Batch& batch, BatchEncoding encoding) 
 }  // namespace
 
 EncodedBatch WriteBatch(const Batch& batch) {
-  if (batch.encoding != BatchEncoding::kCp932 && Composer::AllAsRead(batch)) {
+  if (batch.encoding != BatchEncoding::kCp932 && !batch.modified && Composer::AllAsRead(batch)) {
     if (std::optional<EncodedBatch> same = Compose(batch, batch.encoding)) return *same;
   }
   if (std::optional<EncodedBatch> cp932 = Compose(batch, BatchEncoding::kCp932)) return *cp932;

@@ -18,8 +18,9 @@ struct EncodedBatch {
 // The bytes of a batch file holding the rows. A field whose value still reads from the line
 // the file held is written with that line's bytes, so a batch nobody edited is written
 // exactly as it was read (lines 6 to 8 of each row, and the line ends, excepted: they are
-// written empty and as CR LF). A batch read from UTF-8 and not edited stays UTF-8. Otherwise
-// the file is code page 932, or UTF-8 with a BOM when a text has no code page 932 form. Line
+// written empty and as CR LF). A batch read from UTF-8, not modified and not changed stays
+// UTF-8. Otherwise the file is code page 932, or UTF-8 with a BOM when a text has no code page
+// 932 form. Line
 // breaks and NULs in texts are written as blanks, since they would end the line.
 EncodedBatch WriteBatch(const Batch& batch);
 
