@@ -18,10 +18,11 @@ bool IsLine(std::string_view raw) {
   return raw.find_first_of(std::string_view("\n\0", 2)) == std::string_view::npos;
 }
 
+// A CR stays: the reader drops only the one before the line end.
 std::string OnOneLine(std::string_view text) {
   std::string line(text);
   for (char& c : line) {
-    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+    if (c == '\n' || c == '\0') c = ' ';
   }
   return line;
 }

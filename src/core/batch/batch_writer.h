@@ -20,8 +20,8 @@ struct EncodedBatch {
 // exactly as it was read (lines 6 to 8 of each row, and the line ends, excepted: they are
 // written empty and as CR LF). A batch read from UTF-8, not modified and not changed stays
 // UTF-8. Otherwise the file is code page 932, or UTF-8 with a BOM when a text has no code page
-// 932 form. Line
-// breaks and NULs in texts are written as blanks, since they would end the line.
+// 932 form. LFs and NULs in texts are written as blanks, since they would end the line or make
+// the file binary.
 EncodedBatch WriteBatch(const Batch& batch);
 
 // Writes the batch to path under a temporary name in the same folder and renames it into

@@ -326,13 +326,13 @@ TEST(BatchFileTest, EncodingIsTakenFromTheBytes) {
   }
 }
 
-TEST(BatchFileTest, LineBreaksInTextsAreWrittenAsBlanks) {
+TEST(BatchFileTest, LineFeedsAndNulsInTextsAreWrittenAsBlanks) {
   Batch batch;
   AddConnectRow(batch, "a\nb");
-  EditItemText(batch, 0, std::string("x\r\ny\0z", 6));
+  EditItemText(batch, 0, std::string("x\r\ny\0z\r", 7));
   const Batch again = Read(WriteBatch(batch).bytes);
   ASSERT_EQ(again.rows.size(), 1u);
-  EXPECT_EQ(again.rows[0].description, "x  y z");
+  EXPECT_EQ(again.rows[0].description, "x\r y z\r") << "a CR alone ends no line";
   EXPECT_EQ(again.rows[0].name, "a b");
 }
 
