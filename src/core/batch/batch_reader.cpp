@@ -12,26 +12,38 @@ namespace {
 constexpr std::size_t kLinesPerRow = 8;
 constexpr std::size_t kFieldLines = 5;
 
-// Splits the text into lines at LF, dropping one CR before it; an end after the last line
-// end starts no further line.
-std::vector<std::string_view> SplitLines(std::string_view body) {
-  std::vector<std::string_view> lines;
-  while (!body.empty()) {
-    const std::size_t end = body.find('\n');
-    std::string_view line = body.substr(0, end);
-    if (line.ends_with('\r') && end != std::string_view::npos) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    body.remove_prefix(end + 1);
-  }
-  return lines;
-}
+// Hands out the lines of the text one by one: each ends at LF, with one CR before it dropped;
+// an end after the last line end starts no further line.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view body) : rest_(body) {}
 
-bool HasText(const std::vector<std::string_view>& lines, std::size_t first, std::size_t last) {
-  for (std::size_t i = first; i < last; ++i) {
-    if (!lines[i].empty()) return true;
+  bool AtEnd() const { return rest_.empty(); }
+  std::size_t LinesTaken() const { return taken_; }
+
+  std::string_view Next() {
+    const std::size_t end = rest_.find('\n');
+    std::string_view line = rest_.substr(0, end);
+    if (end == std::string_view::npos) {
+      rest_ = {};
+    } else {
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      rest_.remove_prefix(end + 1);
+    }
+    ++taken_;
+    return line;
   }
-  return false;
+
+ private:
+  std::string_view rest_;
+  std::size_t taken_ = 0;
+};
+
+// The line (from 1) that holds the byte at offset.
+std::size_t LineAt(std::string_view body, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < offset; ++i) line += body[i] == '\n';
+  return line;
 }
 
 const char* FaultText(BatchFault fault) {
@@ -40,6 +52,7 @@ const char* FaultText(BatchFault fault) {
     case BatchFault::kTooLarge: return "一括ファイルとしては大きすぎます";
     case BatchFault::kNotText: return "一括ファイルではありません（テキストファイルではありません）";
     case BatchFault::kBadNumber: return "一括ファイルではありません（数値の行に数値がありません）";
+    case BatchFault::kTooManyRows: return "一括ファイルとしては行が多すぎます";
   }
   return "形式が正しくありません";
 }
@@ -47,33 +60,37 @@ const char* FaultText(BatchFault fault) {
 }  // namespace
 
 std::optional<BatchError> ReadBatch(std::string_view bytes, Batch& batch) {
-  if (StartsWithUtf16Mark(bytes)) {
-    return BatchError{BatchFault::kNotText, 1};
-  }
+  if (StartsWithUtf16Mark(bytes)) return BatchError{BatchFault::kNotText, 1};
   const BatchEncoding encoding = DetectBatchEncoding(bytes);
-  const std::vector<std::string_view> lines = SplitLines(BatchBody(bytes, encoding));
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].find('\0') != std::string_view::npos) {
-      return BatchError{BatchFault::kNotText, i + 1};
-    }
+  const std::string_view body = BatchBody(bytes, encoding);
+  if (const std::size_t nul = body.find('\0'); nul != std::string_view::npos) {
+    return BatchError{BatchFault::kNotText, LineAt(body, nul)};
   }
 
   std::vector<BatchRow> rows;
-  rows.reserve(lines.size() / kLinesPerRow + 1);
-  for (std::size_t first = 0; first < lines.size(); first += kLinesPerRow) {
-    const std::size_t field_end = std::min(lines.size(), first + kFieldLines);
+  LineCursor lines(body);
+  while (!lines.AtEnd()) {
+    const std::size_t first_line = lines.LinesTaken() + 1;
+    BatchLines read;
+    std::string* const fields[] = {&read.description, &read.name, &read.kind, &read.confirm,
+                                   &read.path};
+    bool has_text = false;
+    for (std::string* field : fields) {
+      if (lines.AtEnd()) break;
+      field->assign(lines.Next());
+      has_text = has_text || !field->empty();
+    }
+    std::size_t group_lines = kFieldLines;
+    for (; group_lines < kLinesPerRow && !lines.AtEnd(); ++group_lines) lines.Next();
     // A cut last group is completed; one that holds nothing (blank lines after the last
     // row) makes no row.
-    if (lines.size() - first < kLinesPerRow && !HasText(lines, first, field_end)) break;
-    BatchLines read;
-    std::string* const fields[kFieldLines] = {&read.description, &read.name, &read.kind,
-                                              &read.confirm, &read.path};
-    for (std::size_t i = first; i < field_end; ++i) fields[i - first]->assign(lines[i]);
+    if (group_lines < kLinesPerRow && !has_text) break;
 
     const std::optional<std::uint16_t> kind = ReadBatchNumberLine(read.kind);
-    if (!kind) return BatchError{BatchFault::kBadNumber, first + 3};
+    if (!kind) return BatchError{BatchFault::kBadNumber, first_line + 2};
     const std::optional<std::uint16_t> confirm = ReadBatchNumberLine(read.confirm);
-    if (!confirm) return BatchError{BatchFault::kBadNumber, first + 4};
+    if (!confirm) return BatchError{BatchFault::kBadNumber, first_line + 3};
+    if (rows.size() == kMaxBatchRows) return BatchError{BatchFault::kTooManyRows, first_line};
 
     BatchRow& row = rows.emplace_back();
     row.description = DecodeBatchLine(read.description, encoding);
@@ -100,6 +117,9 @@ std::string BatchErrorMessage(const std::filesystem::path& path, const BatchErro
       break;
     case BatchFault::kTooLarge:
       message += "（上限 " + std::to_string(kMaxBatchFileBytes) + " バイト）";
+      break;
+    case BatchFault::kTooManyRows:
+      message += "（上限 " + std::to_string(kMaxBatchRows) + " 行）";
       break;
     default:
       message += "（" + std::to_string(error.line) + " 行目）";

@@ -13,14 +13,17 @@
 
 namespace kovalt {
 
-// The largest batch file read: tens of thousands of rows; anything larger is not one.
+// The largest batch file read, and the most rows one may hold: far beyond any list of runs a
+// user keeps, and small enough that a stray file of blank lines is refused, not loaded.
 inline constexpr std::size_t kMaxBatchFileBytes = std::size_t{16} * 1024 * 1024;
+inline constexpr std::size_t kMaxBatchRows = 65536;
 
 enum class BatchFault {
   kNotAFile,   // the path names a folder, a FIFO, a device or a socket
   kTooLarge,   // the file is larger than kMaxBatchFileBytes
   kNotText,    // a NUL byte or a UTF-16 mark: a binary file (a settings file), not a batch file
   kBadNumber,  // a kind or confirm line holds text but no number
+  kTooManyRows,  // more than kMaxBatchRows rows
 };
 
 struct BatchError {

@@ -284,6 +284,8 @@ TEST(BatchFileTest, WhatIsNoBatchFileIsRefusedAndLeavesTheBatchAlone) {
       {"UTF-16BE with a mark", std::string("\xFE\xFF\0d", 4), BatchFault::kNotText, 1},
       {"a settings file", std::string("\x03\0\0\0\x0dmy set", 11), BatchFault::kNotText, 1},
       {"confirm line of text", row + "d\r\nn\r\n0\r\nyes\r\n", BatchFault::kBadNumber, 12},
+      {"blank lines beyond the most rows", std::string((kMaxBatchRows + 1) * 8, '\n'),
+       BatchFault::kTooManyRows, kMaxBatchRows * 8 + 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
