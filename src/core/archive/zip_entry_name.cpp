@@ -10,13 +10,6 @@
 namespace kovalt {
 namespace {
 
-bool IsAscii(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool IsDrive(std::string_view component) {
@@ -36,7 +29,7 @@ std::optional<std::string> EntryNameText(const StoredName& name) {
       unicode && text::IsValidUtf8(*unicode)) {
     return std::string(*unicode);
   }
-  if (IsAscii(name.bytes)) return std::string(name.bytes);
+  if (text::IsAscii(name.bytes)) return std::string(name.bytes);
   const bool utf8 = text::IsValidUtf8(name.bytes);
   // UTF-8 names often happen to be valid CP932 too; from a Unix host they are UTF-8.
   if (utf8 && (name.host == kZipHostUnix || name.host == kZipHostMacOs)) {
@@ -125,7 +118,7 @@ EncodedName EncodeEntryName(std::string_view relative_path, bool folder) {
   if (folder) encoded.text += '/';
   encoded.bytes = encoded.text;
   // A Linux name that is no UTF-8 stays as its bytes, without flag or field.
-  if (!IsAscii(encoded.text) && text::IsValidUtf8(encoded.text)) {
+  if (!text::IsAscii(encoded.text) && text::IsValidUtf8(encoded.text)) {
     std::optional<std::string> cp932 = text::Utf8ToCp932(encoded.text);
     encoded.bytes = cp932 ? std::move(*cp932) : encoded.text;
     encoded.flags = cp932 ? 0 : kZipUtf8Flag;

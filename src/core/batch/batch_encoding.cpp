@@ -4,20 +4,9 @@
 #include "platform/text/utf.h"
 
 namespace kovalt {
-namespace {
-
-bool IsAscii(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 BatchEncoding DetectBatchEncoding(std::string_view bytes) {
   if (bytes.starts_with(kBatchUtf8Bom)) return BatchEncoding::kUtf8Bom;
-  if (IsAscii(bytes) || !text::IsValidUtf8(bytes)) return BatchEncoding::kCp932;
+  if (text::IsAscii(bytes) || !text::IsValidUtf8(bytes)) return BatchEncoding::kCp932;
   return text::Cp932ToUtf8Exact(bytes) ? BatchEncoding::kCp932 : BatchEncoding::kUtf8;
 }
 

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/archive/zip_backup.h"
 #include "core/base/path_join.h"
-#include "core/log/log_file.h"
 #include "core/log/log_path.h"
 #include "core/log/log_settings.h"
 #include "core/param/file_transfer.h"
@@ -21,6 +19,7 @@
 #include "core/run/list_entry_lookup.h"
 #include "core/run/list_row_check.h"
 #include "core/run/list_run_frame.h"
+#include "core/run/listing_run.h"
 #include "core/run/local_transfer.h"
 #include "core/run/pending_folders.h"
 #include "core/run/remove_target_entry.h"
@@ -327,19 +326,7 @@ int ListSyncThread(CSyncParam& p) {
   p.transfer = given == &local_transfer ? nullptr : given;
   ApplyFolderFinishes(std::move(finishes), p);
   FinishTargets(p);
-  std::filesystem::path log_file;
-  if (p.create_log != 0 && p.backup_method == 1) {
-    log_file = FinishDateGroupBackup(p).path;
-  } else {
-    WriteLogFileIfWanted(p, &log_file);
-  }
-  if (p.release_archives) {
-    const std::size_t logged = p.log_text.size();
-    p.release_archives(p);
-    if (!log_file.empty() && p.log_text.size() > logged) {
-      AppendToLogFile(log_file, std::string_view(p.log_text).substr(logged));
-    }
-  }
+  WriteLogAndReleaseArchives(p, p.create_log != 0 && p.backup_method == 1);
   p.idle->store(1);
   if (p.front_end != nullptr) {
     p.front_end->SetProgress(0);

@@ -96,17 +96,7 @@ bool BeginListingRun(CSyncParam& p, bool delete_run, FolderListing& listing,
   return true;
 }
 
-void FinishListingRun(CSyncParam& p, std::int64_t processed, ListingEnd end) {
-  RunFrontEnd* fe = p.front_end;
-  if (p.progress && !p.Stopped()) p.progress->Finish();
-  if (fe) fe->SetProgress(100);
-  if (end.log_nothing_processed && processed == 0) LogLine(p.log_text, kNothingProcessedLine);
-  if (p.execute != 0) FinishTargets(p);
-
-  // Backups grouped by run date keep the run's log inside the group; otherwise the log file
-  // is written as usual.
-  const bool date_group = p.backup_method == 1 && p.execute != 0 &&
-                          (!end.date_group_needs_create_log || p.create_log != 0);
+void WriteLogAndReleaseArchives(CSyncParam& p, bool date_group) {
   std::filesystem::path log_file;
   if (date_group) {
     log_file = FinishDateGroupBackup(p).path;
@@ -122,6 +112,20 @@ void FinishListingRun(CSyncParam& p, std::int64_t processed, ListingEnd end) {
       AppendToLogFile(log_file, std::string_view(p.log_text).substr(logged));
     }
   }
+}
+
+void FinishListingRun(CSyncParam& p, std::int64_t processed, ListingEnd end) {
+  RunFrontEnd* fe = p.front_end;
+  if (p.progress && !p.Stopped()) p.progress->Finish();
+  if (fe) fe->SetProgress(100);
+  if (end.log_nothing_processed && processed == 0) LogLine(p.log_text, kNothingProcessedLine);
+  if (p.execute != 0) FinishTargets(p);
+
+  // Backups grouped by run date keep the run's log inside the group; otherwise the log file
+  // is written as usual.
+  const bool date_group = p.backup_method == 1 && p.execute != 0 &&
+                          (!end.date_group_needs_create_log || p.create_log != 0);
+  WriteLogAndReleaseArchives(p, date_group);
 
   p.idle->store(1);
   if (p.execute == 0 || !p.rows_existed) {

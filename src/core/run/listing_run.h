@@ -46,6 +46,11 @@ struct ListingEnd {
   bool date_group_needs_create_log = false;
 };
 
+// The end steps every run that changes files shares: finishes the date group of a date-group
+// backup (its log goes inside the group) or writes the log file when wanted, then runs the
+// archive step (param.release_archives) and adds what it says to the log file written.
+void WriteLogAndReleaseArchives(CSyncParam& param, bool date_group);
+
 // The common end: progress 100 (the run's figures too unless it was stopped), the log file, the run's archive step (param.release_archives,
 // whose lines are added to the log file too), the idle flag, the sort after a checking run (or
 // one that began without rows) and the end message, the progress reset unless stopped, the

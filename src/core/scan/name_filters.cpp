@@ -3,16 +3,10 @@
 #include "core/param/sync_param.h"
 #include "core/rows/gather.h"
 #include "platform/text/case_fold.h"
+#include "platform/text/utf.h"
 
 namespace kovalt {
 namespace {
-
-bool IsAscii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
 
 std::vector<std::string> FoldedEntries(const std::vector<std::string>& list) {
   std::vector<std::string> folded;
@@ -35,7 +29,7 @@ std::vector<std::string> NonEmpty(const std::vector<std::string>& list) {
 bool StartsWithNoCase(std::string_view name, std::string_view folded_entry) {
   // Folding maps characters one by one and an ASCII byte is a whole character, so while both
   // sides are ASCII the bytes can be compared in place; anything else folds the name.
-  if (IsAscii(folded_entry)) {
+  if (text::IsAscii(folded_entry)) {
     const std::size_t n = std::min(name.size(), folded_entry.size());
     std::size_t i = 0;
     for (; i < n; ++i) {

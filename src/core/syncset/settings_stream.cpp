@@ -15,13 +15,6 @@ constexpr std::uint16_t kWideMarker = 0xFFFE;
 constexpr std::uint16_t kLongerLength = 0xFFFF;
 constexpr std::uint32_t kLongestLength = 0xFFFFFFFF;  // announces a form never written
 
-bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void SettingsOutput::Int(std::int32_t value) {
@@ -67,7 +60,7 @@ void SettingsOutput::Wide(std::string_view utf8) {
 
 void SettingsOutput::Narrow(std::string_view utf8) {
   std::optional<std::string> narrow;
-  if (IsAscii(utf8)) {
+  if (text::IsAscii(utf8)) {
     narrow.emplace(utf8);
   } else {
     narrow = text::Utf8ToCp932(utf8);

@@ -15,11 +15,6 @@ inline unsigned char AsciiFold(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Folds well-formed UTF-8 with ICU's default full folding (no Turkic special case).
 std::string IcuFold(std::string_view utf8) {
   std::string out;

@@ -15,13 +15,6 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
-bool IsAscii(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 // One glibc iconv conversion descriptor. A descriptor carries shift state, so each
 // conversion opens its own: that keeps every call free to run on any thread.
 class IconvConverter {

@@ -23,6 +23,9 @@ std::string Utf16LeBytesToUtf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
 
+// True when every byte is below 0x80.
+bool IsAscii(std::string_view bytes);
+
 // Returns the length of the longest well-formed UTF-8 prefix of bytes. When that is shorter
 // than bytes and bad_length is given, *bad_length receives the length of the ill-formed
 // sequence (its maximal subpart, at least 1) that follows the prefix.
