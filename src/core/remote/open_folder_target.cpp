@@ -74,7 +74,8 @@ TargetResult<std::unique_ptr<FolderTarget>> OpenFolderTarget(const TargetAddress
     case ArchiveFormat::kCab: {
       CabTargetOptions cab;
       cab.save_count = options.archive_save_count;
-      cab.size_limit = static_cast<std::uint64_t>(std::max<std::int64_t>(options.cab_size_limit, 0));
+      cab.size_limit =
+          static_cast<std::uint64_t>(std::max<std::int64_t>(options.cab_size_limit, 0));
       return std::unique_ptr<FolderTarget>(std::make_unique<CabTarget>(address.path, cab));
     }
     case ArchiveFormat::kLzh:

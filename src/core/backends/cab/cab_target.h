@@ -29,8 +29,8 @@ inline constexpr std::string_view kNotCabinetCaption = "File Format";
 inline constexpr std::string_view kCabErrorSource = "cab";
 
 struct CabTargetOptions {
-  int save_count = 3;                      // MAX_ESCF: the "-sav%d" names the old set rotates through
-  std::uint64_t size_limit = 1440 * 1024;  // MEDIA_SIZE x 1024: the largest cabinet; 0 no limit
+  int save_count = 3;  // MAX_ESCF: the "-sav%d" names the old set rotates through
+  std::uint64_t size_limit = 1440 * 1024;  // MEDIA_SIZE x 1024: the largest cabinet; 0 none
 };
 
 // Returns the error of a cabinet status for the entry or cabinet at path.
