@@ -102,6 +102,20 @@ TEST_F(CabTargetTest, RewriteKeepsWhatTheRunDidNotReplaceAndSavesTheOldSet) {
   }
 }
 
+TEST_F(CabTargetTest, SavedCopiesRotateThroughTheSaveCount) {
+  CabTargetOptions options;
+  options.save_count = 2;
+  CabTarget target(cab_, options);
+  for (int round = 0; round < 4; ++round) {
+    Put(target, "a.txt", "version " + std::to_string(round));
+    ASSERT_TRUE(target.Finish());
+  }
+  // Each rewrite but the first saved what it replaced; the oldest copy was written over.
+  EXPECT_TRUE(test::SameTree(test::ReadBack(folder_ / "set-sav0.cab"), {{"a.txt", "version 2"}}));
+  EXPECT_TRUE(test::SameTree(test::ReadBack(folder_ / "set-sav1.cab"), {{"a.txt", "version 1"}}));
+  EXPECT_FALSE(stdfs::exists(folder_ / "set-sav2.cab"));
+}
+
 TEST_F(CabTargetTest, AMissingCabinetListsEmptyAndIsMadeByTheFirstWrite) {
   CabTarget target(cab_, {});
   EXPECT_TRUE(Names(target, "").empty());
