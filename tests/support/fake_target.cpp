@@ -124,7 +124,7 @@ FakeTarget::FakeTarget(std::string address, FakeSettings settings,
   traits_.abilities = TargetAbility::kRemove | TargetAbility::kSetTimes |
                       TargetAbility::kKeepsWriteTimes | TargetAbility::kSetPermissions |
                       TargetAbility::kReadableForHashing | TargetAbility::kLinks |
-                      TargetAbility::kBackslashInNames;
+                      TargetAbility::kBackslashInNames | TargetAbility::kEmptyFolders;
 }
 
 std::unique_ptr<FakeTarget> FakeTarget::Open(std::string address,

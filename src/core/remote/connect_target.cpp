@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "core/backends/cab/cab_target.h"
 #include "core/param/run_front_end.h"
 #include "core/param/run_question.h"
 #include "core/param/run_roots.h"
@@ -70,6 +71,27 @@ int ConnectThroughTarget(int entry_index, std::unique_ptr<FolderTarget> target,
   return slot.traits.kind.Number();
 }
 
+// A cabinet is reached through its target alone. A file that is not one stops the run with
+// the "File Format" box; a missing base cabinet stops it too (it would list as empty), a
+// missing comparison cabinet lists as empty and is made by the first write.
+int ConnectCabinet(int entry_index, const std::string& path, std::unique_ptr<FolderTarget> target,
+                   CSyncParam& param) {
+  const TargetResult<TargetEntry> root = target->Lookup("");
+  if (!root && IsNotCabinetError(root.Error())) {
+    if (param.front_end) {
+      AskInRun(param, root.Error().text, kNotCabinetCaption, QuestionButtons::kOk,
+               QuestionIcon::kNone);
+    }
+    return -1;
+  }
+  struct stat st {};
+  if (entry_index == 0 && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    Tell(param, FilledMessage(kPathNotFoundFormat, path));
+    return -1;
+  }
+  return ConnectThroughTarget(entry_index, std::move(target), param);
+}
+
 }  // namespace
 
 int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CChkString& entry,
@@ -107,7 +129,7 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   // An existing folder is a folder, whatever its name ends in; only a file (or nothing yet)
   // can be an archive.
   const ArchiveFormat archive = IsDirectory(folder) ? ArchiveFormat::kNone : parsed.archive;
-  if (archive == ArchiveFormat::kLzh || archive == ArchiveFormat::kCab) {
+  if (archive == ArchiveFormat::kLzh) {
     return ConnectWithoutBackEnd(parsed, param);
   }
   if (archive == ArchiveFormat::kNone) address = SearchAddress(address);
@@ -159,12 +181,17 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   open.fsync = param.fsync != 0;
   open.make_missing_root = entry_index >= 1 && (param.option_flags & kOptSubfolders) != 0;
   open.archive_save_count = param.back_ends.archive.save_count;
+  open.cab_size_limit = param.back_ends.archive.cab_media_size;
   TargetAddress located = parsed;
   located.archive = archive;
   TargetResult<std::unique_ptr<FolderTarget>> target = OpenFolderTarget(located, open);
   if (!target) {
     Tell(param, FilledMessage(kFolderUnreadableFormat, shown));
     return -1;
+  }
+  if (archive == ArchiveFormat::kCab) {
+    entry.address = address;
+    return ConnectCabinet(entry_index, folder, std::move(*target), param);
   }
   ConnectedTarget& slot = SlotOf(param, entry_index);
   slot.traits = (*target)->Traits();

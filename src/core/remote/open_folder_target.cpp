@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "core/backends/cab/cab_target.h"
 #include "core/backends/local/local_target.h"
 #include "core/backends/refusing/refusing_target.h"
 #include "core/backends/zip/zip_target.h"
@@ -68,8 +71,14 @@ TargetResult<std::unique_ptr<FolderTarget>> OpenFolderTarget(const TargetAddress
     case ArchiveFormat::kZip:
       return std::unique_ptr<FolderTarget>(
           std::make_unique<ZipTarget>(address.path, ZipTargetOptions{options.archive_save_count}));
+    case ArchiveFormat::kCab: {
+      CabTargetOptions cab;
+      cab.save_count = options.archive_save_count;
+      cab.size_limit =
+          static_cast<std::uint64_t>(std::max<std::int64_t>(options.cab_size_limit, 0));
+      return std::unique_ptr<FolderTarget>(std::make_unique<CabTarget>(address.path, cab));
+    }
     case ArchiveFormat::kLzh:
-    case ArchiveFormat::kCab:
       // Listed as empty folders they would make every entry look missing, or every entry of
       // the other side a delete target.
       return Refusing(address, {Transport::kLocal, archive});

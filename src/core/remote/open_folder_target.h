@@ -1,10 +1,11 @@
 // Connects the folder target an address names to the back end of its kind: a local folder,
-// a ZIP archive, or, for the kinds this build cannot reach yet (shares, LAN profiles, FTP
-// sites, CAB and LZH archives), the refusing back end, whose every operation names the address
+// a ZIP or CAB archive, or, for the kinds this build cannot reach yet (shares, LAN profiles,
+// FTP sites, LZH archives), the refusing back end, whose every operation names the address
 // and what is missing.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "core/target/folder_target.h"
@@ -22,6 +23,7 @@ struct TargetOpenOptions {
   bool fsync = false;              // FSYNC
   bool make_missing_root = false;  // a missing local folder is made by the first write
   int archive_save_count = 3;      // MAX_ESCF
+  std::int64_t cab_size_limit = 1440 * 1024;  // MEDIA_SIZE x 1024: the largest cabinet written
 };
 
 // Returns the target of an address. An address that names no place (empty, relative, of an

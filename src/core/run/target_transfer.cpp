@@ -33,7 +33,10 @@ void LogTargetError(CSyncParam& param, std::string_view shown_path, const Target
 // made, or 0 (logged) when one cannot be had.
 int EnsureFolders(FolderTarget& target, std::string_view folder,
                   std::string_view comparison_folder, CSyncParam& param) {
-  const bool may_make = (param.option_flags & kOptSubfolders) != 0;
+  // Where folders are only implied by the names of files (a cabinet), there is nothing to make:
+  // a file goes in under its relative name whatever subfolder operation says.
+  const bool may_make = (param.option_flags & kOptSubfolders) != 0 ||
+                        !target.Traits().Has(TargetAbility::kEmptyFolders);
   std::size_t end = 0;
   for (;;) {
     const std::string_view prefix = folder.substr(0, end);

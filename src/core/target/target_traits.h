@@ -18,6 +18,7 @@ enum class TargetAbility : std::uint32_t {
   kKernelCopy = 1u << 6,          // copies between two such targets are the kernel's
   kLinks = 1u << 7,               // symbolic links are kept as links
   kBackslashInNames = 1u << 8,    // '\' is an ordinary character of a name
+  kEmptyFolders = 1u << 9,        // a folder holding nothing is kept (not only implied by names)
 };
 
 constexpr std::uint32_t operator|(TargetAbility a, TargetAbility b) {

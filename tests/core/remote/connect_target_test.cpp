@@ -104,7 +104,7 @@ TEST_F(ConnectTargetTest, TargetsWithoutABackEndStopTheRunNamingTheAddress) {
   tree.File("old.LZH").File("src.c");
   const std::string root = tree.Root().string();
   for (const std::string& address :
-       {root + "/old.LZH", root + "/src.c", root + "/new.cab", std::string("//server/share/dir"),
+       {root + "/old.LZH", std::string("//server/share/dir"),
         std::string("//server/share/set.zip"), std::string("\\\\server\\share\\dir"),
         std::string("smb://server/share/dir"), std::string("LAN://<office>"),
         std::string("ftp://host/dir"), std::string("ftps://host/dir"),
@@ -115,6 +115,48 @@ TEST_F(ConnectTargetTest, TargetsWithoutABackEndStopTheRunNamingTheAddress) {
     EXPECT_EQ(front_end.questions[0].text.find(address), 0u) << front_end.questions[0].text;
   }
   EXPECT_FALSE(std::filesystem::exists("/server"));
+}
+
+// A cabinet is reached through its target. A file that is no cabinet (".c" names one too)
+// stops the run with one "File Format" box; a missing one is an empty comparison folder, but
+// no base folder.
+TEST_F(ConnectTargetTest, CabinetsConnectThroughTheirTarget) {
+  tree.File("src.c", 0, "int main;").File("set.cab", 0, "MSCF but no more");
+  const std::string root = tree.Root().string();
+  for (const std::string& address : {root + "/src.c", root + "/set.cab"}) {
+    for (const int index : {0, 1}) {
+      front_end.questions.clear();
+      EXPECT_EQ(Connect(address, index), -1) << address;
+      ASSERT_EQ(front_end.questions.size(), 1u) << address;
+      EXPECT_EQ(front_end.questions[0].text, address + "はキャビネットファイルではありません。");
+      EXPECT_EQ(front_end.questions[0].caption, "File Format");
+    }
+  }
+  front_end.questions.clear();
+  EXPECT_EQ(Connect(root + "/new.cab", 0), -1);
+  ASSERT_EQ(front_end.questions.size(), 1u);
+  EXPECT_EQ(front_end.questions[0].text, FilledMessage(kPathNotFoundFormat, root + "/new.cab"));
+
+  front_end.questions.clear();
+  param.back_ends.archive.cab_media_size = 40000;
+  ASSERT_EQ(Connect(root + "/new.cab", 1), 1 + 0x20);
+  EXPECT_EQ(entry_.address, root + "/new.cab");
+  EXPECT_TRUE(front_end.questions.empty());
+  const ConnectedTarget& cab = param.targets[1];
+  EXPECT_TRUE(cab.through_target);
+  EXPECT_EQ(cab.traits.time_precision, 2);
+  EXPECT_FALSE(cab.traits.Has(TargetAbility::kRemove));
+  // The cabinet size limit reaches the target: what does not fit one cabinet makes a set.
+  std::string bytes(100000, '\0');
+  std::uint32_t x = 1;
+  for (char& c : bytes) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+  auto writer = cab.target->OpenWrite("big.bin", {});
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE((*writer)->Write(bytes) && (*writer)->Commit());
+  writer->reset();
+  ASSERT_TRUE(cab.target->Finish());
+  EXPECT_TRUE(std::filesystem::exists(root + "/new.cab"));
+  EXPECT_TRUE(std::filesystem::exists(root + "/new2.cab"));
 }
 
 TEST_F(ConnectTargetTest, UnusableAddressesAreRefusedWithMessage132) {

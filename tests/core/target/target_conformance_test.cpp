@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/backends/cab/cab_target.h"
 #include "core/backends/local/local_target.h"
 #include "core/backends/zip/zip_target.h"
 #include "core/target/copy_entry.h"
@@ -58,6 +59,20 @@ class ZipPlace final : public TargetPlace {
   test::TreeBuilder tree_;
 };
 
+// No cabinet yet: a missing cabinet lists as an empty root. A small size limit makes the
+// larger writes sets of several cabinets.
+class CabPlace final : public TargetPlace {
+ public:
+  std::unique_ptr<FolderTarget> Open() override {
+    CabTargetOptions options;
+    options.size_limit = 1024 * 1024;
+    return std::make_unique<CabTarget>(tree_.Path("set.cab").string(), options);
+  }
+
+ private:
+  test::TreeBuilder tree_;
+};
+
 class FakePlace final : public TargetPlace {
  public:
   explicit FakePlace(std::string address) : address_(std::move(address)) {}
@@ -78,6 +93,7 @@ void PrintTo(const BackEnd& back_end, std::ostream* out) { *out << back_end.name
 const BackEnd kBackEnds[] = {
     {"Local", [] { return std::make_unique<LocalPlace>(); }},
     {"Zip", [] { return std::make_unique<ZipPlace>(); }},
+    {"Cab", [] { return std::make_unique<CabPlace>(); }},
     {"Fake", [] { return std::make_unique<FakePlace>("fake://suite"); }},
     {"FakeFat", [] { return std::make_unique<FakePlace>("fake://fat?precision=2&case=fold"); }},
 };
@@ -132,6 +148,13 @@ class TargetConformanceTest : public ::testing::TestWithParam<BackEnd> {
       if (*got == 0) return bytes;
       bytes.append(buffer.data(), *got);
     }
+  }
+
+  // Makes a folder that stays after Reopen: one that holds nothing is kept only where the
+  // traits say so, elsewhere a file in it keeps it.
+  void KeptFolder(std::string_view path) {
+    ASSERT_TRUE(target_->MakeFolder(path));
+    if (!Traits().Has(TargetAbility::kEmptyFolders)) Put(std::string(path) + "/keep", "");
   }
 
   std::vector<std::string> Names(std::string_view folder) {
@@ -318,7 +341,7 @@ TEST_P(TargetConformanceTest, RemovesFilesAndEmptyFoldersOrSaysItCannot) {
 
 TEST_P(TargetConformanceTest, MakesFoldersOnceAndNeverOverAFile) {
   ASSERT_TRUE(target_->MakeFolder("x"));
-  ASSERT_TRUE(target_->MakeFolder("x/y"));
+  KeptFolder("x/y");
   EXPECT_TRUE(target_->MakeFolder("x"));  // there already
   Put("file.txt", "f");
   Reopen();
@@ -407,7 +430,7 @@ TEST_P(TargetConformanceTest, PathsLeavingTheRootAreRefused) {
 }
 
 TEST_P(TargetConformanceTest, MissingEntriesAndWrongKindsAreTold) {
-  ASSERT_TRUE(target_->MakeFolder("sub"));
+  KeptFolder("sub");
   Put("a.txt", "a");
   Reopen();
   EXPECT_EQ(target_->Lookup("none").Error().kind, TargetErrorKind::kNotFound);

@@ -76,7 +76,8 @@ TargetTraits LocalTraits(const FileSystemTraits& fs) {
   traits.case_sensitive = fs.case_sensitive;
   traits.abilities = TargetAbility::kRemove | TargetAbility::kSetTimes |
                      TargetAbility::kKeepsWriteTimes | TargetAbility::kParallelParts |
-                     TargetAbility::kReadableForHashing | TargetAbility::kKernelCopy;
+                     TargetAbility::kReadableForHashing | TargetAbility::kKernelCopy |
+                     TargetAbility::kEmptyFolders;
   if (fs.unix_attributes) {
     traits.abilities = traits.abilities | TargetAbility::kSetPermissions | TargetAbility::kLinks |
                        TargetAbility::kBackslashInNames;

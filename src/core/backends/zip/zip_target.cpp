@@ -25,7 +25,8 @@ TargetTraits ZipTraits() {
   // DOS times of entries without an extended timestamp have 2-second steps.
   traits.time_precision = 2;
   traits.case_sensitive = true;
-  traits.abilities = TargetAbility::kKeepsWriteTimes | TargetAbility::kReadableForHashing;
+  traits.abilities = TargetAbility::kKeepsWriteTimes | TargetAbility::kReadableForHashing |
+                    TargetAbility::kEmptyFolders;
   return traits;
 }
 
