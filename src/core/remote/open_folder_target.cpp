@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "core/backends/local/local_target.h"
+#include "core/backends/lzh/lzh_target.h"
 #include "core/backends/refusing/refusing_target.h"
 #include "core/backends/zip/zip_target.h"
 #include "core/param/run_roots.h"
@@ -69,6 +70,7 @@ TargetResult<std::unique_ptr<FolderTarget>> OpenFolderTarget(const TargetAddress
       return std::unique_ptr<FolderTarget>(
           std::make_unique<ZipTarget>(address.path, ZipTargetOptions{options.archive_save_count}));
     case ArchiveFormat::kLzh:
+      return std::unique_ptr<FolderTarget>(std::make_unique<LzhTarget>(address.path));
     case ArchiveFormat::kCab:
       // Listed as empty folders they would make every entry look missing, or every entry of
       // the other side a delete target.

@@ -1,6 +1,6 @@
 // Connects the folder target an address names to the back end of its kind: a local folder,
-// a ZIP archive, or, for the kinds this build cannot reach yet (shares, LAN profiles, FTP
-// sites, CAB and LZH archives), the refusing back end, whose every operation names the address
+// a ZIP or LZH archive, or, for the kinds this build cannot reach yet (shares, LAN profiles,
+// FTP sites, CAB archives), the refusing back end, whose every operation names the address
 // and what is missing.
 #pragma once
 
