@@ -29,7 +29,9 @@ class TreeBuilder {
                    "LZH: the entry \"" + entry.name + "\" in " + std::string(archive) +
                        " would be extracted outside its folder; it is left out",
                    entry.name));
-      listing_.nodes[0].children.try_emplace(entry.name, Attach(std::move(refused)));
+      if (listing_.nodes[0].children.contains(entry.name)) return;
+      const std::size_t node = Attach(std::move(refused));
+      listing_.nodes[0].children.emplace(entry.name, node);
       return;
     }
     std::string_view rest = WithoutSlash(entry.relative_path);
