@@ -1,4 +1,4 @@
-// Addresses of targets this build cannot reach yet (shares, LAN profiles, FTP sites, CAB and LZH
+// Addresses of targets this build cannot reach yet (shares, LAN profiles, FTP sites, CAB
 // archives): the run stops where it would connect, and no address is taken for a local path
 // that could be created.
 #include <gtest/gtest.h>
@@ -88,7 +88,6 @@ const AddressCase kAddressCases[] = {
     {"BackslashSharePath", "\\\\$\\share\\dir", "$"},
     {"SmbAddress", "smb://$/share/dir", "$"},
     {"CabFile", "%/set.cab", "set.cab"},
-    {"LzhFile", "%/set.lzh", "set.lzh"},
     {"LanProfile", "LAN://<$>", "LAN://<$>"},
     {"FtpAddress", "ftp://$/dir", "ftp://$/dir"},
     {"FtpsAddress", "ftps://$/dir", "ftps://$/dir"},
