@@ -1,5 +1,5 @@
-// Addresses of targets this build cannot reach yet (shares, LAN profiles, FTP sites, LZH
-// archives): the run stops where it would connect, and no address is taken for a local path
+// Addresses of targets this build cannot reach yet (shares, LAN profiles, FTP sites): the run
+// stops where it would connect, and no address is taken for a local path
 // that could be created.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -87,7 +87,6 @@ const AddressCase kAddressCases[] = {
     {"SharePath", "//$/share/dir", "$"},
     {"BackslashSharePath", "\\\\$\\share\\dir", "$"},
     {"SmbAddress", "smb://$/share/dir", "$"},
-    {"LzhFile", "%/set.lzh", "set.lzh"},
     {"LanProfile", "LAN://<$>", "LAN://<$>"},
     {"FtpAddress", "ftp://$/dir", "ftp://$/dir"},
     {"FtpsAddress", "ftps://$/dir", "ftps://$/dir"},

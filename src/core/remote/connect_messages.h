@@ -10,7 +10,7 @@ namespace kovalt {
 inline constexpr std::string_view kBadTargetMessage = "不正な接続先を指定しました。";
 // An address whose kind of target this program cannot reach yet, filled with the address.
 inline constexpr std::string_view kNoBackEndFormat =
-    "%sには接続できません。この種類の接続先(ネットワーク共有、FTP、CAB、LZH)にはまだ対応していません。";
+    "%sには接続できません。この種類の接続先(ネットワーク共有、FTP)にはまだ対応していません。";
 // Message 279, filled with the folder: the drive or mount point is not there.
 inline constexpr std::string_view kPathNotFoundFormat = "%sのパスが見つかりません。";
 // A folder that exists but cannot be listed, filled with the folder.

@@ -129,9 +129,6 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
   // An existing folder is a folder, whatever its name ends in; only a file (or nothing yet)
   // can be an archive.
   const ArchiveFormat archive = IsDirectory(folder) ? ArchiveFormat::kNone : parsed.archive;
-  if (archive == ArchiveFormat::kLzh) {
-    return ConnectWithoutBackEnd(parsed, param);
-  }
   if (archive == ArchiveFormat::kNone) address = SearchAddress(address);
 
   const std::string shown(FolderOfSearchAddress(address));
@@ -151,6 +148,24 @@ int ConnectTarget(int entry_index, std::vector<CChkString>& /*folder_list*/, CCh
         return -1;
       }
     }
+  }
+
+  // An LZH archive is reached only through its target. A missing base archive would list as
+  // empty and make every comparison entry a delete target.
+  if (archive == ArchiveFormat::kLzh) {
+    struct stat st {};
+    if (entry_index == 0 && ::stat(shown.c_str(), &st) != 0 && errno == ENOENT) {
+      Tell(param, FilledMessage(kPathNotFoundFormat, shown));
+      return -1;
+    }
+    TargetAddress located = parsed;
+    located.archive = archive;
+    TargetResult<std::unique_ptr<FolderTarget>> target = OpenFolderTarget(located, {});
+    if (!target) {
+      Tell(param, target.Error().text);
+      return -1;
+    }
+    return ConnectThroughTarget(entry_index, std::move(*target), param);
   }
 
   // A folder that cannot be listed would look empty, and an empty base folder makes every

@@ -6,6 +6,7 @@
 
 #include "core/backends/cab/cab_target.h"
 #include "core/backends/local/local_target.h"
+#include "core/backends/lzh/lzh_target.h"
 #include "core/backends/refusing/refusing_target.h"
 #include "core/backends/zip/zip_target.h"
 #include "core/param/run_roots.h"
@@ -79,9 +80,7 @@ TargetResult<std::unique_ptr<FolderTarget>> OpenFolderTarget(const TargetAddress
       return std::unique_ptr<FolderTarget>(std::make_unique<CabTarget>(address.path, cab));
     }
     case ArchiveFormat::kLzh:
-      // Listed as empty folders they would make every entry look missing, or every entry of
-      // the other side a delete target.
-      return Refusing(address, {Transport::kLocal, archive});
+      return std::unique_ptr<FolderTarget>(std::make_unique<LzhTarget>(address.path));
   }
   return TargetLayerError(TargetErrorKind::kBadPath, kBadTargetMessage, address.text);
 }

@@ -1,6 +1,6 @@
 // Connects the folder target an address names to the back end of its kind: a local folder,
-// a ZIP or CAB archive, or, for the kinds this build cannot reach yet (shares, LAN profiles,
-// FTP sites, LZH archives), the refusing back end, whose every operation names the address
+// a ZIP, CAB or LZH archive, or, for the kinds this build cannot reach yet (shares, LAN
+// profiles, FTP sites), the refusing back end, whose every operation names the address
 // and what is missing.
 #pragma once
 

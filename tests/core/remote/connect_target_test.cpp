@@ -100,11 +100,45 @@ TEST_F(ConnectTargetTest, ConnectedEntriesKeepTheirTargetsAndTraits) {
   EXPECT_TRUE(front_end.questions.empty());
 }
 
+// An LZH archive is reached through its target alone. One that cannot be read whole stops the
+// run, and so does a missing base archive, which would list as empty.
+TEST_F(ConnectTargetTest, LzhArchivesAreConnectedThroughTheirTargets) {
+  tree.File("empty.LZH").File("text.lzh", test::TreeBuilder::kDefaultTime, "no archive here");
+  const std::string root = tree.Root().string();
+  for (const std::string& address : {root + "/empty.LZH", root + "/new.lzh"}) {
+    ASSERT_EQ(Connect(address, 1), 1 + 0x10) << address;
+    EXPECT_EQ(entry_.address, address);
+    EXPECT_TRUE(param.targets[1].through_target);
+    EXPECT_EQ(param.targets[1].traits.time_precision, 2);
+  }
+  EXPECT_EQ(Connect(root + "/empty.LZH", 0), 1 + 0x10);
+  EXPECT_TRUE(front_end.questions.empty());
+
+  struct Case {
+    std::string address;
+    int index;
+    std::string told;
+  } cases[] = {
+      {root + "/text.lzh", 0, "is not an LZH archive"},
+      {root + "/text.lzh", 1, "is not an LZH archive"},
+      {root + "/new.lzh", 0, FilledMessage(kPathNotFoundFormat, root + "/new.lzh")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address + " as folder " + std::to_string(c.index));
+    front_end.questions.clear();
+    EXPECT_EQ(Connect(c.address, c.index), -1);
+    ASSERT_EQ(front_end.questions.size(), 1u);
+    EXPECT_NE(front_end.questions[0].text.find(c.told), std::string::npos)
+        << front_end.questions[0].text;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "/new.lzh"));
+}
+
 TEST_F(ConnectTargetTest, TargetsWithoutABackEndStopTheRunNamingTheAddress) {
-  tree.File("old.LZH").File("src.c");
+  tree.File("src.c");
   const std::string root = tree.Root().string();
   for (const std::string& address :
-       {root + "/old.LZH", std::string("//server/share/dir"),
+       {std::string("//server/share/dir"),
         std::string("//server/share/set.zip"), std::string("\\\\server\\share\\dir"),
         std::string("smb://server/share/dir"), std::string("LAN://<office>"),
         std::string("ftp://host/dir"), std::string("ftps://host/dir"),

@@ -29,7 +29,7 @@ TEST(OpenFolderTargetTest, EachAddressGetsTheBackEndOfItsKind) {
       {root + "/set.zip", 0x31, false},
       {root + "/folder.zip", 1, false},  // a folder, whatever its name ends in
       {root + "/new.zip", 0x31, false},
-      {root + "/set.lzh", 0x11, true},
+      {root + "/set.lzh", 0x11, false},  // a missing archive is an empty root
       {root + "/set.cab", 0x21, false},  // missing: an empty cabinet
       {"//server/share/dir", 2, true},
       {"\\\\server\\share\\dir", 2, true},

@@ -15,6 +15,7 @@
 
 #include "core/backends/cab/cab_target.h"
 #include "core/backends/local/local_target.h"
+#include "core/backends/lzh/lzh_target.h"
 #include "core/backends/zip/zip_target.h"
 #include "core/target/copy_entry.h"
 #include "support/fake_target.h"
@@ -73,6 +74,18 @@ class CabPlace final : public TargetPlace {
   test::TreeBuilder tree_;
 };
 
+// An archive that is not there yet: it lists as an empty root and is made by the first
+// Finish that has something to write.
+class LzhPlace final : public TargetPlace {
+ public:
+  std::unique_ptr<FolderTarget> Open() override {
+    return std::make_unique<LzhTarget>(tree_.Path("set.lzh").string());
+  }
+
+ private:
+  test::TreeBuilder tree_;
+};
+
 class FakePlace final : public TargetPlace {
  public:
   explicit FakePlace(std::string address) : address_(std::move(address)) {}
@@ -94,6 +107,7 @@ const BackEnd kBackEnds[] = {
     {"Local", [] { return std::make_unique<LocalPlace>(); }},
     {"Zip", [] { return std::make_unique<ZipPlace>(); }},
     {"Cab", [] { return std::make_unique<CabPlace>(); }},
+    {"Lzh", [] { return std::make_unique<LzhPlace>(); }},
     {"Fake", [] { return std::make_unique<FakePlace>("fake://suite"); }},
     {"FakeFat", [] { return std::make_unique<FakePlace>("fake://fat?precision=2&case=fold"); }},
 };
