@@ -130,7 +130,8 @@ TEST_F(CliListRunTest, AListSyncBacksUpAsTheSetSaysAndSavingKeepsTheSetsOptions)
   ASSERT_TRUE(entries.has_value());
   ASSERT_EQ(entries->size(), 1u);
   EXPECT_EQ((*entries)[0].content, "old");
-  const std::optional<test::Json> shown = test::JsonReader::Parse(RunCli({"show", set_, "--json"}).out);
+  const std::optional<test::Json> shown =
+      test::JsonReader::Parse(RunCli({"show", set_, "--json"}).out);
   ASSERT_TRUE(shown);
   EXPECT_EQ((*shown)["compressed_backup"].Int(), 1);
   EXPECT_EQ((*shown)["include_subfolders"].Int(), 1);

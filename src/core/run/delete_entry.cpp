@@ -62,8 +62,7 @@ int Deleter::DeleteEntry(int pass, int m, const CGather& entry, CResultRow& row)
                QuestionButtons::kYesNo, QuestionIcon::kQuestion) == Answer::kNo) {
     outcome = kOutcomeCodeCancelled;
   } else {
-    outcome =
-        static_cast<OutcomeCode>(RemoveTargetEntry(comp_folder, m, entry, p_, &reason));
+    outcome = static_cast<OutcomeCode>(RemoveTargetEntry(comp_folder, m, entry, p_, &reason));
   }
   ApplyDeleteOutcome(row, outcome);
   const std::string_view text = DeleteOutcomeText(outcome);

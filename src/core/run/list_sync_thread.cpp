@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/archive/own_archives.h"
 #include "core/base/path_join.h"
 #include "core/log/log_path.h"
 #include "core/log/log_settings.h"
@@ -12,9 +13,8 @@
 #include "core/param/run_log.h"
 #include "core/param/run_question.h"
 #include "core/rows/row_outcome.h"
-#include "core/archive/own_archives.h"
-#include "core/run/delete_entry.h"
 #include "core/run/apply_folder_finishes.h"
+#include "core/run/delete_entry.h"
 #include "core/run/delete_thread.h"
 #include "core/run/list_entry_lookup.h"
 #include "core/run/list_row_check.h"
@@ -30,13 +30,13 @@
 namespace kovalt {
 namespace {
 
-constexpr char kMsgAnd[] = "と";                    // message 172
-constexpr char kMsgSameNamedFile[] = "の同名のファイル";  // message 173
-constexpr char kMsgTopic[] = "は";                  // message 176
-constexpr char kMsgAt[] = "では";                   // message 177
-constexpr char kMsgAtComparison[] = "は比較先";     // message 167
+constexpr char kMsgAnd[] = "と";                               // message 172
+constexpr char kMsgSameNamedFile[] = "の同名のファイル";       // message 173
+constexpr char kMsgTopic[] = "は";                             // message 176
+constexpr char kMsgAt[] = "では";                              // message 177
+constexpr char kMsgAtComparison[] = "は比較先";                // message 167
 constexpr char kMsgDoesNotExist[] = "には存在していません。";  // message 168
-constexpr char kMsgBaseFolder[] = "基準フォルダ";   // message 196
+constexpr char kMsgBaseFolder[] = "基準フォルダ";              // message 196
 
 inline constexpr std::string_view kOwnPlaceLog =
     "List row names this run's own archive or temporary file, not touched: ";
@@ -137,8 +137,8 @@ bool ListSync::Checked(CResultRow& row, int m, CGather& base, CGather& comp, std
   row.action_code = (row.action_code & 0x0Fu) | kOutcomeSkipped;
   row.action_text = kActionChangedSinceCompare;
   LogLine(p_.log_text, std::string(kListEntryChangedLog) +
-                           LogPath(p_.folders[static_cast<std::size_t>(m)].address, path) +
-                           " (" + check.changed + ")");
+                           LogPath(p_.folders[static_cast<std::size_t>(m)].address, path) + " (" +
+                           check.changed + ")");
   line.append(kActionChangedSinceCompare);
   return false;
 }
@@ -146,7 +146,8 @@ bool ListSync::Checked(CResultRow& row, int m, CGather& base, CGather& comp, std
 void ListSync::Update(CResultRow& row, int m, const CGather& base, CGather& comp) {
   const int overwrite = comp.present != 0 ? 1 : 0;
   const std::string base_folder(FolderOfSearchAddress(p_.folders[0].address));
-  const std::string comp_folder(FolderOfSearchAddress(p_.folders[static_cast<std::size_t>(m)].address));
+  const std::string comp_folder(
+      FolderOfSearchAddress(p_.folders[static_cast<std::size_t>(m)].address));
   if (overwrite != 0 && p_.compressed_backup != 0 && p_.backup != nullptr && comp.folder == 0) {
     p_.backup->BackupToCompressFile(base_folder, m, comp_folder,
                                     WithoutLeadingSeparator(comp.relative_path), p_);
@@ -171,7 +172,8 @@ void ListSync::Update(CResultRow& row, int m, const CGather& base, CGather& comp
 
 void ListSync::Remove(CResultRow& row, int m, const CGather& comp, std::string& reason_text) {
   const std::string base_folder(FolderOfSearchAddress(p_.folders[0].address));
-  const std::string comp_folder(FolderOfSearchAddress(p_.folders[static_cast<std::size_t>(m)].address));
+  const std::string comp_folder(
+      FolderOfSearchAddress(p_.folders[static_cast<std::size_t>(m)].address));
   if (p_.compressed_backup != 0 && p_.backup != nullptr && comp.folder == 0) {
     p_.backup->BackupToCompressFile(base_folder, m, comp_folder,
                                     WithoutLeadingSeparator(comp.relative_path), p_);
@@ -214,10 +216,11 @@ void ListSync::Row(std::size_t row_index) {
     // folders than the set now has) is left alone.
     row.action_code = (row.action_code & 0x0Fu);
     ApplyCopyOutcome(row, kOutcomeCodeSkipped);
-    const std::string reason = m == 0 ? "no such comparison folder" : "comparison folder not checked";
+    const std::string reason =
+        m == 0 ? "no such comparison folder" : "comparison folder not checked";
     Finish(row_index, row,
-           "List row skipped, " + reason + " (" + std::string(1, row.folder_letter) + "): " +
-               row.relative_path.String(),
+           "List row skipped, " + reason + " (" + std::string(1, row.folder_letter) +
+               "): " + row.relative_path.String(),
            row.action_text.View());
     return;
   }
@@ -228,10 +231,10 @@ void ListSync::Row(std::size_t row_index) {
   if (own_place) {
     row.action_code &= 0x0Fu;
     ApplyCopyOutcome(row, kOutcomeCodeSkipped);
-    Finish(row_index, row,
-           std::string(kOwnPlaceLog) +
-               LogPath(p_.folders[static_cast<std::size_t>(m)].address, path),
-           row.action_text.View());
+    Finish(
+        row_index, row,
+        std::string(kOwnPlaceLog) + LogPath(p_.folders[static_cast<std::size_t>(m)].address, path),
+        row.action_text.View());
     return;
   }
   std::string line = LogLineOf(row, m);
@@ -266,9 +269,10 @@ void ListSync::FolderPass() {
     CResultRow row = p_.doc->rows[folder.list_row];
     std::string line = folder.log_line;
     const int m = folder.folder_number;
-    const std::string comp_folder(FolderOfSearchAddress(p_.folders[static_cast<std::size_t>(m)].address));
-    const std::string shown_path = LogPath(p_.folders[static_cast<std::size_t>(m)].address,
-                                           folder.entry.relative_path);
+    const std::string comp_folder(
+        FolderOfSearchAddress(p_.folders[static_cast<std::size_t>(m)].address));
+    const std::string shown_path =
+        LogPath(p_.folders[static_cast<std::size_t>(m)].address, folder.entry.relative_path);
     row.action_code &= 0x0Fu;
     OutcomeCode outcome;
     std::optional<TargetError> reason;
@@ -277,8 +281,8 @@ void ListSync::FolderPass() {
                  QuestionButtons::kYesNo, QuestionIcon::kQuestion) == Answer::kNo) {
       outcome = kOutcomeCodeCancelled;
     } else {
-      outcome = static_cast<OutcomeCode>(
-          RemoveTargetEntry(comp_folder, m, folder.entry, p_, &reason));
+      outcome =
+          static_cast<OutcomeCode>(RemoveTargetEntry(comp_folder, m, folder.entry, p_, &reason));
     }
     ApplyDeleteOutcome(row, outcome);
     const std::string shown(row.action_text.View());

@@ -108,8 +108,8 @@ TEST_F(ListRunTest, ARowActionHandlesExactlyTheSelectedItems) {
   for (const char* name : {"1.txt", "2.txt", "3.txt", "4.txt"}) base_.File(name, kT, name);
   ASSERT_EQ(Make(kRunCompare).end, RunEnd::kDone);
   settings_.bNoConfirm = 0;  // a row action asks nothing even so
-  const RunResult result = List(kRunListSync, std::vector<std::size_t>{IndexOf("2.txt"),
-                                                                       IndexOf("4.txt")});
+  const RunResult result =
+      List(kRunListSync, std::vector<std::size_t>{IndexOf("2.txt"), IndexOf("4.txt")});
   EXPECT_EQ(result.end, RunEnd::kDone);
   EXPECT_TRUE(front_end_.questions.empty());
   EXPECT_FALSE(stdfs::exists(comp_.Path("1.txt")));
@@ -128,8 +128,9 @@ TEST_F(ListRunTest, AWholeListSyncAsksItsQuestionAndCancelChangesNothing) {
   ASSERT_EQ(run_.Prepare(kRunListSync, set_, settings_, data_, kT), RunStartResult::kStarted);
   run_.SetList({0});
   EXPECT_EQ(run_.Start(), RunStartResult::kCancelled);
-  EXPECT_EQ(front_end_.QuestionTexts(),
-            std::vector<std::string>{"リストコントロールの処理内容が実行されます。よろしいですか？"});
+  EXPECT_EQ(
+      front_end_.QuestionTexts(),
+      std::vector<std::string>{"リストコントロールの処理内容が実行されます。よろしいですか？"});
   EXPECT_FALSE(stdfs::exists(comp_.Path("a.txt")));
 }
 
@@ -248,20 +249,24 @@ TEST_P(StaleListTest, AChangedEntryIsLeftAloneAndTheOtherRowsRun) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StaleListTest,
     ::testing::Values(
-        StaleCase{"CompSameSizeLaterTime", false, "x.txt",
-                  [](test::TreeBuilder&, test::TreeBuilder& c) { c.File("x.txt", kT + 30, "COMP X"); }},
+        StaleCase{
+            "CompSameSizeLaterTime", false, "x.txt",
+            [](test::TreeBuilder&, test::TreeBuilder& c) { c.File("x.txt", kT + 30, "COMP X"); }},
         StaleCase{"CompOtherSize", false, "x.txt",
                   [](test::TreeBuilder&, test::TreeBuilder& c) { c.File("x.txt", kT, "comp x!"); }},
         StaleCase{"CompDeleted", false, "x.txt",
                   [](test::TreeBuilder&, test::TreeBuilder& c) { stdfs::remove(c.Path("x.txt")); }},
-        StaleCase{"BaseChanged", false, "x.txt",
-                  [](test::TreeBuilder& b, test::TreeBuilder&) { b.File("x.txt", kT + 90, "base x2"); }},
+        StaleCase{
+            "BaseChanged", false, "x.txt",
+            [](test::TreeBuilder& b, test::TreeBuilder&) { b.File("x.txt", kT + 90, "base x2"); }},
         StaleCase{"BaseDeleted", false, "x.txt",
                   [](test::TreeBuilder& b, test::TreeBuilder&) { stdfs::remove(b.Path("x.txt")); }},
-        StaleCase{"MadeAtCompForAMissingRow", false, "y.txt",
-                  [](test::TreeBuilder&, test::TreeBuilder& c) { c.File("y.txt", kT, "someone's y"); }},
-        StaleCase{"DeleteTargetRewritten", true, "x.txt",
-                  [](test::TreeBuilder&, test::TreeBuilder& c) { c.File("x.txt", kT + 30, "comp x2"); }},
+        StaleCase{
+            "MadeAtCompForAMissingRow", false, "y.txt",
+            [](test::TreeBuilder&, test::TreeBuilder& c) { c.File("y.txt", kT, "someone's y"); }},
+        StaleCase{
+            "DeleteTargetRewritten", true, "x.txt",
+            [](test::TreeBuilder&, test::TreeBuilder& c) { c.File("x.txt", kT + 30, "comp x2"); }},
         StaleCase{"BaseRestoredForADeleteRow", true, "x.txt",
                   [](test::TreeBuilder& b, test::TreeBuilder&) { b.File("x.txt", kT, "comp x"); }}),
     [](const ::testing::TestParamInfo<StaleCase>& param_info) {
