@@ -85,19 +85,24 @@ TargetResult<LzhRewriter*> LzhTarget::Rewriter() {
   return rewriter_.get();
 }
 
+TargetResult<const LzhListing::Node*> LzhTarget::NodeAt(const std::string& clean) {
+  TargetResult<const LzhListing*> listing = Listing();
+  if (!listing) return std::move(listing).Error();
+  const TargetResult<std::size_t> node = (*listing)->Find(clean);
+  if (!node) return node.Error();
+  return &(*listing)->nodes[*node];
+}
+
 TargetResult<LzhTarget::Present> LzhTarget::PresentNow(const std::string& clean) {
   if (clean.empty() || made_.contains(clean)) return Present::kFolder;
   if (written_.contains(clean)) return Present::kFile;
   if (removed_.contains(clean)) return Present::kNone;
-  TargetResult<const LzhListing*> listing = Listing();
-  if (!listing) return std::move(listing).Error();
-  const TargetResult<std::size_t> node = (*listing)->Find(clean);
+  const TargetResult<const LzhListing::Node*> node = NodeAt(clean);
   if (!node) {
     if (node.Error().kind == TargetErrorKind::kNotFound) return Present::kNone;
     return node.Error();
   }
-  return (*listing)->nodes[*node].type == TargetEntryType::kFolder ? Present::kFolder
-                                                                   : Present::kFile;
+  return (*node)->type == TargetEntryType::kFolder ? Present::kFolder : Present::kFile;
 }
 
 bool LzhTarget::HoldsEntries(const std::string& clean) {
@@ -106,11 +111,9 @@ bool LzhTarget::HoldsEntries(const std::string& clean) {
     const auto next = added->lower_bound(below);
     if (next != added->end() && next->starts_with(below)) return true;
   }
-  TargetResult<const LzhListing*> listing = Listing();
-  if (!listing) return false;
-  const TargetResult<std::size_t> node = (*listing)->Find(clean);
+  const TargetResult<const LzhListing::Node*> node = NodeAt(clean);
   if (!node) return false;
-  for (const auto& [name, child] : (*listing)->nodes[*node].children) {
+  for (const auto& [name, child] : (*node)->children) {
     if (!removed_.contains(JoinClean(clean, name))) return true;
   }
   return false;
@@ -119,16 +122,14 @@ bool LzhTarget::HoldsEntries(const std::string& clean) {
 TargetResult<std::vector<TargetEntry>> LzhTarget::List(std::string_view folder) {
   TargetResult<std::string> clean = CleanRelativePath(folder);
   if (!clean) return std::move(clean).Error();
-  TargetResult<const LzhListing*> listing = Listing();
-  if (!listing) return std::move(listing).Error();
-  const TargetResult<std::size_t> node = (*listing)->Find(*clean);
+  const TargetResult<const LzhListing::Node*> node = NodeAt(*clean);
   if (!node) return node.Error();
-  const LzhListing::Node& found = (*listing)->nodes[*node];
+  const LzhListing::Node& found = **node;
   if (found.type != TargetEntryType::kFolder) return ErrnoError(ENOTDIR, *clean);
   std::vector<TargetEntry> entries;
   entries.reserve(found.children.size());
   for (const auto& [name, child] : found.children) {
-    entries.push_back(EntryOfNode((*listing)->nodes[child]));
+    entries.push_back(EntryOfNode(listing_->nodes[child]));
   }
   return entries;
 }
@@ -136,21 +137,17 @@ TargetResult<std::vector<TargetEntry>> LzhTarget::List(std::string_view folder) 
 TargetResult<TargetEntry> LzhTarget::Lookup(std::string_view path) {
   TargetResult<std::string> clean = CleanRelativePath(path);
   if (!clean) return std::move(clean).Error();
-  TargetResult<const LzhListing*> listing = Listing();
-  if (!listing) return std::move(listing).Error();
-  const TargetResult<std::size_t> node = (*listing)->Find(*clean);
+  const TargetResult<const LzhListing::Node*> node = NodeAt(*clean);
   if (!node) return node.Error();
-  return EntryOfNode((*listing)->nodes[*node]);
+  return EntryOfNode(**node);
 }
 
 TargetResult<std::unique_ptr<TargetReader>> LzhTarget::OpenRead(std::string_view path) {
   TargetResult<std::string> clean = CleanRelativePath(path);
   if (!clean) return std::move(clean).Error();
-  TargetResult<const LzhListing*> listing = Listing();
-  if (!listing) return std::move(listing).Error();
-  const TargetResult<std::size_t> node = (*listing)->Find(*clean);
+  const TargetResult<const LzhListing::Node*> node = NodeAt(*clean);
   if (!node) return node.Error();
-  const LzhListing::Node& found = (*listing)->nodes[*node];
+  const LzhListing::Node& found = **node;
   if (found.type == TargetEntryType::kFolder) return ErrnoError(EISDIR, *clean);
   if (found.problem) return *found.problem;
   std::string extracted;

@@ -44,6 +44,8 @@ class LzhTarget final : public FolderTarget {
 
   // The archive's tree as the run found it, read on first use.
   TargetResult<const LzhListing*> Listing();
+  // The node of a clean path in the archive as the run found it.
+  TargetResult<const LzhListing::Node*> NodeAt(const std::string& clean);
   // The rewrite of this session, opened on first use.
   TargetResult<LzhRewriter*> Rewriter();
   // What a clean path names now: the archive as found, with this session's changes.
