@@ -1,7 +1,9 @@
 // kovalt-cli batch driven as a user drives it: batch files over settings files made with new,
 // each ending of a batch as its exit status, and the --json object.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -144,6 +146,25 @@ TEST_F(CliBatchTest, JsonHasAnEntryPerRowWithTheListOfEachRun) {
   EXPECT_EQ(rows[2]["outcome"].text, "ended_early");
   EXPECT_EQ(rows[2]["list"].type, Json::Type::kNull);
   EXPECT_EQ(rows[3]["outcome"].text, "not_reached");
+  EXPECT_FALSE(stdfs::exists(comp1_.Path("a.txt")));
+}
+
+TEST_F(CliBatchTest, CtrlCDuringAWaitRowStopsTheBatchWithStatus3) {
+  base1_.File("a.txt", kT, "a");
+  const std::string one = NewSet("one", base1_, comp1_);
+  const std::string kvs =
+      WriteKvs({Settings(kBatchCompare, one),
+                {"", "WAIT_TIME: 600", kBatchWait, 0, std::string(kDefinedProcessPath), {}},
+                Settings(kBatchSynchronise, one)});
+  const auto start = std::chrono::steady_clock::now();
+  test::CliProcess process({"batch", kvs});
+  // The first row's list is out: the batch is in the pause or the wait after it.
+  ASSERT_TRUE(process.OutputStarted(20000));
+  ::kill(process.Pid(), SIGINT);
+  const CliResult result = process.Wait();
+  EXPECT_EQ(result.status, 3) << result.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_NE(result.err.find("the batch was stopped"), std::string::npos) << result.err;
   EXPECT_FALSE(stdfs::exists(comp1_.Path("a.txt")));
 }
 
