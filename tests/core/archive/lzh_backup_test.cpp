@@ -19,6 +19,7 @@
 #include "core/archive/run_archive_check.h"
 #include "core/backends/lzh/lzh_reader.h"
 #include "core/backends/lzh/lzh_rewriter.h"
+#include "core/log/log_file.h"
 #include "zip_run_fixture.h"
 
 namespace kovalt {
@@ -222,6 +223,17 @@ TEST_F(LzhBackupTest, FileOfAnLzhComparisonArchiveIsStagedAndTheBackupAvoidsTheT
   EXPECT_TRUE(released_) << param_.log_text;
   EXPECT_EQ(Extracted(root_.Path("Base0.lzh")), (Files{{"sub/a.txt", "old a"}}));
   EXPECT_EQ(Extracted(target), (Files{{"b.txt", "b"}, {"sub/a.txt", "new a"}}));
+}
+
+// The run's log file follows its backups into the same archive, in the same rewrite.
+TEST_F(LzhBackupTest, LogFileJoinsTheRunsArchive) {
+  set_.doc.create_log = 1;
+  set_.form.log_settings = "30100";  // position 2: the log goes into the archive
+  Changed("a.txt", "new", "old");
+  ASSERT_EQ(Run(1), 0) << param_.log_text;
+  const std::string log_name = LogFileName('3', "", start_);
+  EXPECT_EQ(Extracted(comp_ / "Base.lzh"),
+            (Files{{"a.txt", "old"}, {log_name, test::ReadBytes(param_.log_folder / log_name)}}));
 }
 
 // A file in the backup archive's place that is not an LZH archive stops the run before any
