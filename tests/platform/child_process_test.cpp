@@ -107,6 +107,14 @@ TEST(ChildProcessTest, StopEndsTheChild) {
   EXPECT_LT(Clock::now() - start, 5s);
   EXPECT_EQ(r.end, RunEnd::kStopped);
   EXPECT_TRUE(ProcessGone(r.pid));
+
+  // Asked before the start, it starts nothing.
+  fs::PrivateTempFolder dir;
+  const auto ran = dir.Path() / "ran";
+  const RunResult never = Sh("touch '" + ran.string() + "'", {}, source.get_token());
+  EXPECT_EQ(never.end, RunEnd::kStopped);
+  EXPECT_EQ(never.pid, -1);
+  EXPECT_FALSE(std::filesystem::exists(ran));
 }
 
 TEST(ChildProcessTest, ASignalledChildIsReportedWithItsSignal) {

@@ -131,8 +131,10 @@ bool NmcliDialer::Dial(std::string_view entry, int confirm, BatchFrontEnd& front
   if (r.end == proc::RunEnd::kTimedOut || r.end == proc::RunEnd::kStopped) {
     text = kDialTimeoutText;
     // Ending nmcli does not end the activation it asked NetworkManager for.
-    const std::vector<std::string> down = {"connection", "down", "id", name};
-    proc::RunProcess(program_, down, Limits(limits_.query, limits_.grace));
+    if (r.pid > 0) {
+      const std::vector<std::string> down = {"connection", "down", "id", name};
+      proc::RunProcess(program_, down, Limits(limits_.query, limits_.grace));
+    }
   } else {
     text = FailureText(r, program_);
   }

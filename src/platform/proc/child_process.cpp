@@ -165,6 +165,10 @@ bool WaitForEnd(const Child& child, const UniqueFd& pidfd, const UniqueFd& wake,
 RunResult RunProcess(const std::string& program, std::span<const std::string> arguments,
                      const RunLimits& limits, std::stop_token stop) {
   RunResult result;
+  if (stop.stop_requested()) {
+    result.end = RunEnd::kStopped;
+    return result;
+  }
   UniqueFd out_read, out_write, err_read, err_write, wake_read, wake_write;
   if (!MakePipe(out_read, out_write, O_NONBLOCK) || !MakePipe(err_read, err_write, O_NONBLOCK) ||
       !MakePipe(wake_read, wake_write, O_NONBLOCK)) {

@@ -24,7 +24,7 @@ enum class RunEnd {
   kExited,      // exit_status holds the exit code
   kSignalled,   // exit_status holds the signal that ended it
   kTimedOut,    // the limit passed; the child was ended
-  kStopped,     // stop was requested; the child was ended
+  kStopped,     // stop was requested; the child was ended (or, asked before, never started)
   kNotStarted,  // start_error holds the errno (ENOENT: no such program)
 };
 
