@@ -93,6 +93,8 @@ TEST(ChildProcessTest, LimitEndsTheWholeGroupEvenWhenTermIsIgnored) {
   EXPECT_TRUE(ProcessGone(r.pid));
   const pid_t grandchild = ReadPid(pids);
   ASSERT_GT(grandchild, 0);
+  // SIGKILL reaches it as soon as it is scheduled.
+  for (int i = 0; i < 100 && !ProcessEnded(grandchild); ++i) std::this_thread::sleep_for(20ms);
   EXPECT_TRUE(ProcessEnded(grandchild));
 }
 
