@@ -70,7 +70,9 @@ bool IsSecretFlagsName(std::string_view name) {
   return false;
 }
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
 
 // What to show for a failed nmcli: what it said, else how it ended.
 std::string FailureText(const proc::RunResult& r, std::string_view program) {

@@ -192,8 +192,8 @@ RunResult RunProcess(const std::string& program, std::span<const std::string> ar
   ::posix_spawnattr_setpgroup(attributes.Get(), 0);
   ::posix_spawnattr_setsigdefault(attributes.Get(), &all);
   ::posix_spawnattr_setsigmask(attributes.Get(), &none);
-  ::posix_spawnattr_setflags(attributes.Get(),
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  ::posix_spawnattr_setflags(
+      attributes.Get(), POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 2);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -79,9 +80,10 @@ class NmcliDialerTest : public ::testing::Test {
   // Writes Dir()/name as a fake nmcli and returns its path.
   std::string WriteFake(const FakeBehaviour& b, const std::string& name = "fake-nmcli") {
     const stdfs::path script = Dir() / name;
+    const std::string log = CallLog().string();
     std::ofstream(script) << "#!/bin/sh\n"
-                          << "for a in \"$@\"; do printf '%s\\037' \"$a\"; done >> '" << CallLog().string()
-                          << "'\nprintf '\\n' >> '" << CallLog().string() << "'\n"
+                          << "for a in \"$@\"; do printf '%s\\037' \"$a\"; done >> '" << log
+                          << "'\nprintf '\\n' >> '" << log << "'\n"
                           << "case \"$*\" in\n"
                           << "  'connection up id '*) " << b.up << " ;;\n"
                           << "  'connection down id '*) " << b.down << " ;;\n"
@@ -208,9 +210,9 @@ TEST_F(NmcliDialerTest, HangingNmcliIsEndedAtTheLimit) {
   EXPECT_EQ(errno, ESRCH);
 
   EXPECT_EQ(front_end_.shown,
-            (std::vector<std::string>{
-                "clear", Status(kDialingStatus), Status(kDialTimeoutText),
-                "message:" + std::string(kDialTimeoutText) + "|" + std::string(kDialErrorCaption)}));
+            (std::vector<std::string>{"clear", Status(kDialingStatus), Status(kDialTimeoutText),
+                                      "message:" + std::string(kDialTimeoutText) + "|" +
+                                          std::string(kDialErrorCaption)}));
   EXPECT_EQ(LastCall("down"), (std::vector<std::string>{"connection", "down", "id", "slow"}));
   EXPECT_FALSE(dialer.Connected());
 }
@@ -303,7 +305,8 @@ TEST_F(NmcliDialerTest, MissingNmcliFailsTheDialAndTheListing) {
 
 TEST_F(NmcliDialerTest, ListingOffersDialUpAndVpnConnectionsOrReportsNmclisError) {
   FakeBehaviour fake;
-  fake.list = R"(printf '%s\n' 'Office VPN:vpn' 'Wired connection 1:802-3-ethernet' 'C\:\\Dial:gsm')";
+  fake.list =
+      R"(printf '%s\n' 'Office VPN:vpn' 'Wired connection 1:802-3-ethernet' 'C\:\\Dial:gsm')";
   // The default program name is looked up on PATH.
   WriteFake(fake, "nmcli");
   const char* old_path = std::getenv("PATH");
