@@ -81,6 +81,17 @@ TEST_F(CliBatchTest, EachEndingOfTheBatchHasItsExitStatus) {
   const std::string one = NewSet("one", base1_, comp1_);
   const std::string two = NewSet("two", base2_, comp2_);
   const std::string gone = (files_.Root() / "gone.kvt").string();
+  // NetworkManager's command line: "office" cannot be brought up, "home" can.
+  const stdfs::path bin = files_.Path("bin");
+  stdfs::create_directories(bin);
+  test::WriteBytes(bin / "nmcli",
+                   "#!/bin/sh\n"
+                   "case \"$*\" in\n"
+                   "  *'up id office'*) echo 'Error: activation failed' >&2; exit 4 ;;\n"
+                   "esac\n");
+  stdfs::permissions(bin / "nmcli", stdfs::perms::owner_all);
+  test::CliLaunch with_nmcli;
+  with_nmcli.env = {"PATH=" + bin.string() + ":/usr/bin:/bin"};
   struct Case {
     const char* what;
     std::vector<BatchRow> rows;
@@ -99,6 +110,11 @@ TEST_F(CliBatchTest, EachEndingOfTheBatchHasItsExitStatus) {
       {"a failed dial",
        {{"", "office", kBatchConnect, 0, std::string(kDialUpPath), {}},
         Settings(kBatchSynchronise, one)}, {}, 3, "Connect Modem/VPN Error!", false},
+      {"a line dialled, used and hung up",
+       {{"", "home", kBatchConnect, 0, std::string(kDialUpPath), {}},
+        Settings(kBatchSynchronise, one),
+        {"", std::string(kDisconnectName), kBatchDisconnect, 0, std::string(kDialUpPath), {}}},
+       {}, 0, "切断しました", true},
       {"a run with skipped rows, then one more",
        {Settings(kBatchSynchronise, two), Settings(kBatchSynchronise, one)}, {}, 1,
        "2行完了", true},
@@ -111,7 +127,7 @@ TEST_F(CliBatchTest, EachEndingOfTheBatchHasItsExitStatus) {
     stdfs::remove(comp1_.Path("a.txt"), ec);
     std::vector<std::string> args{"batch", WriteKvs(c.rows)};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const CliResult result = RunCli(args);
+    const CliResult result = RunCli(args, with_nmcli);
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
     EXPECT_EQ(stdfs::exists(comp1_.Path("a.txt")), c.one_synced);

@@ -19,9 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The pause after a hang-up, so that the line is down before the next row goes on.
-constexpr std::chrono::milliseconds kHangUpPause{1000};
-
 // What a row does, numbered as the event log shows it.
 enum class Action {
   kEnd = 0,       // the settings file could not be opened: the batch ends
@@ -222,9 +219,9 @@ BatchRowResult BatchRunner::RunDialRow(std::size_t index, std::stop_token stop) 
     fe.ShowMessage(kDialFailedText, "");
     return BatchRowResult::kEndedEarly;
   }
+  // The dialer pauses after taking a line down, so that it is down before the next row.
   parts_.dialer.HangUp(row.confirm, fe);
-  return parts_.sleeper.SleepFor(kHangUpPause, stop) ? BatchRowResult::kDone
-                                                     : BatchRowResult::kStopped;
+  return stop.stop_requested() ? BatchRowResult::kStopped : BatchRowResult::kDone;
 }
 
 BatchRowResult BatchRunner::RunTimedRow(std::size_t index, std::stop_token stop) {

@@ -82,7 +82,7 @@ TEST(SettingRulesTest, ValuesAreCheckedAgainstTheirRule) {
       {"SEPARATOR", "\"", "double quote"},
       {"kickAppName", "/usr/bin/meld", nullptr},
       {"kickAppName", "a\nb", "one line"},
-      {"kickAppName", "/opt/\xE9dit", "UTF-8"},
+      {"kickAppName", "/opt/\xE9" "dit", "UTF-8"},
   };
   for (const Case& c : cases) {
     const SettingRule* rule = FindSettingByName(c.name);

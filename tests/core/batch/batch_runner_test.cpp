@@ -378,14 +378,14 @@ TEST(BatchRunnerTest, AFailedDialEndsTheBatch) {
   EXPECT_EQ(b.dialer.calls, std::vector<std::string>{"dial office vpn 1"});
 }
 
-TEST(BatchRunnerTest, ADialledLineIsHungUpWithTheRowsConfirmAndThenASecondPasses) {
+TEST(BatchRunnerTest, ADialledLineIsHungUpWithTheRowsConfirm) {
   Bench b;
   BatchRunner& runner =
       b.RunAll({Event(kBatchConnect, "office vpn"), Settings(kBatchCompare, "a.kvt"),
                 Event(kBatchDisconnect, std::string(kDisconnectName), 1)});
   EXPECT_EQ(runner.End(), BatchEnd::kCompleted);
   EXPECT_EQ(b.dialer.calls, (std::vector<std::string>{"dial office vpn 0", "hang up 1"}));
-  EXPECT_EQ(b.sleeper.Sleeps(), (std::vector<milliseconds>{kPause, kPause, 1000ms}));
+  EXPECT_EQ(b.sleeper.Sleeps(), (std::vector<milliseconds>{kPause, kPause}));
 }
 
 TEST(BatchRunnerTest, CsvRowsAndUnknownKindsLetTheBatchGoOn) {
