@@ -70,7 +70,7 @@ int WaitFor(pid_t child) {
 // Kills a run of args at a random moment between a third of length and a little past it,
 // unless it ends first; then length becomes the run's length. Returns the wait status. The
 // moments favour the later part of a run, where the archive is written: the start of a run
-// only reads. Runs grow longer as the archive grows: a kill stretches length a little, so
+// only reads. Runs grow longer as the archive grows: a kill stretches length, so
 // that the moments keep reaching the end of a run.
 int RunKilledAt(const std::vector<std::string>& args, std::mt19937& random,
                 std::chrono::microseconds& length) {
@@ -88,7 +88,7 @@ int RunKilledAt(const std::vector<std::string>& args, std::mt19937& random,
   }
   ::kill(child, SIGKILL);
   const auto killed_at = std::chrono::duration_cast<std::chrono::microseconds>(deadline - start);
-  length = std::max(length, killed_at * 11 / 10);
+  length = std::max(length, killed_at * 3 / 2);
   return WaitFor(child);
 }
 
