@@ -28,11 +28,14 @@ void LogTargetError(CSyncParam& param, std::string_view shown_path, const Target
   LogLine(param.log_text, line);
 }
 
+}  // namespace
+
 // Makes sure folder (relative, "" for the root) is there in target, making what is missing
 // when subfolder operation allows. Returns 1, -1 when a folder is missing and may not be
 // made, or 0 (logged) when one cannot be had.
-int EnsureFolders(FolderTarget& target, std::string_view folder,
-                  std::string_view comparison_folder, CSyncParam& param) {
+int TargetTransfer::EnsureFolders(FolderTarget& target, std::string_view folder,
+                                  std::string_view comparison_folder, CSyncParam& param) {
+  if (Known(target, folder)) return 1;
   // Where folders are only implied by the names of files (a cabinet), there is nothing to make:
   // a file goes in under its relative name whatever subfolder operation says.
   const bool may_make = (param.option_flags & kOptSubfolders) != 0 ||
@@ -40,6 +43,12 @@ int EnsureFolders(FolderTarget& target, std::string_view folder,
   std::size_t end = 0;
   for (;;) {
     const std::string_view prefix = folder.substr(0, end);
+    if (Known(target, prefix)) {
+      if (end == folder.size()) return 1;
+      end = folder.find(kPathSeparator, end + 1);
+      if (end == std::string_view::npos) end = folder.size();
+      continue;
+    }
     const TargetResult<TargetEntry> found = target.Lookup(prefix);
     if (!found && found.Error().kind == TargetErrorKind::kNotFound) {
       if (!may_make) {
@@ -65,13 +74,23 @@ int EnsureFolders(FolderTarget& target, std::string_view folder,
                      TargetLayerError(TargetErrorKind::kNotAFolder, "not a folder", prefix));
       return kOutcomeCodeFailed;
     }
+    Remember(target, prefix);
     if (end == folder.size()) return 1;
     end = folder.find(kPathSeparator, end + 1);
     if (end == std::string_view::npos) end = folder.size();
   }
 }
 
-}  // namespace
+bool TargetTransfer::Known(const FolderTarget& target, std::string_view folder) {
+  const std::lock_guard lock(known_mutex_);
+  const auto found = known_.find(&target);
+  return found != known_.end() && found->second.contains(folder);
+}
+
+void TargetTransfer::Remember(const FolderTarget& target, std::string_view folder) {
+  const std::lock_guard lock(known_mutex_);
+  known_[&target].emplace(folder);
+}
 
 bool TargetTransfer::TakesPair(const CSyncParam& param, int comparison_index) {
   const ConnectedTarget* from = ConnectedTargetOf(param, 0);

@@ -5,12 +5,18 @@
 // texts). Every other pair goes on to the transfer this one was given.
 #pragma once
 
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/param/file_transfer.h"
 
 namespace kovalt {
+
+class FolderTarget;
 
 class TargetTransfer : public FileTransfer {
  public:
@@ -33,7 +39,16 @@ class TargetTransfer : public FileTransfer {
   }
 
  private:
+  // Makes sure folder is there in target (see the .cpp); 1 when it is.
+  int EnsureFolders(FolderTarget& target, std::string_view folder,
+                    std::string_view comparison_folder, CSyncParam& param);
+  bool Known(const FolderTarget& target, std::string_view folder);
+  void Remember(const FolderTarget& target, std::string_view folder);
+
   FileTransfer* other_;
+  // Folders of each target this run found or made; the run's parts copy at the same time.
+  std::mutex known_mutex_;
+  std::map<const FolderTarget*, std::set<std::string, std::less<>>> known_;
 };
 
 }  // namespace kovalt

@@ -61,7 +61,8 @@ TargetResult<CopiedEntry> CopyBytes(FolderTarget& from, std::string_view from_pa
       to.OpenWrite(to_path, OptionsFor(to, entry));
   if (!writer) return std::move(writer).Error();
 
-  const auto buffer = std::make_unique<char[]>(kCopyBlockSize);
+  // Not cleared first: clearing a megabyte for every small file cost more than copying it.
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBlockSize);
   std::uint64_t copied = 0;
   for (;;) {
     // The writer goes uncommitted on every way out of this loop but the end.

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 
 #include "core/backends/lzh/lzh_crc.h"
+#include "core/base/copy_temp_name.h"
 #include "core/base/path_join.h"
 #include "core/lzh/lzh_test_support.h"
 #include "platform/text/japanese_codec.h"
@@ -248,7 +251,14 @@ TEST_F(LzhRewriterTest, TheArchiveOnDiskIsOldOrNew) {
     ::stat(Archive().c_str(), &st_after);
     EXPECT_EQ(st_after.st_ino, st_before.st_ino);
   }
-  {  // A rewrite keeps the permission bits and leaves no temporary file.
+  {  // A rewrite keeps the permission bits and leaves no temporary file: neither its own nor
+     // that of a writer killed before it.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    test::WriteBytes(folder / (std::string(kCopyTempPrefix) + CopyTempHostTag() + "-" +
+                               std::to_string(gone) + "-0123456789ab"),
+                     "half an archive");
     LzhRewriter rewriter;
     ASSERT_TRUE(rewriter.Open(Archive()).Ok());
     ASSERT_TRUE(rewriter.AddFile("c.txt", tree_.Path("src/c"), kTime).Ok());

@@ -1,20 +1,32 @@
 #include "core/backends/cab/cab_mspack.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace kovalt {
 namespace {
 
-// One open file of libmspack: a read descriptor of a cabinet, or the armed sink.
+constexpr std::size_t kReadAhead = 64 * 1024;
+
+// One open file of libmspack: a read descriptor of a cabinet, or the armed sink. A cabinet is
+// read through a buffer: libmspack reads its headers a few bytes at a time and seeks back
+// over each name, which as system calls cost more than the whole listing.
 struct IoFile {
   CabIo* io = nullptr;
   int fd = -1;  // -1 for the sink
+  std::uint64_t position = 0;
+  std::unique_ptr<char[]> buffer;
+  std::uint64_t buffer_start = 0;
+  std::size_t buffer_size = 0;
 };
 
 CabIo* IoOf(mspack_system* self) { return reinterpret_cast<CabIo*>(self); }
@@ -46,16 +58,49 @@ void IoClose(mspack_file* handle) {
   delete file;
 }
 
-int IoRead(mspack_file* handle, void* buffer, int bytes) {
-  auto* file = reinterpret_cast<IoFile*>(handle);
-  if (file == nullptr || file->fd < 0 || bytes < 0 || buffer == nullptr) return -1;
+// Reads up to length bytes at offset; returns how many (short at the end), or -1.
+ssize_t PreadFull(int fd, char* buffer, std::size_t length, std::uint64_t offset) {
   std::size_t done = 0;
-  while (done < static_cast<std::size_t>(bytes)) {
-    const ssize_t got = ::read(file->fd, static_cast<char*>(buffer) + done, bytes - done);
+  while (done < length) {
+    const ssize_t got = ::pread(fd, buffer + done, length - done,
+                                static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return -1;
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int IoRead(mspack_file* handle, void* buffer, int bytes) {
+  auto* file = reinterpret_cast<IoFile*>(handle);
+  if (file == nullptr || file->fd < 0 || bytes < 0 || buffer == nullptr) return -1;
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  const auto wanted = static_cast<std::size_t>(bytes);
+  while (done < wanted) {
+    const std::uint64_t at = file->position;
+    if (at >= file->buffer_start && at < file->buffer_start + file->buffer_size) {
+      const auto offset = static_cast<std::size_t>(at - file->buffer_start);
+      const std::size_t take = std::min(wanted - done, file->buffer_size - offset);
+      std::memcpy(out + done, file->buffer.get() + offset, take);
+      done += take;
+      file->position += take;
+      continue;
+    }
+    if (wanted - done >= kReadAhead) {  // large reads go straight to the caller
+      const ssize_t got = PreadFull(file->fd, out + done, wanted - done, at);
+      if (got < 0) return -1;
+      done += static_cast<std::size_t>(got);
+      file->position += static_cast<std::uint64_t>(got);
+      break;
+    }
+    if (!file->buffer) file->buffer = std::make_unique_for_overwrite<char[]>(kReadAhead);
+    const ssize_t got = PreadFull(file->fd, file->buffer.get(), kReadAhead, at);
+    if (got < 0) return -1;
+    file->buffer_start = at;
+    file->buffer_size = static_cast<std::size_t>(got);
+    if (got == 0) break;
   }
   return static_cast<int>(done);
 }
@@ -81,16 +126,24 @@ int IoWrite(mspack_file* handle, void* buffer, int bytes) {
 int IoSeek(mspack_file* handle, off_t offset, int mode) {
   auto* file = reinterpret_cast<IoFile*>(handle);
   if (file == nullptr || file->fd < 0) return -1;
-  const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
-                     : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
-                                                   : SEEK_END;
-  return ::lseek(file->fd, offset, whence) < 0 ? -1 : 0;
+  std::int64_t base = 0;
+  if (mode == MSPACK_SYS_SEEK_CUR) {
+    base = static_cast<std::int64_t>(file->position);
+  } else if (mode == MSPACK_SYS_SEEK_END) {
+    struct stat st {};
+    if (::fstat(file->fd, &st) != 0) return -1;
+    base = st.st_size;
+  }
+  const std::int64_t target = base + offset;
+  if (target < 0) return -1;
+  file->position = static_cast<std::uint64_t>(target);
+  return 0;
 }
 
 off_t IoTell(mspack_file* handle) {
   auto* file = reinterpret_cast<IoFile*>(handle);
   if (file == nullptr || file->fd < 0) return -1;
-  return ::lseek(file->fd, 0, SEEK_CUR);
+  return static_cast<off_t>(file->position);
 }
 
 void IoMessage(mspack_file*, const char*, ...) {}  // warnings are not shown to anyone

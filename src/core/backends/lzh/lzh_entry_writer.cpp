@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "core/backends/lzh/lh5_encoder.h"
@@ -143,7 +145,9 @@ LzhStatus WriteLzhFileEntry(int out_fd, std::uint64_t offset, int source_fd,
     pending.clear();
     return ok;
   });
-  std::string buffer(kReadBlock, '\0');
+  // Not cleared first: every use reads into it before it looks at it.
+  const auto storage = std::make_unique_for_overwrite<char[]>(kReadBlock);
+  const std::span<char> buffer(storage.get(), kReadBlock);
   std::uint64_t size = 0;
   std::uint16_t crc = 0;
   while (true) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/fs/write_all.h"
@@ -22,6 +23,13 @@ TargetResult<std::size_t> LzhExtractedReader::Read(std::span<char> buffer) {
   }
 }
 
+TargetResult<std::size_t> LzhMemoryReader::Read(std::span<char> buffer) {
+  const std::size_t count = std::min(buffer.size(), bytes_.size() - at_);
+  std::copy_n(bytes_.data() + at_, count, buffer.data());
+  at_ += count;
+  return count;
+}
+
 LzhStagedWriter::LzhStagedWriter(fs::UniqueFd file, std::string staged_path, std::string path,
                                  AddStaged add)
     : file_(std::move(file)),
@@ -31,7 +39,7 @@ LzhStagedWriter::LzhStagedWriter(fs::UniqueFd file, std::string staged_path, std
 
 LzhStagedWriter::~LzhStagedWriter() {
   file_.Reset();
-  ::unlink(staged_path_.c_str());
+  if (!staged_path_.empty()) ::unlink(staged_path_.c_str());
 }
 
 TargetStatus LzhStagedWriter::Write(std::string_view bytes) {
@@ -45,8 +53,9 @@ TargetStatus LzhStagedWriter::Write(std::string_view bytes) {
 TargetStatus LzhStagedWriter::Commit() {
   if (done_ || !file_) return TargetLayerError(TargetErrorKind::kIo, "written already", path_);
   done_ = true;
-  if (file_.Close() != 0) return ErrnoError(errno, path_);
-  return add_(staged_path_);
+  TargetStatus added = add_(file_.Get());
+  file_.Reset();
+  return added;
 }
 
 }  // namespace kovalt

@@ -1,6 +1,8 @@
-// The reader and the writer an LZH target hands out. Both work on a private file: an entry to
-// read is extracted into one whole first (its size and CRC checked before a byte is handed
-// on), and a file to write is staged in one until its Commit adds it to the archive's rewrite.
+// The readers and the writer an LZH target hands out. An entry to read is extracted whole
+// first (its size and CRC checked before a byte is handed on): into memory when it is small,
+// else into a private file. A file to write is staged in a private file until its Commit adds
+// it to the archive's rewrite: a memory file when it is small, else a file in a private
+// folder.
 #pragma once
 
 #include <functional>
@@ -25,11 +27,24 @@ class LzhExtractedReader final : public TargetReader {
   bool failed_ = false;
 };
 
+// Reads an entry extracted into memory.
+class LzhMemoryReader final : public TargetReader {
+ public:
+  explicit LzhMemoryReader(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  TargetResult<std::size_t> Read(std::span<char> buffer) override;
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
 class LzhStagedWriter final : public TargetWriter {
  public:
-  // Adds the staged file (its path) to the archive's rewrite.
-  using AddStaged = std::function<TargetStatus(const std::string& staged_path)>;
+  // Adds the staged file (open for reading) to the archive's rewrite.
+  using AddStaged = std::function<TargetStatus(int staged_fd)>;
 
+  // staged_path names the staged file, removed with the writer; empty for a memory file.
   LzhStagedWriter(fs::UniqueFd file, std::string staged_path, std::string path, AddStaged add);
   ~LzhStagedWriter() override;
   LzhStagedWriter(const LzhStagedWriter&) = delete;

@@ -92,6 +92,7 @@ const LzhEntry* LzhReader::Find(std::string_view relative_path, bool folder) con
 LzhStatus LzhReader::Extract(const LzhEntry& entry, const Sink& sink) const {
   const std::string what = "LZH: \"" + entry.name + "\" in " + path_;
   if (entry.folder) return LzhStatus::Fail(what + " is a folder");
+  if (entry.method == "-lh0-" || entry.method == "-lz4-") return ExtractStored(entry, sink, what);
   std::string method = entry.method;
   LHADecoderType* type = lha_decoder_for_name(method.data());
   if (type == nullptr) {
@@ -102,21 +103,53 @@ LzhStatus LzhReader::Extract(const LzhEntry& entry, const Sink& sink) const {
   const std::unique_ptr<LHADecoder, DecoderFree> decoder(lha_decoder_new(
       type, ReadCompressed, &source, static_cast<std::size_t>(entry.size + 1)));
   if (!decoder) return LzhStatus::Fail(what + ": out of memory");
-  std::string buffer(kBlock, '\0');
+  // Not cleared first: the decoder fills what is used.
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
   std::uint64_t total = 0;
-  std::uint16_t crc = 0;
   while (true) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, entry.size + 1 - total));
     const std::size_t got =
-        lha_decoder_read(decoder.get(), reinterpret_cast<std::uint8_t*>(buffer.data()), want);
+        lha_decoder_read(decoder.get(), reinterpret_cast<std::uint8_t*>(buffer.get()), want);
     if (got == 0) break;
     total += got;
     if (total > entry.size) {
       return LzhStatus::Fail(what + ": the data is longer than the declared " +
                              std::to_string(entry.size) + " bytes (damaged)");
     }
-    const std::string_view bytes(buffer.data(), got);
+    const std::string_view bytes(buffer.get(), got);
+    if (!sink(bytes)) return LzhStatus::Fail(what + ": the extracted data cannot be written");
+  }
+  if (source.failed) {
+    return LzhStatus::Fail(what + ": the archive ends early or cannot be read");
+  }
+  if (total < entry.size) {
+    return LzhStatus::Fail(what + ": the data ends after " + std::to_string(total) + " of " +
+                           std::to_string(entry.size) + " bytes (damaged)");
+  }
+  // The decoder keeps the CRC of everything it handed out.
+  if (lha_decoder_get_crc(decoder.get()) != entry.crc) {
+    return LzhStatus::Fail(what + ": CRC mismatch (damaged)");
+  }
+  return {};
+}
+
+// Stored data is read as it lies: liblhasa would only copy it, at the cost of its slower CRC.
+LzhStatus LzhReader::ExtractStored(const LzhEntry& entry, const Sink& sink,
+                                   const std::string& what) const {
+  if (entry.compressed_size > entry.size) {
+    return LzhStatus::Fail(what + ": the data is longer than the declared " +
+                           std::to_string(entry.size) + " bytes (damaged)");
+  }
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
+  DataSource source{fd_.Get(), entry.data_offset, entry.compressed_size};
+  std::uint64_t total = 0;
+  std::uint16_t crc = 0;
+  while (source.left > 0) {
+    const std::size_t got = ReadCompressed(buffer.get(), kBlock, &source);
+    if (got == 0) break;
+    total += got;
+    const std::string_view bytes(buffer.get(), got);
     crc = LzhCrc16(bytes, crc);
     if (!sink(bytes)) return LzhStatus::Fail(what + ": the extracted data cannot be written");
   }

@@ -1,6 +1,7 @@
 // Lists an LZH archive and extracts its entries. Headers are read here; the data of every
 // method liblhasa knows (-lh0- to -lh7-, -lhx-, -lzs-, -lz5-, -pm0- to -pm2-, ...) is decoded
-// through it. An entry's data is never taken past its declared size and always CRC-checked.
+// through it, but stored data (-lh0-, -lz4-) is read directly. An entry's data is never taken
+// past its declared size and always CRC-checked.
 // Stored names come as the archive holds them: IsSafeLzhName (lzh_name.h) tells which may be
 // extracted below a folder.
 #pragma once
@@ -43,6 +44,8 @@ class LzhReader {
   LzhStatus ExtractToFd(const LzhEntry& entry, int out_fd) const;
 
  private:
+  LzhStatus ExtractStored(const LzhEntry& entry, const Sink& sink, const std::string& what) const;
+
   std::string path_;
   fs::UniqueFd fd_;
   std::vector<LzhEntry> entries_;

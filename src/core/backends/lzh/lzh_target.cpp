@@ -1,6 +1,7 @@
 #include "core/backends/lzh/lzh_target.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr std::uint16_t kFileAttributes = 0x20;    // archive
 constexpr std::uint16_t kFolderAttributes = 0x10;  // directory
+// Entries up to this size are extracted into memory to be read.
+constexpr std::uint64_t kInMemoryLimit = std::uint64_t{8} << 20;
 
 TargetTraits LzhTraits() {
   TargetTraits traits;
@@ -150,6 +153,18 @@ TargetResult<std::unique_ptr<TargetReader>> LzhTarget::OpenRead(std::string_view
   const LzhListing::Node& found = **node;
   if (found.type == TargetEntryType::kFolder) return ErrnoError(EISDIR, *clean);
   if (found.problem) return *found.problem;
+  const LzhEntry& entry = reader_->Entries()[found.entry];
+  if (entry.size <= kInMemoryLimit) {
+    // Small entries skip the private file: its making and removal cost more than the data.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(entry.size));
+    const LzhStatus status = reader_->Extract(entry, [&](std::string_view data) {
+      bytes.append(data);
+      return true;
+    });
+    if (!status.Ok()) return LzhError(TargetErrorKind::kDamaged, status.error, *clean);
+    return std::unique_ptr<TargetReader>(std::make_unique<LzhMemoryReader>(std::move(bytes)));
+  }
   std::string extracted;
   try {
     extracted = (staging_.Path() / ("read-" + std::to_string(++staged_count_))).string();
@@ -159,7 +174,7 @@ TargetResult<std::unique_ptr<TargetReader>> LzhTarget::OpenRead(std::string_view
   fs::UniqueFd file(::open(extracted.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!file) return ErrnoError(errno, *clean);
   ::unlink(extracted.c_str());
-  const LzhStatus status = reader_->ExtractToFd(reader_->Entries()[found.entry], file.Get());
+  const LzhStatus status = reader_->ExtractToFd(entry, file.Get());
   if (!status.Ok()) return LzhError(TargetErrorKind::kDamaged, status.error, *clean);
   if (::lseek(file.Get(), 0, SEEK_SET) != 0) return ErrnoError(errno, *clean);
   return std::unique_ptr<TargetReader>(
@@ -179,18 +194,25 @@ TargetResult<std::unique_ptr<TargetWriter>> LzhTarget::OpenWrite(std::string_vie
   if (!present) return present.Error();
   if (*present == Present::kFolder) return ErrnoError(EISDIR, *clean);
   std::string staged;
-  try {
-    staged = (staging_.Path() / ("entry-" + std::to_string(++staged_count_))).string();
-  } catch (const std::filesystem::filesystem_error& e) {
-    return ErrnoError(e.code().value(), *clean);
+  fs::UniqueFd file;
+  // A small file is staged in memory: a file in the private folder costs more than its data.
+  if (options.expected_size <= kInMemoryLimit) {
+    file.Reset(::memfd_create("lzh-entry", MFD_CLOEXEC));
   }
-  fs::UniqueFd file(::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (!file) return ErrnoError(errno, *clean);
+  if (!file) {
+    try {
+      staged = (staging_.Path() / ("entry-" + std::to_string(++staged_count_))).string();
+    } catch (const std::filesystem::filesystem_error& e) {
+      return ErrnoError(e.code().value(), *clean);
+    }
+    file.Reset(::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!file) return ErrnoError(errno, *clean);
+  }
   const std::int64_t time = options.modified ? options.modified->seconds : Now();
-  auto add = [this, name = *clean, time](const std::string& staged_path) -> TargetStatus {
+  auto add = [this, name = *clean, time](int staged_fd) -> TargetStatus {
     TargetResult<LzhRewriter*> rewriter = Rewriter();
     if (!rewriter) return std::move(rewriter).Error();
-    const LzhStatus added = (*rewriter)->AddFile(name, staged_path, time, kFileAttributes);
+    const LzhStatus added = (*rewriter)->AddFd(name, staged_fd, time, kFileAttributes);
     if (!added.Ok()) return LzhError(TargetErrorKind::kIo, added.error, name);
     written_.insert(name);
     removed_.erase(name);
