@@ -102,6 +102,8 @@ std::optional<FakeSettings> ParseFakeAddress(std::string_view address) {
       settings.fold_case = value == "fold";
     } else if (key == "fail_remove" && value.empty()) {
       settings.fail_remove = true;
+    } else if (key == "fail_finish" && value.empty()) {
+      settings.fail_finish = true;
     } else if (key == "precision" && ReadNumber(value, number)) {
       settings.precision = static_cast<int>(number);
     } else if (key == "fail_after" && ReadNumber(value, number)) {
@@ -348,6 +350,10 @@ TargetStatus FakeTarget::WriteLink(std::string_view path, std::string_view link_
 
 TargetStatus FakeTarget::Finish() {
   if (auto failed = Count("")) return *failed;
+  if (settings_.fail_finish) {
+    return TargetError{TargetErrorKind::kIo, "fake", 0, "the writes could not be put in place",
+                       ""};
+  }
   return {};
 }
 

@@ -1,6 +1,6 @@
 // Test support: an in-memory folder target. Its address sets how it behaves, so that a test
 // names the place it needs:
-// "fake://<name>?precision=2&case=fold&fail_after=5&chunk=4&fail_remove"
+// "fake://<name>?precision=2&case=fold&fail_after=5&chunk=4&fail_remove&fail_finish"
 //   precision   the step of the times it keeps, in seconds (times are cut down to it)
 //   case=fold   names are told apart without regard to letter case
 //   fail_after  every operation after the first N (reads and writes of readers and writers
@@ -8,6 +8,7 @@
 //   chunk       a reader gives at most this many bytes per Read
 //   fail_remove every removal of a file or folder is refused (as a folder without write
 //               permission refuses it), while everything else goes on working
+//   fail_finish the end of a run's writes fails (as an archive whose rewrite fails)
 // The entries live in a FakeStore that outlives the targets opened on it, so a target opened
 // again sees what an earlier one wrote.
 #pragma once
@@ -29,6 +30,7 @@ struct FakeSettings {
   std::int64_t fail_after = -1;  // -1: never
   std::size_t chunk = 0;         // 0: whatever the caller's buffer holds
   bool fail_remove = false;
+  bool fail_finish = false;
 };
 
 // Returns the settings an address gives, or nullopt when it is no fake address.

@@ -24,6 +24,9 @@ struct RunWorkingState {
   // Folders the scan could not list wholly (or entries it could not read), as full paths with
   // the reason: nothing at or below them was changed, and the run counts as failed.
   std::vector<std::string> unread_places;
+  // Targets whose staged writes could not be put in place when the run ended (an archive
+  // rewrite that failed), with the reason: the rows done into them were turned into failures.
+  std::vector<std::string> unwritten_targets;
 };
 
 }  // namespace kovalt

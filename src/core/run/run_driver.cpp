@@ -118,6 +118,13 @@ RunResult RunDriver::Finish() {
     result.archives_complete = archives_->Release(param_);  // the first call's result
     result.archive_lines = archives_->Said();
   }
+  // A target that could not put the run's writes in place fails the run as a backup archive
+  // that could not be written does.
+  if (!param_.unwritten_targets.empty()) {
+    result.archives_complete = false;
+    result.archive_lines.insert(result.archive_lines.end(), param_.unwritten_targets.begin(),
+                                param_.unwritten_targets.end());
+  }
   Detach();
   if (worker_result_ != 0) {
     result.end = RunEnd::kConnectFailed;

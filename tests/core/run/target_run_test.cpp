@@ -158,6 +158,24 @@ TEST_F(TargetRunTest, AFailedWriteLeavesTheOldFileAndSaysWhy) {
       << param_.log_text;
 }
 
+// A target that cannot put the run's writes in place at the end (an archive whose rewrite
+// fails) turns the rows done into it into failures: none of their changes happened.
+TEST_F(TargetRunTest, WritesThatCannotBePutInPlaceFailTheirRows) {
+  base_.File("a.txt", kOdd + 60, "new a").File("b.txt", kOdd + 60, "new b");
+  store_->nodes["a.txt"] = {"a.txt", TargetEntryType::kFile, "old", {kOdd - 1, 0}};
+  Use("fake://archive?fail_finish");
+  ASSERT_EQ(Compare(1), 0);
+  for (const char* path : {"a.txt", "b.txt"}) {
+    SCOPED_TRACE(path);
+    ASSERT_NE(Row(path), nullptr);
+    EXPECT_EQ(Row(path)->action_text, "コピー失敗。");
+    EXPECT_EQ(Row(path)->action_code & (kOutcomeDone | kOutcomeFailed), kOutcomeFailed);
+  }
+  ASSERT_EQ(param_.unwritten_targets.size(), 1u);
+  EXPECT_NE(param_.unwritten_targets[0].find("the writes could not be put in place"),
+            std::string::npos);
+}
+
 // An incremental delete removes what the base lacks through the target, folders after the
 // files in them; a file changed since the listing stays.
 TEST_F(TargetRunTest, IncrementalDeleteRemovesThroughTheTarget) {
