@@ -106,6 +106,31 @@ TEST_F(CabReaderTest, ASetWithAMissingCabinetIsBroken) {
   EXPECT_TRUE(reader.Entries().empty());
 }
 
+// A set replaced cabinet by cabinet and cut off half-way leaves the first cabinet of one
+// write beside the continuations of another: every piece lines up, only the records of the
+// file split between them differ. That is a broken set, never a mix of both writes.
+TEST_F(CabReaderTest, CabinetsOfTwoWritesOfASetDoNotJoin) {
+  test::ScratchFolder folder;
+  std::vector<test::MemFile> files;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back({"part" + std::to_string(i) + ".bin", test::RandomBytes(150 * 1024, 7 + i)});
+  }
+  const std::string cab = folder / "set.cab";
+  constexpr std::uint64_t kLimit = 200 * 1024;
+  CabSetWritten old_set;
+  ASSERT_EQ(test::WriteMemSet(cab, files, kLimit, &old_set), CabStatus::kOk);
+  ASSERT_GE(old_set.names.size(), 3u);
+  std::filesystem::copy_file(cab, folder / "old-first.cab");
+  for (test::MemFile& file : files) file.time += 3600;  // same bytes, a later write
+  ASSERT_EQ(test::WriteMemSet(cab, files, kLimit), CabStatus::kOk);
+  CabSetReader reader;
+  ASSERT_EQ(reader.Open(cab), CabStatus::kOk);  // the new set is whole
+  std::filesystem::copy_file(folder / "old-first.cab", cab,
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(reader.Open(cab), CabStatus::kSetBroken);
+  EXPECT_TRUE(reader.Entries().empty());
+}
+
 TEST_F(CabReaderTest, TellsMissingFromNotACabinetFromDamaged) {
   test::ScratchFolder folder;
   const std::string good = FileText(DataPath("normal_2files_1folder.cab"));

@@ -9,6 +9,7 @@
 
 #include "core/archive/dos_time.h"
 #include "core/backends/cab/cab_name.h"
+#include "core/backends/cab/cab_split_files.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/fs/write_all.h"
 #include "platform/text/utf.h"
@@ -116,6 +117,13 @@ CabStatus CabSetReader::Open(const std::string& path) {
     const std::string next_path = folder + next_name;
     if (!IsPlainFileName(next_name) || !seen.insert(next_path).second ||
         seen.size() > kMaxCabinetsInSet || ProbeCabinet(next_path) != CabStatus::kOk) {
+      Reset();
+      return CabStatus::kSetBroken;
+    }
+    // The records one cabinet continues into the next must be the ones the next continues.
+    const std::optional<CabSplitFiles> before = ReadCabSplitFiles(cabinet_paths_.back());
+    const std::optional<CabSplitFiles> after = ReadCabSplitFiles(next_path);
+    if (!before || !after || before->to_next != after->from_previous) {
       Reset();
       return CabStatus::kSetBroken;
     }
