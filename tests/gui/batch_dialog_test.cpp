@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -20,6 +22,8 @@
 #include "core/param/run_flags.h"
 #include "gui/bmp_menu.h"
 #include "gui/command_ids.h"
+#include "gui/dialogs/ras_enum_dialog.h"
+#include "gui/dialogs/set_wait_tm_dialog.h"
 #include "gui/ex_status_bar.h"
 #include "gui/gui_batch_front_end.h"
 #include "gui/kovalt_view.h"
@@ -207,6 +211,31 @@ class BatchDialogTest : public QObject {
     dialog->Button(gui::kBatchIdClose)->click();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(f.Frame().BatchDialog()->Rows().rows.size(), std::size_t{1});
+  }
+
+  void pauseAndPhoneBookDialogs() {
+    GuiFixture f;
+    gui::CMultiSet* dialog = f.Frame().BatchDialog();
+    QTimer::singleShot(0, [] {
+      auto* wait = qobject_cast<gui::CSetWaitTmDlg*>(QApplication::activeModalWidget());
+      if (!wait) return;
+      wait->Edit()->setText(QStringLiteral("2500"));
+      wait->accept();
+    });
+    dialog->OnCommand(gui::kBatchIdPause);
+    QCOMPARE(dialog->PauseMilliseconds(), 2500);
+
+    // Entries listed: the first is chosen; none: "選択" stays off; a failure is told.
+    gui::CRasEnumDlg listed({{"社内VPN", "dial up"}, {}}, f.Questions(), dialog);
+    QCOMPARE(listed.List()->count(), 2);
+    QVERIFY(listed.ChooseButton()->isEnabled());
+    listed.ChooseButton()->click();
+    QCOMPARE(listed.Chosen(), QStringLiteral("社内VPN"));
+    gui::CRasEnumDlg failed({{}, "Undefined RasEnumEntries Error."}, f.Questions(), dialog);
+    QVERIFY(!failed.ChooseButton()->isEnabled());
+    failed.show();
+    QTRY_COMPARE(f.Questions().asked.size(), std::size_t{1});
+    QCOMPARE(f.Questions().asked[0].caption, std::string("ダイアルアップ&VPNエントリー"));
   }
 
   void batchRunsOfAViewSetTheirEventWhateverEndsThem() {
