@@ -120,6 +120,7 @@ CMultiSet::CMultiSet(AppContext& app, CMainFrame& frame)
   status_stack_->addWidget(status_line_);
   status_stack_->addWidget(status_log_);
   layout->addWidget(status_stack_);
+  ShowStatusPage(0);
   ApplyLayout();
 
   connect(list_, &CMlListCtrl::itemChanged, this, &CMultiSet::OnItemChanged);
@@ -225,11 +226,19 @@ void CMultiSet::ApplyLayout() {
   name_row_->setVisible(!compact_);
   button_panel_->setVisible(!compact_);
   if (QAction* action = Action(kBatchIdCompact)) action->setChecked(compact_);
+  layout()->activate();
   if (compact_) {
-    resize(520, 240);
+    resize(560, 260);
   } else {
     resize(980, 420);
   }
+}
+
+void CMultiSet::ShowStatusPage(int page) {
+  // The status line is one line high; the log shows several.
+  status_stack_->setCurrentIndex(page);
+  const int line = fontMetrics().height();
+  status_stack_->setFixedHeight(page == 0 ? line + 10 : line * 6 + 8);
 }
 
 void CMultiSet::OnCommand(int id) {
@@ -265,7 +274,7 @@ void CMultiSet::OnCommand(int id) {
       }
       return;
     case kBatchIdStatusToggle:
-      status_stack_->setCurrentIndex(status_stack_->currentIndex() == 0 ? 1 : 0);
+      ShowStatusPage(status_stack_->currentIndex() == 0 ? 1 : 0);
       return;
     case kBatchIdCompact:
       compact_ = !compact_;

@@ -104,6 +104,8 @@ class CMultiSet : public QDialog {
   void UpdateModifiedMark();
   void UpdateRunState();
   void ApplyLayout();
+  // Shows the status line (0) or the status log (1).
+  void ShowStatusPage(int page);
   QString ChoosePath(int command);
 
   void OpenBatchFile();
