@@ -35,6 +35,7 @@ constexpr CommandSpec kCommands[] = {
     {"csv", Command::kCsv, 1, 2},
     {"demo", Command::kDemo, 0, 0},
     {"settings", Command::kSettings, 0, 3},
+    {"batch", Command::kBatch, 1, 1},
 };
 
 struct FlagSpec {
@@ -45,11 +46,12 @@ struct FlagSpec {
 
 constexpr FlagSpec kFlags[] = {
     {"--json", &CliOptions::json,
-     kRunCommands | kListCommands | Bit(Command::kShow) | Bit(Command::kSettings)},
+     kRunCommands | kListCommands | Bit(Command::kShow) | Bit(Command::kSettings) |
+         Bit(Command::kBatch)},
     {"--save", &CliOptions::save,
      Bit(Command::kCompare) | Bit(Command::kDeleteCheck) | kListCommands},
     {"--yes", &CliOptions::yes,
-     kRunCommands | Bit(Command::kListSync) | Bit(Command::kSettings)},
+     kRunCommands | Bit(Command::kListSync) | Bit(Command::kSettings) | Bit(Command::kBatch)},
     {"--quiet", &CliOptions::quiet, kRunCommands | kListCommands},
     {"--sizes", &CliOptions::sizes, kRunCommands | kListCommands | Bit(Command::kShow)},
     {"--force", &CliOptions::force, Bit(Command::kNew)},
@@ -97,11 +99,18 @@ std::string CheckShape(const CommandSpec& def, CliOptions& o,
         return "demo takes no arguments";
       case Command::kCsv:
         return "csv needs the output file: csv (SET.kvt | --base DIR --compare DIR) OUT.csv";
+      case Command::kBatch:
+        return count < def.min_positionals ? "batch needs a batch file (FILE.kvs)"
+                                           : "batch: unexpected argument " + positionals.back();
       default:
         return count < def.min_positionals
                    ? std::string(def.name) + " needs a settings file (SET.kvt)"
                    : std::string(def.name) + ": unexpected argument " + positionals.back();
     }
+  }
+  if (o.command == Command::kBatch) {
+    o.batch_file = positionals.front();
+    return {};
   }
   if (o.command == Command::kCsv) {
     o.csv_file = positionals.back();

@@ -25,6 +25,7 @@ enum class Command {
   kListSync,
   kCsv,
   kSettings,
+  kBatch,
 };
 
 // One set option as given ("--ext-only", "txt,md"); applied in the order given.
@@ -36,6 +37,7 @@ struct SetOptionValue {
 struct CliOptions {
   Command command = Command::kNone;
   std::optional<std::string> set_file;  // SET.kvt
+  std::optional<std::string> batch_file;  // batch FILE.kvs
   std::optional<std::string> base;      // --base DIR
   std::vector<std::string> compare;     // --compare DIR, in order
   std::vector<SetOptionValue> set_options;

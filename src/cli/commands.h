@@ -23,4 +23,7 @@ int SettingsCommand(const CliOptions& options, std::ostream& out, std::ostream& 
 // list-compare and list-sync: runs over a settings file's saved list.
 int ListRunCommand(const CliOptions& options, std::ostream& out, std::ostream& err);
 
+// batch: runs the rows of a batch file (.kvs) one after the other.
+int BatchCommand(const CliOptions& options, std::ostream& out, std::ostream& err);
+
 }  // namespace kovalt::cli

@@ -29,6 +29,8 @@ int Dispatch(const kovalt::cli::CliOptions& options) {
       return kovalt::cli::ShowCommand(options, std::cout, std::cerr);
     case Command::kSettings:
       return kovalt::cli::SettingsCommand(options, std::cout, std::cerr);
+    case Command::kBatch:
+      return kovalt::cli::BatchCommand(options, std::cout, std::cerr);
     case Command::kListCompare:
     case Command::kListSync:
       return kovalt::cli::ListRunCommand(options, std::cout, std::cerr);

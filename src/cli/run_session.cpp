@@ -6,6 +6,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/interrupt.h"
+#include "cli/list_output.h"
 #include "cli/terminal_text.h"
 #include "core/run/run_driver.h"
 #include "core/param/run_flags.h"
@@ -16,7 +17,8 @@ namespace {
 constexpr auto kInterruptPoll = std::chrono::milliseconds(50);
 
 RunReport RunKind(int kind, SyncSet& set, const CliEnvironment& env, TerminalFrontEnd& front_end,
-                  std::ostream& err, FolderListing* listing, const ListRunRows* rows);
+                  std::ostream& err, FolderListing* listing, const ListRunRows* rows,
+                  std::optional<bool> confirm = std::nullopt);
 
 RunReport Ended(RunEnd end, std::string message) {
   RunReport report;
@@ -37,10 +39,21 @@ RunReport RunList(int kind, SyncSet& set, const ListRunRows& rows, const CliEnvi
   return RunKind(kind, set, env, front_end, err, nullptr, &rows);
 }
 
+RunReport RunBatchRow(int kind, bool confirm, SyncSet& set, const CliEnvironment& env,
+                      TerminalFrontEnd& front_end, std::ostream& err) {
+  if (kind != kRunListCompare && kind != kRunListSync) {
+    return RunKind(kind, set, env, front_end, err, nullptr, nullptr, confirm);
+  }
+  ListRunRows rows;
+  rows.listed = ShownRows(set);
+  return RunKind(kind, set, env, front_end, err, nullptr, &rows, confirm);
+}
+
 namespace {
 
 RunReport RunKind(int kind, SyncSet& set, const CliEnvironment& env, TerminalFrontEnd& front_end,
-                  std::ostream& err, FolderListing* listing, const ListRunRows* rows) {
+                  std::ostream& err, FolderListing* listing, const ListRunRows* rows,
+                  std::optional<bool> confirm) {
   InterruptGuard interrupts;  // before the confirmation: Ctrl+C there refuses the run
 
   CSyncParam param;
@@ -56,12 +69,15 @@ RunReport RunKind(int kind, SyncSet& set, const CliEnvironment& env, TerminalFro
     default:
       return Ended(RunEnd::kNotStarted, std::string(kSystemErrorText));
   }
+  if (confirm) run.SetConfirm(*confirm);
   if (rows != nullptr) run.SetList(rows->listed, rows->selected);
   // An interrupt that came before this run (after the synchronise that an incremental delete
   // follows, say) stops it before it starts.
   if (g_bStop.load() != 0) return Ended(RunEnd::kStopped, "the run was stopped before its start");
   front_end.BeginRun(param);
-  switch (run.Start(listing)) {
+  const RunStartResult started = run.Start(listing);
+  if (started != RunStartResult::kStarted) front_end.EndRun();  // param goes with this scope
+  switch (started) {
     case RunStartResult::kStarted:
       break;
     case RunStartResult::kCancelled:

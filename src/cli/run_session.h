@@ -58,6 +58,13 @@ struct ListRunRows {
 RunReport RunList(int kind, SyncSet& set, const ListRunRows& rows, const CliEnvironment& env,
                   TerminalFrontEnd& front_end, std::ostream& err);
 
+// Runs the run of a batch row (kinds 0 to 5) over set as RunSet and RunList run theirs; the
+// list-driven kinds go through the list as the display filter shows it. confirm is the row's
+// confirm value: 0 runs without asking anything, otherwise the run asks as an interactive one
+// does, whatever bNoConfirm says.
+RunReport RunBatchRow(int kind, bool confirm, SyncSet& set, const CliEnvironment& env,
+                      TerminalFrontEnd& front_end, std::ostream& err);
+
 // Returns the exit status of a run: 0 done, 1 some rows failed or were skipped, 3 the run
 // could not start, was refused or was stopped.
 int ExitStatusOf(const RunReport& report);

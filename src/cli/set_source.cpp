@@ -68,6 +68,10 @@ SetSource MakeCommandSet(const CliOptions& o, const CliEnvironment& env) {
   return source;
 }
 
+SetSource OpenSetFile(const std::string& path, const CliEnvironment& env) {
+  return FromFile(path, env);
+}
+
 SetSource ReadSetFile(const std::string& path, const CliEnvironment& env) {
   SetSource source;
   SyncSet set = NewSyncSet(env.settings.COMPRESSMODE, env.settings.bNewIncludeSize != 0);

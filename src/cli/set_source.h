@@ -20,6 +20,10 @@ struct SetSource {
 // values) or a new set over the typed folders, with the set options applied in order.
 SetSource MakeCommandSet(const CliOptions& options, const CliEnvironment& env);
 
+// Returns the settings file's set as a run reads it (pulled into its form values), with no
+// set options: the set of a batch row.
+SetSource OpenSetFile(const std::string& path, const CliEnvironment& env);
+
 // Returns the settings file's set as stored, not pulled into the form (show reports it as the
 // file holds it).
 SetSource ReadSetFile(const std::string& path, const CliEnvironment& env);

@@ -87,6 +87,7 @@ void TerminalFrontEnd::BeginRun(CSyncParam& param) {
 void TerminalFrontEnd::EndRun() {
   std::lock_guard lock(mutex_);
   progress_.Clear();
+  param_ = nullptr;  // the run's context ends with it; later questions log nowhere
 }
 
 Answer TerminalFrontEnd::Ask(std::string_view text, std::string_view caption,

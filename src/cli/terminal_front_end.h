@@ -31,7 +31,7 @@ class TerminalFrontEnd : public RunFrontEnd {
   // progress figures feed the progress line. Before the worker starts the calls come from this
   // thread.
   void BeginRun(CSyncParam& param);
-  // Erases the progress line; the run's output follows.
+  // Erases the progress line and lets go of the run; the run's output follows.
   void EndRun();
 
   // Returns true when questions can only be answered by policy (no terminal, no --yes).

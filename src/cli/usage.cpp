@@ -20,6 +20,7 @@ void WriteUsage(std::ostream& out) {
   kovalt-cli list-sync    SET.kvt [--rows LIST] [--yes] [--json] [--save]
   kovalt-cli csv          (SET.kvt | --base DIR --compare DIR ...) [set options] OUT.csv
   kovalt-cli settings     [list | get KEY | set KEY VALUE] [--json] [--yes]
+  kovalt-cli batch        FILE.kvs [--yes] [--json]
   kovalt-cli demo | --help | --version
 
 Commands:
@@ -34,6 +35,10 @@ Commands:
   list-sync     carry out the action of each row of a saved list; a row whose files changed
                 since the compare is left alone ("比較後に変更されたため未処理。")
   csv           compare, then write the list as CSV
+  batch         run the rows of a batch file one after the other: each settings row's run
+                on its settings file, and the events between them (connect, disconnect,
+                CSV output, wait, shutdown); the batch ends at a settings file that cannot
+                be opened, a failed dial or a run that is refused or stopped
   demo          compare, synchronise and compare again two generated folders
   settings      every global setting (Kovalt.conf and kovalt.ini) with its value, default and
                 what it does; get prints one value, set checks and stores one as the desktop
@@ -73,9 +78,13 @@ Questions: asked on the terminal when standard input is one. Otherwise --yes ans
 with the choice that lets the run go on; without --yes a run that changes files is refused,
 and questions during a run take the choice that changes nothing further (logged).
 Ctrl+C stops the run as the stop command does; a second Ctrl+C exits at once.
+In a batch, a row's confirm value decides whether its run asks: a row without it runs
+without asking; with it, the run asks as above.
 
 Exit status: 0 done (or nothing to do), 1 some rows failed or were skipped,
 2 wrong usage or unreadable input, 3 the run could not start, was refused or stopped.
+For batch: 1 also when a CSV or shutdown row failed; 3 when the batch ended early or was
+stopped.
 )";
 }
 

@@ -187,6 +187,9 @@ class CKovaltView : public QWidget {
   void LaunchDoubleClicked();
   std::vector<std::size_t> ListedRows() const;
 
+  // Create-archive commands (view_archives.cpp).
+  void CreateListArchives(int command);
+
   AppContext& app_;
   SyncSet set_;
   QString path_;

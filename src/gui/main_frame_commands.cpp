@@ -147,7 +147,9 @@ void CMainFrame::BuildMenus() {
   caption->setCheckable(true);
   caption->setChecked(true);
 
-  QMenu* archive = menuBar()->addMenu(QStringLiteral("書庫(&Z)"));
+  QMenu* tools_menu = menuBar()->addMenu(QStringLiteral("ツール(&U)"));
+  QMenu* archive = tools_menu->addMenu(QStringLiteral("書庫作成(&K)"));
+  archive->menuAction()->setObjectName(QStringLiteral("archives"));
   view_command(archive, kIdArchiveAllWithFolders, "リストビュー内すべて(フォルダ属性)(&F)");
   view_command(archive, kIdArchiveAllNoFolders, "リストビュー内すべて(フォルダ属性なし)(&C)");
   view_command(archive, kIdArchiveSelected, "リストビュー選択行（フォルダ属性なし）(&S)");

@@ -31,9 +31,6 @@ namespace {
 const char* PendingCommandName(int id) {
   switch (id) {
     case kIdHangUp: return "ダイアルアップの切断";
-    case kIdArchiveAllWithFolders: return "リストビュー内すべて(フォルダ属性)";
-    case kIdArchiveAllNoFolders: return "リストビュー内すべて(フォルダ属性なし)";
-    case kIdArchiveSelected: return "リストビュー選択行（フォルダ属性なし）";
     case kIdDisconnect: return "切断";
     default: return "";
   }
@@ -54,6 +51,7 @@ bool CKovaltView::HandlesCommand(int id) const {
     case kIdRemoveRows: case kIdCsvExport: case kIdToolSettings: case kIdBackupSettings:
     case kIdLogSettings: case kIdTool1: case kIdTool2: case kIdTool3: case kIdOpenAssociated:
     case kIdListCompare: case kIdListSync: case kIdMakeFoldersAndCopy: case kIdRunSelectedRows:
+    case kIdArchiveAllWithFolders: case kIdArchiveAllNoFolders: case kIdArchiveSelected:
       return true;
     default:
       return id != kIdDisconnect && IsPendingCommand(id);
@@ -164,6 +162,9 @@ void CKovaltView::OnCommand(int id) {
     case kIdTool2: LaunchSelectedRows(kRowTool2); return;
     case kIdTool3: LaunchSelectedRows(kRowTool3); return;
     case kIdOpenAssociated: LaunchSelectedRows(kRowAssociated); return;
+    case kIdArchiveAllWithFolders: case kIdArchiveAllNoFolders: case kIdArchiveSelected:
+      CreateListArchives(id);
+      return;
     default:
       if (IsPendingCommand(id)) NotBuiltYet(id);
       return;

@@ -98,9 +98,9 @@ void CKovaltView::ChooseFolder() {
 }
 
 void CKovaltView::ChooseArchive() {
-  const QString filters = Q(text::kLzhFilter) + QStringLiteral(" (*.lzh);;") +
-                          Q(text::kZipFilter) + QStringLiteral(" (*.zip);;") +
-                          Q(text::kCabFilter) + QStringLiteral(" (*.cab);;") +
+  // Each filter text carries its own pattern in parentheses, which the dialog reads.
+  const QString filters = Q(text::kLzhFilter) + QStringLiteral(";;") + Q(text::kZipFilter) +
+                          QStringLiteral(";;") + Q(text::kCabFilter) + QStringLiteral(";;") +
                           Q(text::kAllFilter) + QStringLiteral(" (*)");
   const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString(), filters);
   if (chosen.isEmpty()) return;

@@ -128,6 +128,23 @@ TEST_F(CliLzhTest, IncrementalDeleteRemovesEntriesInsideTheArchive) {
   EXPECT_EQ(test::RunTool({kLhasa, "t", ArchivePath()}).status, 0);
 }
 
+// The content method reads LZH entries through the archive: equal bytes are the same file,
+// one changed byte makes an update target.
+TEST_F(CliLzhTest, ContentMethodReadsTheArchiveEntries) {
+  const std::string big = test::CompressibleBytes(300 * 1024, 5);  // past every size exception
+  std::string changed = big;
+  changed.back() ^= 1;
+  MakeArchive({{"same.bin", big, kT}, {"sub/other.bin", big, kT}});
+  base_.File("same.bin", kT, big).File("sub/other.bin", kT, changed);
+  const CliResult result = RunCli({"compare", "--base", base_.Root().string(), "--compare",
+                                   ArchivePath(), "--subfolders", "--method", "3",
+                                   "--hash-limit", "off", "--json"});
+  ASSERT_EQ(result.status, 0) << result.err << result.out;
+  EXPECT_NE(result.out.find("SHA256CSが一致しました。"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("SHA256CSが異なりました。"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("SHA256ハッシュ ERROR"), std::string::npos) << result.out;
+}
+
 TEST_F(CliLzhTest, HostileBaseArchiveWritesNothingOutsideTheDestination) {
   const stdfs::path destination = comp_.Path("out");
   const CliResult result =

@@ -194,7 +194,7 @@ class DesktopTest : public QObject {
         {"287", kAlways}, {"288", kAlways}, {"289", kAlways}, {"290", kAlways},
         {"295", kAlways}, {"296", kAlways}, {"297", kAlways}, {"298", kAlways},
         {"299", kAlways}, {"321", kAlways},
-        {"32806", kWithRows}, {"32813", kWithRows}, {"32812", kWithRows},
+        {"archives", kAlways}, {"32806", kWithRows}, {"32813", kWithRows}, {"32812", kWithRows},
         {"32824", kAlways}, {"32808", kAlways}, {"32807", kAlways}, {"32834", kAlways},
         {"32815", kAlways}, {"32837", kAlways}, {"32810", kAlways}, {"32783", kAlways},
         {"32793", kWithWindow}, {"32794", kWithWindow}, {"32852", kWithWindow},

@@ -1,12 +1,17 @@
 // The dialogs and launches as the main program reaches them: menu commands of the real frame
 // open the sheets, their OK reaches the open forms, the CSV command writes the rows the list
-// shows, and the row commands and the double click start the launch tools.
+// shows, the row commands and the double click start the launch tools, and the create-archive
+// commands pack the listed rows into the archive the file dialog names.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +22,9 @@
 
 #include "core/param/run_flags.h"
 #include "gui/command_ids.h"
+#include "gui/ex_status_bar.h"
+#include "gui/folder_lst_view.h"
+#include "gui/main_frame.h"
 #include "gui/flist_ctrl.h"
 #include "gui/kovalt_view.h"
 #include "gui/result_table_model.h"
@@ -205,6 +213,112 @@ class DialogCommandsTest : public QObject {
     const QRect cell = view->ResultList()->visualRect(view->Results()->index(item, 0));
     QTest::mouseDClick(view->ResultList()->viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY2(RecordedArguments(tool).contains(a_file), qPrintable(a_file));
+  }
+
+  void createArchiveCommandsPackTheRowsOfTheSelectedFolder() {
+    GuiFixture f;
+    gui::CKovaltView* view = ComparedForm(f);
+    QVERIFY(view);
+    const stdfs::path archive = f.Home() / "list.LZH";
+    QAction* all_plain = f.Frame().Action(gui::kIdArchiveAllNoFolders);
+    QAction* all_with_folder = f.Frame().Action(gui::kIdArchiveAllWithFolders);
+    QAction* selected = f.Frame().Action(gui::kIdArchiveSelected);
+    QCOMPARE(all_plain->text(), QStringLiteral("リストビュー内すべて(フォルダ属性なし)(&C)"));
+    auto* archive_menu = qobject_cast<QMenu*>(all_plain->associatedObjects().value(0));
+    QVERIFY(archive_menu);
+    QCOMPARE(archive_menu->title(), QStringLiteral("書庫作成(&K)"));
+    auto* tools_menu =
+        qobject_cast<QMenu*>(archive_menu->menuAction()->associatedObjects().value(0));
+    QVERIFY(tools_menu);
+    QCOMPARE(tools_menu->title(), QStringLiteral("ツール(&U)"));
+
+    // No folder selected: the commands cannot run.
+    view->FolderList()->clearSelection();
+    f.Frame().UpdateCommandUi();
+    QVERIFY(!all_plain->isEnabled());
+    QVERIFY(!selected->isEnabled());
+
+    // 32813 on the base folder: the dialog proposes base.LZH; a name typed without extension
+    // gets .LZH.
+    view->FolderList()->selectRow(0);
+    f.Frame().UpdateCommandUi();
+    QVERIFY(all_plain->isEnabled());
+    QString proposed;
+    WhenModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("作成する圧縮ファイル名を入力してください。"));
+      QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("LZHファイル(*.lzh)")});
+      QCOMPARE(dialog->defaultSuffix(), QStringLiteral("LZH"));
+      QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      proposed = name->text();
+      dialog->setDirectory(QString::fromStdString(f.Home().string()));
+      name->setText(QStringLiteral("list"));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    all_plain->trigger();
+    QCOMPARE(proposed, QStringLiteral("base.LZH"));
+    QCOMPARE(f.Frame().Status()->Pane(0)->text(),
+             QStringLiteral("4個のファイルを書庫に格納しました。"));
+    const auto lhasa = [&](const char* command) {
+      QProcess tool;
+      tool.start(QStringLiteral("lhasa"),
+                 {QString::fromLatin1(command), QString::fromStdString(archive.string())});
+      tool.waitForFinished(20000);
+      return tool.exitCode() == 0 ? QString::fromLocal8Bit(tool.readAllStandardOutput())
+                                  : QStringLiteral("FAILED");
+    };
+    QString listing = lhasa("l");
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "e.txt"}) {
+      QVERIFY2(listing.contains(QStringLiteral(" ") + QLatin1String(name)), qPrintable(listing));
+    }
+
+    // 32806 on the comparison folder adds to the same archive (after the overwrite question),
+    // under the folder's name; c.txt is not there and is passed over.
+    view->FolderList()->selectRow(1);
+    f.Frame().UpdateCommandUi();
+    WhenModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+      dialog->setDirectory(QString::fromStdString(f.Home().string()));
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+          ->setText(QStringLiteral("list.LZH"));
+      WhenModal<QMessageBox>(this, [](QMessageBox* question) {
+        question->button(QMessageBox::Yes)->click();
+      });
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    all_with_folder->trigger();
+    QCOMPARE(f.Frame().Status()->Pane(0)->text(),
+             QStringLiteral("3個のファイルを書庫に格納しました。"));
+    listing = lhasa("l");
+    for (const char* name : {"comp/a.txt", "comp/b.txt", "comp/e.txt", " a.txt", " c.txt"}) {
+      QVERIFY2(listing.contains(QLatin1String(name)), qPrintable(listing));
+    }
+    QVERIFY2(!listing.contains(QStringLiteral("comp/c.txt")), qPrintable(listing));
+    QVERIFY2(lhasa("t") != QStringLiteral("FAILED"), "lhasa t");
+
+    // 32812: only the selected row; Cancel writes nothing.
+    const std::string before = Read(archive);
+    view->ResultList()->selectRow(ItemOf(view, "e.txt"));
+    f.Frame().UpdateCommandUi();
+    QVERIFY(selected->isEnabled());
+    WhenModal<QFileDialog>(this, [](QFileDialog* dialog) { dialog->reject(); });
+    selected->trigger();
+    QCOMPARE(Read(archive), before);
+
+    const stdfs::path one = f.Home() / "one.lzh";
+    WhenModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+      dialog->setDirectory(QString::fromStdString(f.Home().string()));
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+          ->setText(QStringLiteral("one.lzh"));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    selected->trigger();
+    QCOMPARE(f.Frame().Status()->Pane(0)->text(),
+             QStringLiteral("1個のファイルを書庫に格納しました。"));
+    QProcess tool;
+    tool.start(QStringLiteral("lhasa"), {QStringLiteral("pq"), QString::fromStdString(one.string()),
+                                         QStringLiteral("e.txt")});
+    QVERIFY(tool.waitForFinished(20000));
+    QCOMPARE(tool.readAllStandardOutput(), QByteArray(Read(f.Home() / "comp" / "e.txt").c_str()));
   }
 };
 

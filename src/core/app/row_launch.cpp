@@ -1,11 +1,20 @@
 #include "core/app/row_launch.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <system_error>
 
 #include "core/archive/zip_reader.h"
+#include "core/backends/cab/cab_reader.h"
+#include "core/backends/lzh/lzh_name.h"
+#include "core/backends/lzh/lzh_reader.h"
 #include "core/rows/gather.h"
 #include "core/scan/scan_address.h"
 #include "core/target/target_address.h"
+#include "platform/fs/unique_fd.h"
 
 namespace kovalt {
 namespace {
@@ -13,6 +22,23 @@ namespace {
 std::string_view FileNameOf(std::string_view relative_path) {
   const std::size_t slash = relative_path.rfind('/');
   return slash == std::string_view::npos ? relative_path : relative_path.substr(slash + 1);
+}
+
+// Writes a file through write_data into a new file at path, with the modification time given
+// (seconds since 1970, 0 unknown). A failed write leaves no file.
+RowArchiveExtractor::Status WriteExtracted(const std::filesystem::path& path, std::int64_t time,
+                                           const std::function<bool(int fd)>& write_data) {
+  fs::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                         0600));
+  if (!fd) return RowArchiveExtractor::Status::kFailed;
+  bool written = write_data(fd.Get());
+  if (written && time != 0) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(time), 0}};
+    ::futimens(fd.Get(), times);  // a launch works without the time
+  }
+  written = fd.Close() == 0 && written;
+  if (!written) ::unlink(path.c_str());
+  return written ? RowArchiveExtractor::Status::kDone : RowArchiveExtractor::Status::kFailed;
 }
 
 std::string JoinAddress(std::string_view address, std::string_view relative_path) {
@@ -27,8 +53,6 @@ std::string JoinAddress(std::string_view address, std::string_view relative_path
 }  // namespace
 
 std::string RowLaunchNotAvailableText(int kind) {
-  if (IsLzhKind(kind)) return "LZH書庫内のファイルはまだ起動できません。";
-  if (IsCabKind(kind)) return "CAB書庫内のファイルはまだ起動できません。";
   if (IsFtpKind(kind)) return "FTPサイトのファイルはまだ起動できません。";
   return "LAN接続設定のフォルダのファイルはまだ起動できません。";
 }
@@ -63,8 +87,6 @@ RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkStri
       std::filesystem::create_directories(folder, ec);
       switch (extractor.Extract(archive, address, row.relative_path.String(), folder)) {
         case RowArchiveExtractor::Status::kDone: break;
-        case RowArchiveExtractor::Status::kUnsupported:
-          return {RowLaunchStatus::kNotAvailable, {}, std::move(out.temp_files), side.kind};
         case RowArchiveExtractor::Status::kFailed:
           return {RowLaunchStatus::kExtractFailed, {}, std::move(out.temp_files), 0};
       }
@@ -85,17 +107,44 @@ RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkStri
   return out;
 }
 
-RowArchiveExtractor::Status ZipRowExtractor::Extract(ArchiveFormat format,
-                                                     const std::string& archive_path,
-                                                     std::string_view relative_path,
-                                                     const std::filesystem::path& folder) {
-  if (format != ArchiveFormat::kZip) return Status::kUnsupported;
-  CZipReader reader;
-  if (!reader.Open(archive_path)) return Status::kFailed;
-  const std::string destination = folder.string() + "/";
-  return reader.ExtractAs(relative_path, destination, FileNameOf(relative_path), nullptr) == 1
-             ? Status::kDone
-             : Status::kFailed;
+RowArchiveExtractor::Status ArchiveRowExtractor::Extract(ArchiveFormat format,
+                                                         const std::string& archive_path,
+                                                         std::string_view relative_path,
+                                                         const std::filesystem::path& folder) {
+  const std::string_view name = FileNameOf(relative_path);
+  if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string_view::npos) {
+    return Status::kFailed;
+  }
+  switch (format) {
+    case ArchiveFormat::kZip: {
+      CZipReader reader;
+      if (!reader.Open(archive_path)) return Status::kFailed;
+      const std::string destination = folder.string() + "/";
+      return reader.ExtractAs(relative_path, destination, name, nullptr) == 1 ? Status::kDone
+                                                                             : Status::kFailed;
+    }
+    case ArchiveFormat::kLzh: {
+      LzhReader reader;
+      // A damaged archive still lists the entries before the damage: they may be read.
+      (void)reader.Open(archive_path);
+      const LzhEntry* entry = reader.Find(relative_path);
+      if (entry == nullptr || !IsSafeLzhName(entry->name)) return Status::kFailed;
+      return WriteExtracted(folder / std::string(name), entry->time, [&](int fd) {
+        return reader.ExtractToFd(*entry, fd).Ok();
+      });
+    }
+    case ArchiveFormat::kCab: {
+      CabSetReader reader;
+      if (reader.Open(archive_path) != CabStatus::kOk) return Status::kFailed;
+      const std::optional<std::size_t> index = reader.Find(relative_path);
+      if (!index || !reader.Entries()[*index].safe) return Status::kFailed;
+      return WriteExtracted(folder / std::string(name), reader.Entries()[*index].time, [&](int fd) {
+        return reader.ExtractToFd(*index, fd) == CabStatus::kOk;
+      });
+    }
+    case ArchiveFormat::kNone: break;
+  }
+  return Status::kFailed;
 }
 
 }  // namespace kovalt

@@ -21,20 +21,20 @@ inline constexpr std::string_view kRowExtractFailedText =
     "書庫からファイルを取り出せませんでした。";
 
 // Returns the message for a row whose file lies where a launch cannot reach it yet (kind, the
-// row's side's kind): an LZH or CAB archive, an FTP site or a LAN:// profile.
+// row's side's kind): an FTP site or a LAN:// profile.
 std::string RowLaunchNotAvailableText(int kind);
 
 // Extracts single files of archive targets for a launch.
 class RowArchiveExtractor {
  public:
-  enum class Status { kDone, kUnsupported, kFailed };
+  enum class Status { kDone, kFailed };
 
   virtual ~RowArchiveExtractor() = default;
 
   // Writes the file entry relative_path ("name", "/sub/name") of the archive at archive_path,
   // of the format given, into folder under its file name. Returns kDone when the file was
-  // written, kUnsupported when this kind of archive cannot be read, kFailed otherwise (no such
-  // entry, a damaged archive, a write error).
+  // written, kFailed otherwise (no such entry, a name that would leave a folder, a damaged
+  // archive, a write error); a failed extraction leaves no file behind.
   virtual Status Extract(ArchiveFormat format, const std::string& archive_path,
                          std::string_view relative_path, const std::filesystem::path& folder) = 0;
 };
@@ -42,7 +42,7 @@ class RowArchiveExtractor {
 enum class RowLaunchStatus {
   kReady,          // files holds one or two paths (or URLs for shares)
   kNothing,        // the row names no file: nothing is launched, nothing is said
-  kNotAvailable,   // unavailable_kind tells where the file lies
+  kNotAvailable,   // unavailable_kind tells where the file lies (FTP, LAN profile)
   kExtractFailed,  // an archive entry could not be extracted
 };
 
@@ -62,8 +62,9 @@ RowLaunchFiles CollectRowFiles(const CResultRow& row, const std::vector<CChkStri
                                RowArchiveExtractor& extractor,
                                const std::filesystem::path& temp_folder);
 
-// Reads ZIP archives through the core's ZIP reader; LZH and CAB archives are unsupported.
-class ZipRowExtractor : public RowArchiveExtractor {
+// Reads ZIP, LZH and CAB archives through the core's readers. An LZH or CAB entry whose stored
+// name is unsafe (absolute, with "..", with NUL) is never extracted.
+class ArchiveRowExtractor : public RowArchiveExtractor {
  public:
   Status Extract(ArchiveFormat format, const std::string& archive_path,
                  std::string_view relative_path, const std::filesystem::path& folder) override;

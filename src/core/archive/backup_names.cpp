@@ -11,22 +11,25 @@
 namespace kovalt {
 
 std::string ArchiveStem(std::string_view base_address) {
+  std::string name = FolderNameOfAddress(base_address);
+  return name.empty() ? std::string(kRootArchiveStem) : name;
+}
+
+std::string FolderNameOfAddress(std::string_view address_text) {
   // The folder part of the address: an FTP site's server and directory (never its user or
   // password), a profile's name and what follows it, any other address as it is.
-  const TargetAddress address = ParseAddress(base_address);
+  const TargetAddress address = ParseAddress(address_text);
   std::string folder_text;
   switch (address.form) {
     case AddressForm::kFtp: folder_text = address.server + address.path; break;
     case AddressForm::kFtpProfile: folder_text = address.profile + address.path; break;
-    case AddressForm::kLanProfile: folder_text = base_address.substr(kLanPrefix.size()); break;
-    default: folder_text = base_address; break;
+    case AddressForm::kLanProfile: folder_text = address_text.substr(kLanPrefix.size()); break;
+    default: folder_text = address_text; break;
   }
-  base_address = folder_text;
-  std::string_view folder = FolderOfSearchAddress(base_address);
+  std::string_view folder = FolderOfSearchAddress(folder_text);
   while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
   const std::size_t slash = folder.rfind('/');
-  const std::string_view last = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
-  return last.empty() ? std::string(kRootArchiveStem) : std::string(last);
+  return std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1));
 }
 
 std::string DateGroupName(char rule, std::time_t start_time) {

@@ -16,6 +16,10 @@ inline constexpr std::string_view kRootArchiveStem = "kovaltBackup.zip";
 // kRootArchiveStem (whose archive is then kovaltBackup.zip.zip).
 std::string ArchiveStem(std::string_view base_address);
 
+// Returns the last component of a folder address as ArchiveStem takes it (the user and
+// password of an FTP address never), or "" for the root "/".
+std::string FolderNameOfAddress(std::string_view address);
+
 // Returns the date group of a run started at start_time (local time) for the file-name rule
 // character of the log settings: '0' and '1' "YYYYMMDDhhmm", '2' "YYYYMMDDhh", '3' "YYYYMMDD",
 // '4' "YYYYMM", any other "YYYYMMDDhh".

@@ -4,9 +4,12 @@
 // shut the system down. The batch ends at the first row that cannot go on.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +28,17 @@ enum class BatchEnd {
   kCompleted,   // every row was done; runs may have had failed rows (see rows_failed)
   kEndedEarly,  // a settings file not opened, a dial failed, a run ended early
   kStopped,     // the user stopped it
+};
+
+// How one row of a batch went.
+enum class BatchRowResult {
+  kNotReached,  // the batch ended before this row
+  kDone,        // its step went through; a run with no failed or skipped rows
+  kRowsFailed,  // its run went through with failed or skipped rows
+  kFailed,      // its step failed and the batch went on (CSV not written, shutdown command
+                // failed, a kind no row has)
+  kEndedEarly,  // the batch ended here: settings file not opened, dial failed, run ended early
+  kStopped,     // the user stopped the batch during this row
 };
 
 struct BatchRunnerParts {
@@ -56,6 +70,31 @@ class BatchRunner {
   BatchEnd End() const;
   // Number of settings rows whose run had failed or skipped rows.
   std::size_t RowsFailed() const;
+  // One result per row, in row order.
+  std::vector<BatchRowResult> RowResults() const;
+
+ private:
+  void Run(std::stop_token stop);
+  // Carries out row index; returns its result. A result of kEndedEarly or kStopped ends the
+  // batch.
+  BatchRowResult RunRow(std::size_t index, std::stop_token stop);
+  BatchRowResult RunSettingsRow(std::size_t index, std::stop_token stop);
+  BatchRowResult RunCsvRow(std::size_t index);
+  BatchRowResult RunDialRow(std::size_t index, std::stop_token stop);
+  BatchRowResult RunTimedRow(std::size_t index, std::stop_token stop);
+  BatchRowResult Shutdown(int seconds, std::stop_token stop);
+
+  const std::vector<BatchRow> rows_;
+  const BatchRunnerParts parts_;
+  std::function<void()> finished_;
+
+  mutable std::mutex mutex_;  // guards what the thread reports
+  BatchEnd end_ = BatchEnd::kCompleted;
+  std::size_t rows_failed_ = 0;
+  std::vector<BatchRowResult> results_;
+
+  std::atomic<bool> running_{false};
+  std::jthread thread_;  // last: stopped and joined before the members it uses go
 };
 
 }  // namespace kovalt

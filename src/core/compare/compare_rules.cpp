@@ -40,8 +40,8 @@ class HashProgress {
 // Returns 0 when the side's bytes can be read here, or the verdict that ends the hash step.
 int SideError(const CGather& record) {
   if (IsFtpKind(record.kind)) return kVerdictFtpError;  // the run has no FTP client to read it
-  // Archive entries are not extracted for hashing (an LZH entry will be, with the LZH layer).
-  if (IsArchiveKind(record.kind)) return kVerdictHashError;
+  // LZH entries are read through their target; ZIP and cabinet entries are not hashed.
+  if (IsArchiveKind(record.kind) && !IsLzhKind(record.kind)) return kVerdictHashError;
   return 0;
 }
 

@@ -55,7 +55,7 @@ int RemoveTargetEntry(std::string_view folder, int folder_index, const CGather& 
   // Deleting inside an archive would rewrite it for each row; the row says it failed instead.
   if (!target->Traits().Has(TargetAbility::kRemove)) {
     LogLine(param.log_text,
-            std::string(kZipEntryNotDeletedLog) + LogPath(folder, entry.relative_path));
+            std::string(kArchiveEntryNotDeletedLog) + LogPath(folder, entry.relative_path));
     return kOutcomeCodeFailed;
   }
   const std::string_view path = WithoutLeadingSeparator(entry.relative_path);

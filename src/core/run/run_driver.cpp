@@ -63,6 +63,11 @@ void RunDriver::SetList(std::vector<std::size_t> listed_rows,
   param_.selected_items = std::move(selected_items);
 }
 
+void RunDriver::SetConfirm(bool confirm) {
+  confirm_ = confirm;
+  param_.confirm = confirm;
+}
+
 RunStartResult RunDriver::Start(FolderListing* listing, std::function<void()> after) {
   if (set_ == nullptr) return RunStartResult::kNotStarted;
   SyncSet& set = *set_;

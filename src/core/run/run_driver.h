@@ -84,6 +84,11 @@ class RunDriver {
   void SetList(std::vector<std::size_t> listed_rows,
                std::optional<std::vector<std::size_t>> selected_items = std::nullopt);
 
+  // For a prepared run started by a batch row: confirm says whether the run asks, both its
+  // confirmation before the start and the questions during the run (the context's confirm
+  // member), in place of bNoConfirm and the interactive default.
+  void SetConfirm(bool confirm);
+
   // Why the last Prepare refused the run (empty when it did not).
   std::string_view RefusalText() const { return refusal_; }
 

@@ -25,7 +25,7 @@ RowLauncher::RowLauncher(const GlobalSettings& settings, Questioner& questioner)
     : settings_(settings),
       questioner_(questioner),
       opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
-      extractor_(std::make_unique<ZipRowExtractor>()) {}
+      extractor_(std::make_unique<ArchiveRowExtractor>()) {}
 
 RowLauncher::~RowLauncher() { RemoveTempFiles(); }
 

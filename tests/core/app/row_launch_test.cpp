@@ -1,14 +1,19 @@
 // The files a row launch opens: which sides, how folder addresses and relative paths join,
-// what archives and remote targets give, and the ZIP extraction through the core's reader.
+// what archives and remote targets give, and the extraction through the core's readers.
 #include "core/app/row_launch.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/archive/zip_writer.h"
+#include "core/backends/cab/cab_rewrite.h"
+#include "core/backends/lzh/lzh_reader.h"
+#include "core/backends/lzh/lzh_rewriter.h"
 #include "core/rows/gather.h"
 #include "support/temp_home.h"
 
@@ -17,18 +22,15 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-// Writes "<archive>|<entry>" into the file an extraction would make; kinds it was not told to
-// support report kUnsupported.
+// Writes "<archive>|<entry>" into the file an extraction would make.
 class FakeExtractor : public RowArchiveExtractor {
  public:
-  ArchiveFormat supported = ArchiveFormat::kZip;
   bool fail = false;
   int calls = 0;
 
-  Status Extract(ArchiveFormat format, const std::string& archive_path,
+  Status Extract(ArchiveFormat, const std::string& archive_path,
                  std::string_view relative_path, const stdfs::path& folder) override {
     ++calls;
-    if (format != supported) return Status::kUnsupported;
     if (fail) return Status::kFailed;
     const std::string name(relative_path.substr(relative_path.rfind('/') + 1));
     std::ofstream(folder / name) << archive_path << "|" << relative_path;
@@ -114,23 +116,23 @@ TEST_F(RowLaunchTest, ArchiveSidesAreExtractedIntoAFolderPerSide) {
   EXPECT_EQ(Content(got.files[1]), "/comp/new.zip|/sub/r.txt");
 }
 
-TEST_F(RowLaunchTest, UnreachableSidesAreNamedAndExtractionsMadeSoFarAreHandedBack) {
-  const auto folders = Folders({"/base.zip", "/comp/", "LAN://<nas>"});
-  const RowLaunchFiles lzh = Collect(Row("a.txt", 'A', 1, kKindZip, kKindLzh), folders);
-  EXPECT_EQ(lzh.status, RowLaunchStatus::kNotAvailable);
-  EXPECT_EQ(lzh.unavailable_kind, kKindLzh);
-  EXPECT_EQ(lzh.temp_files.size(), 1u);  // the base side was extracted before
-  EXPECT_NE(RowLaunchNotAvailableText(lzh.unavailable_kind).find("LZH"), std::string::npos);
+TEST_F(RowLaunchTest, OnlyRemoteSidesAreUnreachableAndExtractionsMadeSoFarAreHandedBack) {
+  const auto folders = Folders({"/base.lzh", "/comp.cab", "LAN://<nas>"});
+  const RowLaunchFiles archives = Collect(Row("a.txt", 'A', 1, kKindLzh, kKindCab), folders);
+  EXPECT_EQ(archives.status, RowLaunchStatus::kReady);
+  EXPECT_EQ(archives.files.size(), 2u);
 
-  const RowLaunchFiles ftp = Collect(Row("a.txt", 'A', 1, kKindLocal, kKindFtp), folders);
+  const RowLaunchFiles ftp = Collect(Row("a.txt", 'A', 1, kKindLzh, kKindFtp), folders);
   EXPECT_EQ(ftp.status, RowLaunchStatus::kNotAvailable);
+  EXPECT_EQ(ftp.temp_files.size(), 1u);  // the base side was extracted before
   EXPECT_NE(RowLaunchNotAvailableText(ftp.unavailable_kind).find("FTP"), std::string::npos);
 
   const RowLaunchFiles lan = Collect(Row("a.txt", 'B', 1, kKindLocal, kKindShare), folders);
   EXPECT_EQ(lan.status, RowLaunchStatus::kNotAvailable);
+  EXPECT_NE(RowLaunchNotAvailableText(lan.unavailable_kind).find("LAN"), std::string::npos);
 
   extractor_.fail = true;
-  EXPECT_EQ(Collect(Row("a.txt", 'A', 4, kKindZip), folders).status,
+  EXPECT_EQ(Collect(Row("a.txt", 'A', 4, kKindCab), folders).status,
             RowLaunchStatus::kExtractFailed);
 }
 
@@ -150,31 +152,81 @@ TEST_F(RowLaunchTest, SharesAreOpenedByTheirSmbUrl) {
             (std::vector<std::string>{"/base/d/f.txt", "smb://server/share/dir/d/f.txt"}));
 }
 
-TEST_F(RowLaunchTest, ZipReaderExtractsTheEntryUnderItsFileName) {
+TEST_F(RowLaunchTest, ArchiveExtractorReadsEachFormatUnderTheEntrysFileName) {
   const stdfs::path source = home_.Path() / "source.txt";
-  std::ofstream(source) << "zip entry body";
-  const stdfs::path archive = home_.Path() / "set.zip";
+  std::ofstream(source) << "entry body";
+  const std::string entry = "/資料/a b;$x.txt";
+  const stdfs::path zip = home_.Path() / "set.zip";
   {
     CZipWriter writer;
-    ASSERT_TRUE(writer.Open(archive.string(), CZipWriter::kCreate, true));
+    ASSERT_TRUE(writer.Open(zip.string(), CZipWriter::kCreate, true));
     CGather record;
-    record.relative_path = "/資料/a b;$x.txt";
+    record.relative_path = entry;
     record.time = 1'600'000'000;
     ASSERT_EQ(writer.Add(source.string(), record), 1);
     ASSERT_TRUE(writer.Close());
   }
+  const stdfs::path lzh = home_.Path() / "set.lzh";
+  {
+    LzhRewriter writer;
+    ASSERT_TRUE(writer.Open(lzh.string()).Ok());
+    ASSERT_TRUE(writer.AddFile(entry, source.string(), 1'600'000'000).Ok());
+    ASSERT_TRUE(writer.Commit().Ok());
+  }
+  const stdfs::path cab = home_.Path() / "set.cab";
+  {
+    const CabAdd add{entry, source.string(), -1, 1'600'000'000, 0644};
+    ASSERT_EQ(WriteCabinetSet(cab.string(), std::span(&add, 1), CabWriterOptions{}),
+              CabStatus::kOk);
+  }
+
+  const struct {
+    ArchiveFormat format;
+    stdfs::path archive;
+  } cases[] = {{ArchiveFormat::kZip, zip}, {ArchiveFormat::kLzh, lzh}, {ArchiveFormat::kCab, cab}};
+  ArchiveRowExtractor extractor;
+  using S = RowArchiveExtractor::Status;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive.string());
+    const stdfs::path folder = home_.Path() / ("out-" + c.archive.extension().string());
+    stdfs::create_directories(folder);
+    EXPECT_EQ(extractor.Extract(c.format, c.archive.string(), entry, folder), S::kDone);
+    EXPECT_EQ(Content(folder / "a b;$x.txt"), "entry body");
+    EXPECT_EQ(extractor.Extract(c.format, c.archive.string(), "/none.txt", folder), S::kFailed);
+    EXPECT_EQ(extractor.Extract(c.format, (home_.Path() / "absent").string(), "a", folder),
+              S::kFailed);
+    EXPECT_EQ(stdfs::directory_iterator(folder)->path().filename(), "a b;$x.txt");
+  }
+  // The time of an entry goes with the file (archives keep even seconds).
+  const auto extracted = stdfs::last_write_time(home_.Path() / "out-.lzh" / "a b;$x.txt");
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::file_clock::to_sys(extracted).time_since_epoch())
+                .count(),
+            1'600'000'000);
+}
+
+TEST_F(RowLaunchTest, UnsafeLzhNamesAreNeverExtracted) {
+  const char* root = std::getenv("KOVALT_TEST_DATA");
+  const stdfs::path hostile = stdfs::path(root != nullptr ? root : "tests/data") / "lzh" /
+                              "hostile.lzh";
+  LzhReader reader;
+  reader.Open(hostile.string());
+  ASSERT_EQ(reader.Entries().size(), 5u);
+  ArchiveRowExtractor extractor;
   const stdfs::path folder = home_.Path() / "out";
   stdfs::create_directories(folder);
-  ZipRowExtractor zip;
-  EXPECT_EQ(zip.Extract(ArchiveFormat::kZip, archive.string(), "/資料/a b;$x.txt", folder),
-            RowArchiveExtractor::Status::kDone);
-  EXPECT_EQ(Content(folder / "a b;$x.txt"), "zip entry body");
-  EXPECT_EQ(zip.Extract(ArchiveFormat::kZip, archive.string(), "/none.txt", folder),
-            RowArchiveExtractor::Status::kFailed);
-  EXPECT_EQ(zip.Extract(ArchiveFormat::kZip, (home_.Path() / "absent.zip").string(), "a", folder),
-            RowArchiveExtractor::Status::kFailed);
-  EXPECT_EQ(zip.Extract(ArchiveFormat::kLzh, archive.string(), "a", folder),
-            RowArchiveExtractor::Status::kUnsupported);
+  for (const LzhEntry& entry : reader.Entries()) {
+    const bool safe = entry.name == "ok.txt";
+    EXPECT_EQ(extractor.Extract(ArchiveFormat::kLzh, hostile.string(), entry.relative_path,
+                                folder),
+              safe ? RowArchiveExtractor::Status::kDone : RowArchiveExtractor::Status::kFailed)
+        << entry.name;
+  }
+  std::vector<stdfs::path> written;
+  for (const auto& file : stdfs::recursive_directory_iterator(home_.Path())) {
+    if (file.is_regular_file()) written.push_back(file.path());
+  }
+  EXPECT_EQ(written, std::vector<stdfs::path>{folder / "ok.txt"});
 }
 
 }  // namespace

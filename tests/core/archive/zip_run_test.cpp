@@ -132,7 +132,7 @@ TEST_F(ZipTargetRunTest, DeleteReportsArchiveRowsAsFailedAndLeavesTheArchive) {
   const CResultRow* row = Row("extra.txt");
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->action_text, "削除失敗。");
-  EXPECT_NE(param_.log_text.find(std::string(kZipEntryNotDeletedLog)), std::string::npos);
+  EXPECT_NE(param_.log_text.find(std::string(kArchiveEntryNotDeletedLog)), std::string::npos);
   EXPECT_EQ(test::ReadBytes(root_.Path("c.zip")), before);
 }
 

@@ -178,7 +178,7 @@ class LaunchTest : public QObject {
   void missingToolsAndUnreachableRowsAreToldAndLaunchNothing() {
     DialogFixture f;
     const std::vector<CChkString> folders = {{true, 0, "/base/"}, {true, 0, "/comp/"}};
-    const std::vector<CResultRow> rows = {Row("a.txt", 1), Row("b.txt", 1, kovalt::kKindLzh)};
+    const std::vector<CResultRow> rows = {Row("a.txt", 1), Row("b.txt", 1, kovalt::kKindFtp)};
     gui::RowLauncher launcher(f.Settings(), f.Questions());
     launcher.SetOpener([](const QUrl&) { return true; });
 
@@ -196,7 +196,7 @@ class LaunchTest : public QObject {
     QVERIFY(!launcher.Launch(gui::kRowAssociated, 1, rows, folders));
     QCOMPARE(f.Questions().asked.size(), std::size_t{2});
     QCOMPARE(QString::fromStdString(f.Questions().asked[1].text),
-             QString::fromStdString(kovalt::RowLaunchNotAvailableText(kovalt::kKindLzh)));
+             QString::fromStdString(kovalt::RowLaunchNotAvailableText(kovalt::kKindFtp)));
   }
 
   void upAndDownApplyOnlyToDriveLetterAddresses() {
