@@ -1,35 +1,15 @@
 #include "gui/batch_launcher.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <stop_token>
 #include <string>
 
 #include "core/batch/batch_dialer.h"
 #include "core/batch/batch_front_end.h"
-#include "core/batch/batch_sleeper.h"
+#include "core/batch/steady_sleeper.h"
 #include "core/batch/shutdown_command.h"
-
-// The runner's implementation comes with its own change; until it is in the tree the dialog
-// edits batches but cannot start them.
-#if __has_include("core/batch/batch_runner.cpp")
-#define KOVALT_GUI_BATCH_RUNNER 1
-#endif
 
 namespace kovalt::gui {
 namespace {
-
-// The waits of a batch on the steady clock; a stop request ends them at once.
-class ClockSleeper : public BatchSleeper {
- public:
-  bool SleepFor(std::chrono::milliseconds duration, std::stop_token stop) override {
-    std::mutex mutex;
-    std::condition_variable_any cv;
-    std::unique_lock lock(mutex);
-    cv.wait_for(lock, stop, duration, [] { return false; });
-    return !stop.stop_requested();
-  }
-};
 
 // Where no dial-up service is at hand, a dial fails (the runner then says so) and there is
 // nothing to hang up.
@@ -53,16 +33,13 @@ class NoShutdown : public ShutdownCommand {
 struct BatchLauncher::Parts {
   std::unique_ptr<BatchDialer> dialer = std::make_unique<NoDialer>();
   std::unique_ptr<ShutdownCommand> shutdown = std::make_unique<NoShutdown>();
-  ClockSleeper sleeper;
-#ifdef KOVALT_GUI_BATCH_RUNNER
+  SteadySleeper sleeper;
   std::unique_ptr<BatchRunner> runner;  // the last batch's, until the next one starts
-#endif
 };
 
 BatchLauncher::BatchLauncher(SettingsStores& stores)
     : stores_(stores), parts_(std::make_unique<Parts>()) {}
 
-#ifdef KOVALT_GUI_BATCH_RUNNER
 BatchLauncher::~BatchLauncher() {
   // The runner goes first: it may still be using the dialer, whose end hangs up.
   if (parts_->runner) {
@@ -95,15 +72,5 @@ std::optional<BatchEnd> BatchLauncher::LastEnd() const {
   if (!parts_->runner || parts_->runner->Running()) return std::nullopt;
   return parts_->runner->End();
 }
-#else
-BatchLauncher::~BatchLauncher() = default;
-bool BatchLauncher::Start(std::vector<BatchRow>, BatchFrontEnd&, std::chrono::milliseconds,
-                          std::function<void()>) {
-  return false;
-}
-void BatchLauncher::RequestStop() {}
-bool BatchLauncher::Running() const { return false; }
-std::optional<BatchEnd> BatchLauncher::LastEnd() const { return std::nullopt; }
-#endif
 
 }  // namespace kovalt::gui

@@ -106,16 +106,13 @@ bool CKovaltView::StartWorker(int kind, std::optional<std::vector<std::size_t>> 
   // run keeps showing the listed rows; a list compare rebuilds them at its end.
   results_->BeginRun(executing || list_run);
   param_.sort_second_direction = app_.sort_second_direction;
-  // A batch row without confirmation starts its run without the question.
-  GlobalSettings batch_settings;
-  const bool quiet_batch = batch_confirm_ && *batch_confirm_ == 0;
-  if (quiet_batch) {
-    batch_settings = app_.settings;
-    batch_settings.bNoConfirm = 1;
+  RunStartResult result = run_.Prepare(kind, set_, app_.settings, app_.Data());
+  if (batch_confirm_) {
+    // A batch row without confirmation starts its run without the question, as bNoConfirm
+    // does; the run's own questions follow the row alone.
+    run_.SetConfirm(*batch_confirm_ != 0 && app_.settings.bNoConfirm == 0);
+    param_.confirm = *batch_confirm_ != 0;
   }
-  RunStartResult result =
-      run_.Prepare(kind, set_, quiet_batch ? batch_settings : app_.settings, app_.Data());
-  if (batch_confirm_) param_.confirm = *batch_confirm_ != 0;
   if (result == RunStartResult::kRefused) {
     front_end_.Ask(run_.RefusalText(), "", QuestionButtons::kOk, QuestionIcon::kStop);
   } else if (result == RunStartResult::kStarted) {

@@ -286,7 +286,7 @@ class BatchDialogTest : public QObject {
     }
     QSignalSpy finished(dialog, &gui::CMultiSet::BatchFinished);
     dialog->Button(gui::kBatchIdRun)->click();
-    if (!dialog->BatchRunning()) QSKIP("no batch runner in this build yet");
+    QVERIFY(dialog->BatchRunning());
     QCOMPARE(dialog->Button(gui::kBatchIdRun)->text(), QStringLiteral("中止(&P)"));
     QVERIFY(finished.wait(30000));
     QCOMPARE(dialog->LastEnd(), std::optional(kovalt::BatchEnd::kCompleted));
@@ -314,7 +314,7 @@ class BatchDialogTest : public QObject {
     QVERIFY(dialog);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->FileName(), Q(kvs));
-    if (!dialog->BatchRunning()) QSKIP("no batch runner in this build yet");
+    QVERIFY(dialog->BatchRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->BatchRunning(), 30000);
     QVERIFY(std::filesystem::exists(f.Home() / "cl_comp" / "a.txt"));
     QVERIFY(!dialog->isVisible());
