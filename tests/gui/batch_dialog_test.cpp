@@ -3,6 +3,7 @@
 // front end and the command line's exec and hide.
 #include <QAction>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -318,6 +319,21 @@ class BatchDialogTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->BatchRunning(), 30000);
     QVERIFY(std::filesystem::exists(f.Home() / "cl_comp" / "a.txt"));
     QVERIFY(!dialog->isVisible());
+  }
+
+  void closingTheMainWindowStopsAWaitingBatch() {
+    QElapsedTimer timer;
+    {
+      GuiFixture f;
+      gui::CMultiSet* dialog = f.Frame().BatchDialog();
+      dialog->OnCommand(gui::kBatchIdWait);
+      dialog->List()->item(0, 0)->setText(QStringLiteral("60"));
+      QVERIFY(dialog->StartBatch());
+      QTRY_VERIFY(LogLines(dialog).contains(QStringLiteral("Wait ")));
+      timer.start();
+      f.Frame().close();
+    }  // the frame goes with the dialog while the runner sleeps
+    QVERIFY(timer.elapsed() < 5000);
   }
 
   void frontEndStepsRunOnTheUiThreadAndCloseReleasesAWaitingRunner() {
