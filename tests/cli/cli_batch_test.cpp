@@ -149,6 +149,21 @@ TEST_F(CliBatchTest, JsonHasAnEntryPerRowWithTheListOfEachRun) {
   EXPECT_FALSE(stdfs::exists(comp1_.Path("a.txt")));
 }
 
+TEST_F(CliBatchTest, ACsvRowWritesTheLastSettingsRowsWholeListToItsPathAndName) {
+  base1_.File("a.txt", kT, "a").File("b.txt", kT, "b");
+  comp1_.File("b.txt", kT, "b");
+  const std::string one = NewSet("one", base1_, comp1_);
+  const std::string folder = files_.Root().string() + "/";
+  const std::string kvs = WriteKvs({Settings(kBatchCompare, one),
+                                    {"", "one.csv", kBatchCsvOut, 0, folder, {}}});
+  const CliResult result = RunCli({"batch", kvs});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string csv = test::ReadBytes(files_.Path("one.csv"));
+  // Every row, the equal one too.
+  EXPECT_NE(csv.find("\r\na.txt,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\nb.txt,"), std::string::npos) << csv;
+}
+
 TEST_F(CliBatchTest, CtrlCDuringAWaitRowStopsTheBatchWithStatus3) {
   base1_.File("a.txt", kT, "a");
   const std::string one = NewSet("one", base1_, comp1_);

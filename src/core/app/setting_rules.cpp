@@ -116,6 +116,9 @@ constexpr std::array kRules{
                 "log level new settings windows start with (ログ設定)"},
     SettingRule{"SYNCHRO_OPTION", "FSYNC", K::kFlag, 0, 1,
                 "1: each copy is flushed to disk before it counts as done"},
+    SettingRule{"SYNCHRO_OPTION", "SHUTDOWN_COMMAND", K::kText, 0, 0,
+                "command a batch's shutdown row runs after its delay: a program and its "
+                "arguments, \"a b\" one argument, no shell (システムのシャットダウン)"},
     SettingRule{"CABINET_OPTION", "COMPRESSMODE", K::kRange, 0, 1,
                 "archive format of new settings files: 0 ZIP, 1 LZH (圧縮バックアップ)"},
     SettingRule{"CABINET_OPTION", "MEDIA_SIZE", K::kMediaSize, 0, 0,

@@ -14,8 +14,6 @@ inline constexpr std::string_view kTooFewKindsFormat =
 
 // Followed by the file, the archive and a reason.
 inline constexpr std::string_view kBackupNotSavedLog = "BackupToCompressFile: not saved: ";
-inline constexpr std::string_view kLzhBackupLog =
-    "BackupToCompressFile: LZH backup archives cannot be written; nothing is saved in this run";
 // Followed by the archive path and a reason.
 inline constexpr std::string_view kBackupNotWrittenLog = "Backup archive could not be written: ";
 inline constexpr std::string_view kBackupNoteLog = "Backup archive note: ";

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <ctime>
+#include <iterator>
 #include <string>
 
 #include "core/archive/whole_file_copy.h"
@@ -18,8 +20,12 @@ namespace kovalt {
 namespace {
 
 constexpr std::string_view kRecordSuffix = ".rec";
+// Records of the first form name no format: their archives are ZIP archives. The second form
+// adds the format after the time.
 constexpr std::string_view kRecordMagic = "kovalt-kept-1";
+constexpr std::string_view kRecordMagicWithFormat = "kovalt-kept-2";
 constexpr std::string_view kRecordEnd = "end";
+constexpr std::string_view kFormatNames[] = {"zip", "lzh"};
 constexpr int kIdAttempts = 64;
 
 // A record: its fields, each ended by a NUL (no path or entry name holds one). The last
@@ -27,9 +33,10 @@ constexpr int kIdAttempts = 64;
 std::string RecordText(const KeptVersion& version) {
   std::string text;
   const std::string time = std::to_string(version.time);
-  for (const std::string_view field : {kRecordMagic, std::string_view(version.archive),
-                                       std::string_view(version.entry_name),
-                                       std::string_view(time), kRecordEnd}) {
+  const std::string_view format = kFormatNames[version.format == 1 ? 1 : 0];
+  for (const std::string_view field :
+       {kRecordMagicWithFormat, std::string_view(version.archive),
+        std::string_view(version.entry_name), std::string_view(time), format, kRecordEnd}) {
     text += field;
     text += '\0';
   }
@@ -44,7 +51,16 @@ bool ParseRecord(std::string_view text, KeptVersion& version) {
     fields.push_back(text.substr(at, end - at));
     at = end + 1;
   }
-  if (fields.size() != 5 || fields[0] != kRecordMagic || fields[4] != kRecordEnd) return false;
+  if (fields.size() == 5 && fields[0] == kRecordMagic) {
+    version.format = 0;
+  } else if (fields.size() == 6 && fields[0] == kRecordMagicWithFormat) {
+    const auto* name = std::find(std::begin(kFormatNames), std::end(kFormatNames), fields[4]);
+    if (name == std::end(kFormatNames)) return false;
+    version.format = static_cast<int>(name - std::begin(kFormatNames));
+  } else {
+    return false;
+  }
+  if (fields.back() != kRecordEnd) return false;
   const auto [end, error] =
       std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), version.time);
   if (error != std::errc() || end != fields[3].data() + fields[3].size()) return false;

@@ -25,6 +25,7 @@ struct KeptVersion {
   std::string archive;     // the backup archive the version is saved into
   std::string entry_name;  // its entry name there
   std::int64_t time = 0;   // the entry's time
+  int format = 0;          // the archive's format: 0 ZIP, 1 LZH
 };
 
 class KeepFolder {

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "core/archive/save_name.h"
-#include "core/archive/zip_backup.h"
+#include "core/archive/backup_driver.h"
 #include "core/log/log_file.h"
 #include "core/log/log_path.h"
 #include "core/param/sync_param.h"
@@ -133,10 +133,14 @@ std::vector<ScanExclusions> OwnArchiveExclusions(const CSyncParam& param) {
   }
   if (!param.log_folder.empty()) archive_folders.push_back(param.log_folder.string());
 
+  // In either format: an archive an earlier run wrote with the other one is a backup as well.
   std::vector<Place> places;
   for (const std::string& folder : archive_folders) {
     for (const int name_mode : {0, 1}) {
-      AddArchive(places, ZipBackup::ArchivePath(folder, base.address, param, name_mode));
+      for (const int format : {kBackupFormatZip, kBackupFormatLzh}) {
+        AddArchive(places,
+                   BackupDriver::ArchivePath(folder, base.address, param, name_mode, format));
+      }
     }
   }
   // Location 2 writes the run's log files into the fixed folder too: named by the name rule

@@ -1,5 +1,6 @@
 // The run's own archives as places its scans leave out: the backup archive (by the name the
-// run would give it in every place the location setting can choose, with either name mode),
+// run would give it in every place the location setting can choose, with either name mode and
+// in either format, ZIP or LZH),
 // its "-sav"/"-new" rotation files, with backup method 1 the date-group folders, and with
 // location 2 the log files the run writes into the fixed archive folder. They are
 // not files of the sync set: listed, a delete would remove every backup with them and a

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "core/archive/archive_lock.h"
-#include "core/archive/zip_backup.h"
+#include "core/archive/backup_driver.h"
 #include "core/archive/zip_folder_find.h"
+#include "core/backends/lzh/lzh_reader.h"
 #include "core/log/log_settings.h"
 #include "core/param/run_front_end.h"
 #include "core/param/run_log.h"
@@ -50,10 +51,27 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// True when a backup archive may be written at path: nothing is there, or a ZIP archive, or
-// something that is neither a folder nor a regular file (the writer refuses such a place by
-// itself). A folder there could never be replaced by the archive.
-bool BackupPlaceUsable(const std::string& path) {
+// True when path holds an LZH archive that can be read whole (an empty file too) or nothing.
+bool ReadableLzhOrMissing(const std::string& path) {
+  LzhReader reader;
+  if (reader.Open(path).Ok()) return true;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// The refusal of a comparison archive of kind kind that is a symbolic link: the rewritten
+// archive would take the link's place.
+std::string_view LinkRefusal(int kind) {
+  if (IsCabKind(kind)) return kCabinetIsLinkFormat;
+  if (IsLzhKind(kind)) return kLzhArchiveIsLinkFormat;
+  return kArchiveIsLinkFormat;
+}
+
+// True when a backup archive of format may be written at path: nothing is there, or an
+// archive of that format, or something that is neither a folder nor a regular file (the
+// writer refuses such a place by itself). A folder there could never be replaced by the
+// archive.
+bool BackupPlaceUsable(const std::string& path, int format) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return true;
   if (S_ISDIR(st.st_mode)) return false;
@@ -62,8 +80,10 @@ bool BackupPlaceUsable(const std::string& path) {
   // for damage.
   ArchiveLock lock;
   if (lock.Lock(path, ArchiveLock::Mode::kShared) == ENOENT) return true;
+  const std::string locked = lock.IsLocked() ? lock.FdPath() : path;
+  if (format == kBackupFormatLzh) return ReadableLzhOrMissing(locked);
   bool missing = false;
-  return ReadableZip(lock.IsLocked() ? lock.FdPath() : path, missing) || missing;
+  return ReadableZip(locked, missing) || missing;
 }
 
 // True when files can be made in folder, or it is not there yet (the run makes it).
@@ -79,40 +99,45 @@ bool FolderWritableOrAbsent(const std::string& folder) {
 bool CheckRunArchives(CSyncParam& param) {
   for (std::size_t i = 0; i < param.folders.size(); ++i) {
     const CChkString& entry = param.folders[i];
-    if (entry.target_kind <= 0 || !IsZipKind(entry.target_kind)) continue;
+    if (entry.target_kind <= 0 || !IsArchiveKind(entry.target_kind)) continue;
     const std::string path(FolderOfSearchAddress(entry.address));
     struct stat st {};
     if (i > 0 && param.execute != 0 && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      return Refuse(param, kArchiveIsLinkFormat, path);
+      return Refuse(param, LinkRefusal(entry.target_kind), path);
     }
+    if (!IsZipKind(entry.target_kind)) continue;
     bool missing = false;
     if (ReadableZip(path, missing)) continue;
     if (!missing) return Refuse(param, kArchiveUnreadableFormat, path);
     if (i == 0) return Refuse(param, kBaseArchiveMissingFormat, path);
   }
-  if (param.execute == 0 || param.compressed_backup == 0 || param.archive_format == 1 ||
-      param.folders.empty()) {
+  if (param.execute == 0 || param.compressed_backup == 0 || param.folders.empty()) {
     return true;
   }
   const std::string& base = param.folders[0].address;
   const auto check = [&](const std::string& folder_of_file) {
-    const std::string folder = ZipBackup::ArchiveFolder(folder_of_file, param);
-    const std::string path =
-        ZipBackup::ArchivePath(folder, base, param, param.archive_name_mode);
+    const std::string folder = BackupDriver::ArchiveFolder(folder_of_file, param);
+    const std::string path = BackupDriver::ArchivePath(folder, base, param,
+                                                       param.archive_name_mode,
+                                                       param.archive_format);
     // A folder that is there but cannot take the archive would let every overwrite go ahead
     // with its backup lost at the end.
     if (!FolderWritableOrAbsent(FolderOf(path))) {
       return Refuse(param, kBackupFolderNotWritableFormat, FolderOf(path));
     }
-    return BackupPlaceUsable(path) || Refuse(param, kBackupArchiveUnreadableFormat, path);
+    return BackupPlaceUsable(path, param.archive_format) ||
+           Refuse(param,
+                  param.archive_format == kBackupFormatLzh ? kBackupLzhArchiveUnreadableFormat
+                                                           : kBackupArchiveUnreadableFormat,
+                  path);
   };
   for (std::size_t i = 1; i < param.folders.size(); ++i) {
     const CChkString& entry = param.folders[i];
     const int kind = entry.target_kind;
-    // Folders whose files are never backed up: FTP sites, cabinets and LZH archives.
-    if (kind <= 0 || IsFtpKind(kind) || IsCabKind(kind) || IsLzhKind(kind)) continue;
+    // Folders whose files are never backed up: FTP sites and cabinets.
+    if (kind <= 0 || IsFtpKind(kind) || IsCabKind(kind)) continue;
     const std::string path(FolderOfSearchAddress(entry.address));
-    if (!check(IsZipKind(kind) ? FolderOf(path) : path)) return false;
+    if (!check(IsArchiveKind(kind) ? FolderOf(path) : path)) return false;
   }
   if (LogToArchive(param.log_settings) && !param.log_folder.empty()) {
     const bool fixed = param.archive_location_mode == 2 && !param.fixed_archive_folder.empty();

@@ -64,9 +64,10 @@ bool BatchRunner::Start(std::function<void()> finished) {
     results_.assign(rows_.size(), BatchRowResult::kNotReached);
   }
   finished_ = std::move(finished);
+  stop_ = std::stop_source();
   running_ = true;
   try {
-    thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+    thread_ = std::jthread([this, stop = stop_.get_token()] { Run(stop); });
   } catch (const std::system_error&) {
     running_ = false;
     return false;
@@ -74,7 +75,7 @@ bool BatchRunner::Start(std::function<void()> finished) {
   return true;
 }
 
-void BatchRunner::RequestStop() { thread_.request_stop(); }
+void BatchRunner::RequestStop() { stop_.request_stop(); }
 
 void BatchRunner::Join() {
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();

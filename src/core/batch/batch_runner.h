@@ -94,7 +94,10 @@ class BatchRunner {
   std::vector<BatchRowResult> results_;
 
   std::atomic<bool> running_{false};
-  std::jthread thread_;  // last: stopped and joined before the members it uses go
+  // The stop of the current start, made before its thread, so that a stop asked for while
+  // Start is still storing the thread (from the runner's own thread, say) reaches it.
+  std::stop_source stop_;
+  std::jthread thread_;  // last: joined before the members it uses go
 };
 
 }  // namespace kovalt

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/archive/archive_place_check.h"
-#include "core/archive/zip_backup.h"
+#include "core/archive/backup_driver.h"
 #include "core/log/log_file.h"
 #include "core/log/log_texts.h"
 #include "core/param/file_transfer.h"

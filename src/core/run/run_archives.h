@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/archive/zip_backup.h"
+#include "core/archive/backup_driver.h"
 #include "core/archive/zip_targets.h"
 #include "core/archive/zip_transfer.h"
 #include "core/run/local_transfer.h"
@@ -24,7 +24,7 @@ class RunArchives {
 
   // Points param at this run's archive work: its transfer becomes the ZIP transfer, which
   // hands every pair without a ZIP archive to other (when none is given, param's transfer as
-  // it was, else a LocalTransfer of its own); its backup becomes the ZIP backup, and its log
+  // it was, else a LocalTransfer of its own); its backup becomes the backup driver, and its log
   // hand-over adds the log file to the backup archive.
   void Attach(CSyncParam& param, FileTransfer* other = nullptr);
 
@@ -40,13 +40,13 @@ class RunArchives {
 
   // The run's archive targets, backup driver and transfer.
   ZipTargets& Targets() { return targets_; }
-  ZipBackup& Backup() { return backup_; }
+  BackupDriver& Backup() { return backup_; }
   ZipTransfer& Transfer() { return transfer_; }
 
  private:
   fs::PrivateTempFolder temp_;
   ZipTargets targets_;
-  ZipBackup backup_{targets_, temp_};
+  BackupDriver backup_{targets_, temp_};
   LocalTransfer local_;
   ZipTransfer transfer_{targets_, temp_, &local_};
   bool released_ = false;

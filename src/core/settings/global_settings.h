@@ -64,6 +64,8 @@ struct GlobalSettings {
   int STRICT = 1;
   int LOGLEVEL = 0;
   int FSYNC = 0;  // 1: each copy is flushed to disk (file and folder) before it counts as done
+  // The command a batch's shutdown row runs once its delay has passed: its words, no shell.
+  std::string SHUTDOWN_COMMAND = "systemctl poweroff";
 
   // --- kovalt.ini, section CABINET_OPTION
   int COMPRESSMODE = 0;

@@ -65,6 +65,7 @@ constexpr std::array kTextKeys{
     TextKey{S::kUser, "view", "INPUT_FOLDER1", L::kFrame, &G::INPUT_FOLDER1},
     TextKey{S::kUser, "view", "INPUT_FOLDER2", L::kFrame, &G::INPUT_FOLDER2},
 
+    TextKey{S::kIni, "SYNCHRO_OPTION", "SHUTDOWN_COMMAND", L::kRunStart, &G::SHUTDOWN_COMMAND},
     TextKey{S::kIni, "CABINET_OPTION", "MEDIA_SIZE", L::kWindow, &G::MEDIA_SIZE},
     TextKey{S::kIni, "FTPTRANS", "ALL_BINARY", L::kDataFiles, &G::ALL_BINARY},
     TextKey{S::kIni, "FTPTRANS", "ASCII_EXT", L::kDataFiles, &G::ASCII_EXT},

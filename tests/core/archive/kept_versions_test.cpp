@@ -109,7 +109,9 @@ TEST(KeptVersionsTest, OnlyAPrivateFolderOfThisUsersOwnIsTheKeepFolder) {
     const stdfs::path folder = files.Path(kKeepFolderName);
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
-    if (c.other_owner) ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    if (c.other_owner) {
+      ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    }
     const fs::UniqueFd root = OpenFolder(files.Root());
     KeepFolder keep;
     EXPECT_EQ(keep.Open(root.Get(), true), c.usable);

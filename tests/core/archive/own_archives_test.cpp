@@ -108,6 +108,38 @@ TEST_F(OwnArchivesTest, ArchiveRotationFilesAndGroupFoldersAreInNoRowAndSurviveE
   }
 }
 
+// With the LZH format the .lzh backup archive is the run's own, and so is a .zip one an
+// earlier run wrote before the format was changed: neither is in a row or deleted.
+TEST_F(OwnArchivesTest, LzhBackupArchiveAndAnEarlierZipOneAreInNoRowAndSurviveADelete) {
+  for (const int location : {0, 1, 2}) {
+    const std::string name = "l" + std::to_string(location);
+    SCOPED_TRACE(name);
+    const stdfs::path base = root_.Path(name + "/Projects");
+    const stdfs::path comp = root_.Path(name + "/comp");
+    const stdfs::path archive_folder =
+        location == 0 ? comp : location == 1 ? base : comp / "kept";
+    Write(base / "a.txt", "new a", kT + 600);
+    Write(comp / "a.txt", "old a", kT);
+    Write(comp / "gone.txt", "gone", kT);
+    Write(archive_folder / "Projects.zip", "an earlier run's archive", kT);
+    Folders(base, comp);
+    set_.form.compressed_backup = 1;
+    set_.doc.archive_format = 1;
+    set_.doc.archive_location_mode = location;
+    set_.doc.fixed_archive_folder = (comp / "kept").string() + "/";
+
+    for (const bool delete_run : {false, true}) {
+      set_.doc.rows.clear();
+      ASSERT_EQ(Run(1, delete_run), 0) << param_.log_text;
+      ASSERT_TRUE(released_) << param_.log_text;
+      EXPECT_TRUE(OwnRows("Projects").empty()) << ::testing::PrintToString(OwnRows("Projects"));
+      EXPECT_TRUE(stdfs::exists(archive_folder / "Projects.lzh"));
+      EXPECT_EQ(test::ReadBytes(archive_folder / "Projects.zip"), "an earlier run's archive");
+    }
+    EXPECT_FALSE(stdfs::exists(comp / "gone.txt"));
+  }
+}
+
 TEST_F(OwnArchivesTest, WhatTheArchiveStepSaysIsInTheLogFile) {
   const stdfs::path base = root_.Path("Projects");
   const stdfs::path comp = root_.Path("comp");

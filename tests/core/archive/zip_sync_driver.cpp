@@ -1,7 +1,8 @@
-// zip_sync_driver BASE COMPARISON LOGS: runs one synchronise of BASE into COMPARISON with
-// compressed backup on (backup method 0, the archive in the comparison folder), as a command
-// would, and releases the run's archives. The kill test stops it at random moments. Exits 0
-// when the run ended and every archive was put in place.
+// zip_sync_driver BASE COMPARISON LOGS [lzh]: runs one synchronise of BASE into COMPARISON
+// with compressed backup on (backup method 0, the archive in the comparison folder; a ZIP
+// archive, or an LZH one with "lzh"), as a command would, and releases the run's archives.
+// The kill tests stop it at random moments. Exits 0 when the run ended and every archive was
+// put in place.
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -13,8 +14,9 @@
 #include "core/settings/global_settings.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: zip_sync_driver BASE COMPARISON LOGS\n");
+  const bool lzh = argc == 5 && std::string(argv[4]) == "lzh";
+  if (argc != 4 && !lzh) {
+    std::fprintf(stderr, "usage: zip_sync_driver BASE COMPARISON LOGS [lzh]\n");
     return 2;
   }
   kovalt::SyncSet set;
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
   set.form.include_subfolders = 1;
   set.form.subfolder_operation = 1;
   set.form.compressed_backup = 1;
+  set.doc.archive_format = lzh ? 1 : 0;
   kovalt::GlobalSettings settings;
   kovalt::DataPaths data;
   data.folder = std::string(argv[3]) + "/";

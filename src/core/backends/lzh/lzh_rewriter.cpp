@@ -86,8 +86,18 @@ LzhStatus LzhRewriter::Open(std::string path) {
   live_.clear();
   old_kept_.clear();
   old_by_key_.clear();
+  deleted_.clear();
   staging_.Reset();
   staging_end_ = 0;
+  LzhStatus status = ReadOld();
+  opened_ = status.Ok();
+  return status;
+}
+
+LzhStatus LzhRewriter::ReadOld() {
+  old_ = LzhReader();
+  old_kept_.clear();
+  old_by_key_.clear();
   had_old_ = ::stat(path_.c_str(), &old_state_) == 0;
   if (!had_old_ && errno != ENOENT) {
     return LzhStatus::Fail("LZH: cannot read " + path_ + ": " + ErrnoText());
@@ -101,7 +111,19 @@ LzhStatus LzhRewriter::Open(std::string path) {
       old_by_key_[KeyOf(entry.folder, entry.relative_path)].push_back(i);
     }
   }
-  opened_ = true;
+  return {};
+}
+
+LzhStatus LzhRewriter::Reopen() {
+  if (!opened_) return LzhStatus::Fail("LZH: no archive is open");
+  LzhStatus status = ReadOld();
+  if (!status.Ok()) {
+    opened_ = false;
+    return status;
+  }
+  for (const std::string& key : deleted_) DropOld(key);
+  for (const auto& [key, index] : live_) DropOld(key);
+  if (!deleted_.empty()) changed_ = true;
   return {};
 }
 
@@ -178,6 +200,7 @@ int LzhRewriter::Delete(std::string_view relative_path) {
   int dropped = 0;
   for (const bool folder : {false, true}) {
     const std::string key = KeyOf(folder, relative_path);
+    deleted_.push_back(key);
     dropped += DropOld(key);
     dropped += static_cast<int>(live_.erase(key));
   }

@@ -43,6 +43,10 @@ class LzhRewriter {
   // Returns how many were dropped.
   int Delete(std::string_view relative_path);
 
+  // Lists the archive at the path anew and applies this session's adds and deletes to it, for
+  // an archive that another writer has put in place since Open. Fails like Open.
+  LzhStatus Reopen();
+
   // True when Commit has something to write.
   bool HasChanges() const { return changed_; }
 
@@ -59,6 +63,8 @@ class LzhRewriter {
   void TakeStaged(const LzhEntry& entry);
   // Drops the old entries of key; returns how many were still kept.
   int DropOld(const std::string& key);
+  // Lists the archive at path_ as the old one.
+  LzhStatus ReadOld();
 
   std::string path_;
   std::string folder_;  // the archive's folder
@@ -74,6 +80,7 @@ class LzhRewriter {
   std::vector<LzhEntry> staged_;
   // The staged entry that stands for each name ("f:" or "d:" and the relative path).
   std::unordered_map<std::string, std::size_t> live_;
+  std::vector<std::string> deleted_;  // the keys deleted, for Reopen
   bool changed_ = false;
   CopyTempNamer temp_names_;
 };

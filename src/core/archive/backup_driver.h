@@ -1,10 +1,11 @@
-// ZipBackup: the backup driver with the ZIP format. Before a run overwrites or deletes a file
-// of a comparison folder, the file's current content is saved into the backup archive; at the
-// end of the run the run's log file can follow it. Each backup archive of a run has one
-// writer, in add mode, which puts the extended archive in place when the run's archives are
-// released: until then the archive on disk is the complete one of the last run, and the old
-// version of every local file saved is kept in its comparison folder's keep folder (see
-// KeepFolder), so that a run killed before the release loses none.
+// BackupDriver: the backup driver. Before a run overwrites or deletes a file of a comparison
+// folder, the file's current content is saved into the backup archive, a ZIP or LZH archive by
+// the run's archive format; at the end of the run the run's log file can follow it. Each
+// backup archive of a run has one writer, in add mode, which puts the extended archive in
+// place when the run's archives are released: until then the archive on disk is the complete
+// one of the last run, and the old version of every local file saved is kept in its
+// comparison folder's keep folder (see KeepFolder), so that a run killed before the release
+// loses none.
 #pragma once
 
 #include <ctime>
@@ -16,7 +17,8 @@
 #include <vector>
 
 #include "core/archive/kept_versions.h"
-#include "core/archive/zip_writer.h"
+#include "core/backends/lzh/lzh_reader.h"
+#include "core/archive/backup_archive_writer.h"
 #include "core/log/log_file.h"
 #include "core/param/file_transfer.h"
 
@@ -28,22 +30,24 @@ namespace fs {
 class PrivateTempFolder;
 }
 
-class ZipBackup : public CompressBackup {
+class BackupDriver : public CompressBackup {
  public:
   // targets gives the readers of comparison archives (a file in one is staged through the
   // temporary folder temp).
-  ZipBackup(ZipTargets& targets, fs::PrivateTempFolder& temp) : targets_(targets), temp_(temp) {}
+  BackupDriver(ZipTargets& targets, fs::PrivateTempFolder& temp) : targets_(targets), temp_(temp) {}
 
   // BackupToCompressFile: saves relative_name of the comparison folder comparison_folder
   // (whose kind is taken from the run's folder entry of that address; comparison_index only
   // has to lie within the run's folder list) into the backup archive chosen by the run's
-  // archive location and name settings: the base folder's stem plus ".zip" (or the fixed
-  // name), in the comparison folder (the folder that holds a comparison archive), the base
-  // folder or the fixed folder; a name that is an archive target of the run gets a number.
-  // Backup method 0 stores the file under its name (its relative name when it comes out of an
-  // archive), method 1 under the date group and its relative name, after a copy into the
-  // group folder. The entry's time is the file's modification time. Method -1 switches
-  // backups off for the rest of the run with a message; FTP folders are never backed up.
+  // archive location and name settings: the base folder's stem plus ".zip" or ".lzh" by the
+  // archive format (or the fixed name), in the comparison folder (the folder that holds a
+  // comparison archive), the base folder or the fixed folder; a name that is an archive target
+  // of the run gets a number. Backup method 0 stores the file under its name (its relative
+  // name when it comes out of an archive), method 1 under the date group and its relative
+  // name, after a copy into the group folder. The entry's time is the file's modification
+  // time. A ZIP archive then holds an entry of an existing name twice; in an LZH archive the
+  // new one replaces it. Method -1 switches backups off for the rest of the run with a
+  // message; FTP folders are never backed up.
   void BackupToCompressFile(std::string_view base_folder, int comparison_index,
                             std::string_view comparison_folder, std::string_view relative_name,
                             CSyncParam& param) override;
@@ -72,10 +76,10 @@ class ZipBackup : public CompressBackup {
   // run's archive location setting.
   static std::string ArchiveFolder(std::string_view folder_of_file, const CSyncParam& param);
   // The backup archive's path in archive_folder for the base folder base_folder, with the name
-  // mode name_mode (0 the base folder's stem, 1 the fixed name): numbered when the name is an
-  // archive target of the run.
+  // mode name_mode (0 the base folder's stem, 1 the fixed name) and the archive format format
+  // (0 ZIP, 1 LZH): numbered when the name is an archive target of the run.
   static std::string ArchivePath(const std::string& archive_folder, std::string_view base_folder,
-                                 const CSyncParam& param, int name_mode);
+                                 const CSyncParam& param, int name_mode, int format);
 
  private:
   void Save(std::string_view base_folder, std::string_view comparison_folder, int kind,
@@ -92,6 +96,9 @@ class ZipBackup : public CompressBackup {
                      const std::string& archive, const std::string& entry_name,
                      std::int64_t time, CSyncParam& param);
   KeepFolder* KeepFolderOf(std::size_t entry, bool create);
+  // Extracts the file relative of the LZH comparison archive archive into the new file staged.
+  bool StageLzhEntry(const std::string& archive, std::string_view relative,
+                     const std::string& staged);
   // Names a path inside one of the run's open roots through that root's descriptor, so that a
   // root renamed or swapped for a link during the run is not followed; other paths stay.
   std::string PinToRoot(const std::string& path) const;
@@ -100,11 +107,14 @@ class ZipBackup : public CompressBackup {
 
   ZipTargets& targets_;
   fs::PrivateTempFolder& temp_;
-  std::vector<std::unique_ptr<CZipWriter>> writers_;  // in the order they were opened
+  // in the order they were opened
+  std::vector<std::unique_ptr<BackupArchiveWriter>> writers_;
   // The run's roots, held until the archives named through them are released.
   std::shared_ptr<RunRoots> roots_;
   int counter_ = 0;
-  bool lzh_logged_ = false;
+  // The LZH comparison archives files were staged from, each read once.
+  std::map<std::string, std::unique_ptr<LzhReader>> lzh_readers_;
+  std::uint64_t staged_count_ = 0;
   bool add_failed_ = false;  // a backup of this run could not be added to its archive
   // The keep folders opened, by comparison folder entry, and the versions kept in them.
   std::map<std::size_t, KeepFolder> keep_folders_;

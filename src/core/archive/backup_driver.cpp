@@ -1,4 +1,4 @@
-#include "core/archive/zip_backup.h"
+#include "core/archive/backup_driver.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 #include "core/archive/backup_names.h"
 #include "core/archive/whole_file_copy.h"
 #include "core/archive/zip_targets.h"
+#include "core/backends/lzh/lzh_reader.h"
 #include "core/log/log_path.h"
 #include "core/log/log_settings.h"
 #include "core/param/run_log.h"
@@ -36,11 +37,14 @@ std::string FolderOf(std::string_view path) {
   return std::string(slash == 0 ? path.substr(0, 1) : path.substr(0, slash));
 }
 
-bool EndsWithZip(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string_view tail = name.substr(name.size() - 4);
-  return tail[0] == '.' && (tail[1] | 0x20) == 'z' && (tail[2] | 0x20) == 'i' &&
-         (tail[3] | 0x20) == 'p';
+// True when name ends with extension (".zip"), whatever the case of its letters.
+bool EndsWithExtension(std::string_view name, std::string_view extension) {
+  if (name.size() < extension.size()) return false;
+  const std::string_view tail = name.substr(name.size() - extension.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    if ((tail[i] | 0x20) != extension[i]) return false;
+  }
+  return true;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -64,6 +68,10 @@ bool IsArchiveTarget(const std::string& path, const CSyncParam& param) {
   }
   return false;
 }
+
+// True for the comparison archives whose files are staged through the temporary folder before
+// they are saved: ZIP and LZH archives.
+bool IsStagedKind(int kind) { return IsZipKind(kind) || IsLzhKind(kind); }
 
 // Files staged for one backup, removed when it is done.
 class StagedFiles {
@@ -113,9 +121,32 @@ std::size_t EntryOfFolder(const CSyncParam& param, std::string_view comparison_f
 
 }  // namespace
 
-void ZipBackup::BackupToCompressFile(std::string_view base_folder, int comparison_index,
-                                     std::string_view comparison_folder,
-                                     std::string_view relative_name, CSyncParam& param) {
+bool BackupDriver::StageLzhEntry(const std::string& archive, std::string_view relative,
+                                 const std::string& staged) {
+  std::unique_ptr<LzhReader>& reader = lzh_readers_[archive];
+  if (!reader) {
+    // Read as the run found it: a comparison archive is rewritten only once the run's
+    // backups are in place.
+    reader = std::make_unique<LzhReader>();
+    reader->Open(archive);
+  }
+  const LzhEntry* entry = reader->Find(relative);
+  if (entry == nullptr) return false;
+  const fs::UniqueFd out(
+      ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out) return false;
+  if (!reader->ExtractToFd(*entry, out.Get()).Ok()) {
+    ::unlink(staged.c_str());
+    return false;
+  }
+  const timespec times[2] = {{entry->time, 0}, {entry->time, 0}};
+  ::futimens(out.Get(), times);
+  return true;
+}
+
+void BackupDriver::BackupToCompressFile(std::string_view base_folder, int comparison_index,
+                                        std::string_view comparison_folder,
+                                        std::string_view relative_name, CSyncParam& param) {
   if (param.backup_method == -1) {
     param.backup_method = 0;
     param.compressed_backup = 0;
@@ -134,7 +165,8 @@ void ZipBackup::BackupToCompressFile(std::string_view base_folder, int compariso
        relative_name, param);
 }
 
-std::string ZipBackup::ArchiveFolder(std::string_view folder_of_file, const CSyncParam& param) {
+std::string BackupDriver::ArchiveFolder(std::string_view folder_of_file,
+                                        const CSyncParam& param) {
   switch (param.archive_location_mode) {
     case 1: {
       const CChkString* base = param.folders.empty() ? nullptr : &param.folders[0];
@@ -151,15 +183,16 @@ std::string ZipBackup::ArchiveFolder(std::string_view folder_of_file, const CSyn
   }
 }
 
-std::string ZipBackup::ArchivePath(const std::string& archive_folder,
-                                   std::string_view base_folder, const CSyncParam& param,
-                                   int name_mode) {
+std::string BackupDriver::ArchivePath(const std::string& archive_folder,
+                                      std::string_view base_folder, const CSyncParam& param,
+                                      int name_mode, int format) {
+  const std::string_view extension = BackupArchiveExtension(format);
   std::string name;
   if (name_mode == 1 && IsPlainFileName(param.fixed_archive_name)) {
     name = param.fixed_archive_name;
-    if (!EndsWithZip(name)) name += ".zip";
+    if (!EndsWithExtension(name, extension)) name += extension;
   } else {
-    name = ArchiveStem(base_folder) + ".zip";
+    name = ArchiveStem(base_folder) + std::string(extension);
   }
   // An empty fixed folder names the root folder.
   std::string path = JoinFolderPath(archive_folder.empty() ? "/" : archive_folder, name);
@@ -169,33 +202,29 @@ std::string ZipBackup::ArchivePath(const std::string& archive_folder,
   return path;
 }
 
-bool ZipBackup::AddToArchive(const std::string& archive, const std::string& source,
-                             const std::string& entry_name, std::int64_t time,
-                             CSyncParam& param, const std::string& shown_source) {
-  CZipWriter* writer = nullptr;
-  for (const std::unique_ptr<CZipWriter>& open : writers_) {
+bool BackupDriver::AddToArchive(const std::string& archive, const std::string& source,
+                                const std::string& entry_name, std::int64_t time,
+                                CSyncParam& param, const std::string& shown_source) {
+  BackupArchiveWriter* writer = nullptr;
+  for (const std::unique_ptr<BackupArchiveWriter>& open : writers_) {
     if (open->Path() == archive) writer = open.get();
   }
   if (writer == nullptr) {
-    writers_.push_back(std::make_unique<CZipWriter>());
+    writers_.push_back(OpenBackupArchive(param.archive_format, archive,
+                                         param.back_ends.archive.save_count));
     writer = writers_.back().get();
-    writer->SetSaveCount(param.back_ends.archive.save_count);
-    writer->Open(archive, CZipWriter::kAdd, false);
   }
-  CGather record;
-  record.relative_path = entry_name;
-  record.time = time;
-  if (writer->Add(source, record) != 1) {
+  std::string reason;
+  if (!writer->Add(source, entry_name, time, reason)) {
     LogLine(param.log_text, std::string(kBackupNotSavedLog) +
                                 (shown_source.empty() ? ShownPath(source) : shown_source) + " -> " +
-                                ShownPath(archive) + " (" +
-                                std::string(ZipStatusText(writer->LastStatus())) + ")");
+                                ShownPath(archive) + " (" + reason + ")");
     return false;
   }
   return true;
 }
 
-KeepFolder* ZipBackup::KeepFolderOf(std::size_t entry, bool create) {
+KeepFolder* BackupDriver::KeepFolderOf(std::size_t entry, bool create) {
   KeepFolder& folder = keep_folders_[entry];
   if (folder.IsOpen()) return &folder;
   const int root = RootFd(roots_, entry);
@@ -206,11 +235,11 @@ KeepFolder* ZipBackup::KeepFolderOf(std::size_t entry, bool create) {
   return folder.Open(root, create) ? &folder : nullptr;
 }
 
-int ZipBackup::KeepOldVersion(std::size_t entry, int folder_fd, std::string_view relative,
-                              const std::string& archive, const std::string& entry_name,
-                              std::int64_t time, CSyncParam& param) {
+int BackupDriver::KeepOldVersion(std::size_t entry, int folder_fd, std::string_view relative,
+                                 const std::string& archive, const std::string& entry_name,
+                                 std::int64_t time, CSyncParam& param) {
   KeepFolder* folder = KeepFolderOf(entry, true);
-  KeptVersion version{{}, archive, entry_name, time};
+  KeptVersion version{{}, archive, entry_name, time, param.archive_format};
   const std::string name(fs::LastComponent(relative));
   const int error = folder != nullptr ? folder->Keep(folder_fd, name, version, param.fsync != 0)
                                       : (errno != 0 ? errno : EIO);
@@ -223,7 +252,7 @@ int ZipBackup::KeepOldVersion(std::size_t entry, int folder_fd, std::string_view
   return static_cast<int>(kept_.size()) - 1;
 }
 
-void ZipBackup::AddKeptVersions(CSyncParam& param) {
+void BackupDriver::AddKeptVersions(CSyncParam& param) {
   if (!roots_) roots_ = param.roots;
   const std::string_view base =
       param.folders.empty() ? std::string_view() : std::string_view(param.folders[0].address);
@@ -232,19 +261,25 @@ void ZipBackup::AddKeptVersions(CSyncParam& param) {
     if (folder == nullptr || entry >= param.folders.size()) continue;
     // The archive this run saves the folder's files into, as Save chooses it.
     const std::string comparison_path(FolderOfSearchAddress(param.folders[entry].address));
-    const bool from_archive = IsZipKind(param.folders[entry].target_kind);
+    const bool from_archive = IsStagedKind(param.folders[entry].target_kind);
     const std::string own_archive =
         ArchivePath(ArchiveFolder(from_archive ? FolderOf(comparison_path) : comparison_path,
                                   param),
-                    base, param, param.archive_name_mode);
+                    base, param, param.archive_name_mode, param.archive_format);
     int added = 0;
-    for (KeptVersion& version : folder->List()) {
-      if (version.archive != own_archive) {
+    // Oldest first: in an LZH archive the version added last is the one that stays.
+    std::vector<KeptVersion> versions = folder->List();
+    std::sort(versions.begin(), versions.end(), [](const KeptVersion& a, const KeptVersion& b) {
+      return a.time != b.time ? a.time < b.time : a.id < b.id;
+    });
+    for (KeptVersion& version : versions) {
+      if (version.archive != own_archive || version.format != param.archive_format) {
         // A record is a file in the user's folder like any other: the archive it names is
         // never written unless it is the one this run writes, whatever the record says.
         LogLine(param.log_text, std::string(kKeptForOtherArchiveLog) + version.archive +
                                     " -> " + own_archive);
         version.archive = own_archive;
+        version.format = param.archive_format;
       }
       const std::string source = "/proc/self/fd/" + std::to_string(folder->Fd()) + "/" +
                                  version.id;
@@ -262,22 +297,16 @@ void ZipBackup::AddKeptVersions(CSyncParam& param) {
   }
 }
 
-void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_folder, int kind,
-                     std::string_view relative_name, CSyncParam& param) {
-  if (param.archive_format == 1) {
-    if (!lzh_logged_) LogLine(param.log_text, kLzhBackupLog);
-    lzh_logged_ = true;
-    return;
-  }
+void BackupDriver::Save(std::string_view base_folder, std::string_view comparison_folder,
+                        int kind, std::string_view relative_name, CSyncParam& param) {
   const std::string_view relative = WithoutLeadingSeparator(relative_name);
   const std::size_t cut = relative.rfind(kPathSeparator);
   const std::string file_name(cut == std::string_view::npos ? relative : relative.substr(cut + 1));
   if (comparison_folder.starts_with("ftp") || IsFtpKind(kind)) return;
-  // Cabinets are never backed up, and LZH comparison archives have no reader here.
-  if (IsCabKind(kind) || IsLzhKind(kind)) return;
+  if (!IsStagedKind(kind) && IsArchiveKind(kind)) return;  // cabinets are never backed up
 
   const std::string comparison_path(FolderOfSearchAddress(comparison_folder));
-  const bool from_archive = IsZipKind(kind);
+  const bool from_archive = IsStagedKind(kind);
   // Where date groups and location mode 0 put things: beside a comparison archive.
   const std::string home = from_archive ? FolderOf(comparison_path) : comparison_path;
 
@@ -295,8 +324,13 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
     } catch (const std::filesystem::filesystem_error&) {
       return;
     }
-    if (targets_.Reader(comparison_path).Extract(relative, temp_root, nullptr) != 1) return;
-    source = JoinFolderPath(temp_root, relative);
+    if (IsZipKind(kind)) {
+      if (targets_.Reader(comparison_path).Extract(relative, temp_root, nullptr) != 1) return;
+      source = JoinFolderPath(temp_root, relative);
+    } else {
+      source = JoinFolderPath(temp_root, "lzh-" + std::to_string(++staged_count_));
+      if (!StageLzhEntry(comparison_path, relative, source)) return;
+    }
     staged.Add(source);
     entry_name = relative;
   } else {
@@ -351,8 +385,8 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
       staged.Add(copy);
     }
   }
-  const std::string archive =
-      ArchivePath(ArchiveFolder(home, param), base_folder, param, param.archive_name_mode);
+  const std::string archive = ArchivePath(ArchiveFolder(home, param), base_folder, param,
+                                         param.archive_name_mode, param.archive_format);
   // The file is about to be overwritten or deleted, while the archive holding it is only put
   // in place at the end of the run: until then its old version stays kept.
   const int kept = source_folder ? KeepOldVersion(entry, source_folder.Get(), relative, archive,
@@ -367,7 +401,7 @@ void ZipBackup::Save(std::string_view base_folder, std::string_view comparison_f
   }
 }
 
-std::string ZipBackup::PinToRoot(const std::string& path) const {
+std::string BackupDriver::PinToRoot(const std::string& path) const {
   for (std::size_t i = 0; roots_ && i < roots_->Count(); ++i) {
     const std::string& folder = roots_->Folder(i);
     const int fd = roots_->Fd(i);
@@ -383,7 +417,7 @@ std::string ZipBackup::PinToRoot(const std::string& path) const {
   return path;
 }
 
-std::string ZipBackup::ShownPath(const std::string& path) const {
+std::string BackupDriver::ShownPath(const std::string& path) const {
   constexpr std::string_view kPinned = "/proc/self/fd/";
   if (!roots_ || !path.starts_with(kPinned)) return path;
   const std::size_t end = path.find(kPathSeparator, kPinned.size());
@@ -396,12 +430,7 @@ std::string ZipBackup::ShownPath(const std::string& path) const {
   return path;
 }
 
-void ZipBackup::BackupLogFile(CSyncParam& param, const std::filesystem::path& log_file) {
-  if (param.archive_format == 1) {
-    if (!lzh_logged_) LogLine(param.log_text, kLzhBackupLog);
-    lzh_logged_ = true;
-    return;
-  }
+void BackupDriver::BackupLogFile(CSyncParam& param, const std::filesystem::path& log_file) {
   struct stat st {};
   if (::stat(log_file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   std::filesystem::path folder = log_file.parent_path();
@@ -417,21 +446,22 @@ void ZipBackup::BackupLogFile(CSyncParam& param, const std::filesystem::path& lo
       param.folders.empty() ? std::string_view() : std::string_view(param.folders[0].address);
   const std::string archive =
       writers_.empty() ? PinToRoot(ArchivePath(ArchiveFolder(folder.string(), param), base, param,
-                                               param.archive_name_mode))
+                                               param.archive_name_mode, param.archive_format))
                        : writers_.front()->Path();
   AddToArchive(archive, log_file.string(), entry_name, st.st_mtim.tv_sec, param);
 }
 
-bool ZipBackup::Release(CSyncParam& param) {
+bool BackupDriver::Release(CSyncParam& param) {
   bool complete = !add_failed_;
   add_failed_ = false;
   std::vector<std::string> committed;
-  for (const std::unique_ptr<CZipWriter>& writer : writers_) {
-    if (writer->Close()) {
+  for (const std::unique_ptr<BackupArchiveWriter>& writer : writers_) {
+    std::string reason;
+    if (writer->Close(reason)) {
       committed.push_back(writer->Path());
     } else {
       LogLine(param.log_text, std::string(kBackupNotWrittenLog) + ShownPath(writer->Path()) + " (" +
-                                  std::string(ZipStatusText(writer->LastStatus())) + ")");
+                                  reason + ")");
       complete = false;
     }
     if (!writer->Note().empty()) {
@@ -440,6 +470,7 @@ bool ZipBackup::Release(CSyncParam& param) {
     }
   }
   writers_.clear();
+  lzh_readers_.clear();
   // Only what an archive now in place holds is let go.
   for (const Kept& kept : kept_) {
     if (std::find(committed.begin(), committed.end(), PinToRoot(kept.version.archive)) !=
