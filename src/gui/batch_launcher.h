@@ -12,7 +12,7 @@
 
 #include "core/batch/batch_row.h"
 #include "core/batch/batch_runner.h"
-#include "core/settings/settings_stores.h"
+#include "core/settings/global_settings.h"
 
 namespace kovalt {
 class BatchFrontEnd;
@@ -22,8 +22,8 @@ namespace kovalt::gui {
 
 class BatchLauncher {
  public:
-  // The shutdown command is read from kovalt.ini of stores when a batch starts.
-  explicit BatchLauncher(SettingsStores& stores);
+  // The shutdown command is taken from settings when a batch starts.
+  explicit BatchLauncher(const GlobalSettings& settings);
   ~BatchLauncher();
   BatchLauncher(const BatchLauncher&) = delete;
   BatchLauncher& operator=(const BatchLauncher&) = delete;
@@ -39,7 +39,7 @@ class BatchLauncher {
 
  private:
   struct Parts;
-  SettingsStores& stores_;
+  const GlobalSettings& settings_;
   std::unique_ptr<Parts> parts_;
 };
 

@@ -71,7 +71,7 @@ QTableWidgetItem* Item(const QString& text, bool editable) {
 
 CMultiSet::CMultiSet(AppContext& app, CMainFrame& frame)
     : QDialog(&frame), app_(app), frame_(frame),
-      launcher_(std::make_unique<BatchLauncher>(app.stores)) {
+      launcher_(std::make_unique<BatchLauncher>(app.settings)) {
   setObjectName(QStringLiteral("163"));
   setWindowTitle(Q(text::kMultiSetTitle) + QStringLiteral("[*]"));
   setModal(false);
