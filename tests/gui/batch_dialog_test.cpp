@@ -336,6 +336,41 @@ class BatchDialogTest : public QObject {
     QVERIFY(timer.elapsed() < 5000);
   }
 
+  void connectRowFromThePhoneBookIsHungUpWhenTheMainWindowGoes() {
+    GuiFixture f;
+    // A fake nmcli on PATH that lists one VPN, brings it up and down, and notes each call.
+    const auto bin = f.Home() / "bin";
+    std::filesystem::create_directories(bin);
+    const auto calls = f.Home() / "calls";
+    std::ofstream(bin / "nmcli") << "#!/bin/sh\necho \"$*\" >> '" << calls.string() << "'\n"
+                                 << "case \"$*\" in\n"
+                                 << "  '-t -f NAME,TYPE connection show') echo '社内 VPN:vpn' ;;\n"
+                                 << "esac\nexit 0\n";
+    std::filesystem::permissions(bin / "nmcli", std::filesystem::perms::owner_all);
+    const QByteArray old_path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.string()) + ':' + old_path);
+    {
+      gui::CMultiSet* dialog = f.Frame().BatchDialog();
+      QTimer::singleShot(0, [] {
+        auto* book = qobject_cast<gui::CRasEnumDlg*>(QApplication::activeModalWidget());
+        if (book) book->ChooseButton()->click();
+      });
+      dialog->OnCommand(gui::kBatchIdConnect);
+      QCOMPARE(dialog->Rows().rows.size(), std::size_t{1});
+      QCOMPARE(dialog->Rows().rows[0].name, std::string("社内 VPN"));
+      QSignalSpy finished(dialog, &gui::CMultiSet::BatchFinished);
+      QVERIFY(dialog->StartBatch());
+      QVERIFY(finished.wait(30000));
+      QCOMPARE(dialog->LastEnd(), std::optional(kovalt::BatchEnd::kCompleted));
+    }
+    f.Frame().close();
+    f.DestroyFrame();  // the frame's end takes the dialog and its dialer with it
+    qputenv("PATH", old_path);
+    const std::string log = ReadAll(calls);
+    QVERIFY2(log.find("connection up id 社内 VPN\n") != std::string::npos, log.c_str());
+    QVERIFY2(log.find("connection down id 社内 VPN\n") != std::string::npos, log.c_str());
+  }
+
   void frontEndStepsRunOnTheUiThreadAndCloseReleasesAWaitingRunner() {
     GuiFixture f;
     const auto kvt = SavedSet(f, "fe");
