@@ -101,6 +101,43 @@ enum CommandId : int {
   kIdLookWindows7 = 299,
 };
 
+// Commands and controls of the batch dialog (dialog 163, menu 177) and its row context menu.
+enum BatchCommandId : int {
+  kBatchIdRun = 1,
+  kBatchIdClose = 2,
+  kBatchIdOpenSelected = 3,
+  kBatchIdImport = 4,
+  kBatchIdSaveAs = 5,
+  kBatchIdSave = 6,
+  kBatchIdStatusLine = 1056,
+  kBatchIdOpen = 1057,
+  kBatchIdFileName = 1058,
+  kBatchIdDelete = 1059,
+  kBatchIdInsert = 1060,
+  kBatchIdUp = 1061,
+  kBatchIdDown = 1062,
+  kBatchIdStatusLog = 1092,
+  kBatchIdStatusToggle = 1093,
+  kBatchIdRowCompare = 32816,
+  kBatchIdRowSynchronise = 32817,
+  kBatchIdRowDeleteCheck = 32818,
+  kBatchIdRowDelete = 32819,
+  kBatchIdRowListCompare = 32820,
+  kBatchIdRowListSync = 32821,
+  kBatchIdRowConfirm = 32822,
+  kBatchIdRowNoConfirm = 32823,
+  kBatchIdConnect = 32827,
+  kBatchIdInsertMenu = 32828,
+  kBatchIdDisconnect = 32829,
+  kBatchIdCompact = 32831,
+  kBatchIdRunMenu = 32832,
+  kBatchIdFtpClose = 32841,
+  kBatchIdCsvOut = 32844,
+  kBatchIdShutdown = 32853,
+  kBatchIdPause = 32860,
+  kBatchIdWait = 32861,
+};
+
 // The recently used list holds this many entries.
 inline constexpr int kRecentFileCount = 14;
 

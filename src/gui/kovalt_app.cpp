@@ -15,6 +15,7 @@
 #include "gui/kovalt_view.h"
 #include "gui/main_frame.h"
 #include "gui/message_questioner.h"
+#include "gui/multi_set.h"
 #include "gui/qt_text.h"
 #include "gui/qt_translations.h"
 #include "gui/single_instance.h"
@@ -64,7 +65,14 @@ int CKovaltApp::Run(int argc, char** argv) {
                           frame.Recent().Entries().isEmpty())) {
     case StartOpen::kBatch:
       frame.OpenDocument(Q(*line.file));
-      if (app.settings.bParamAutoExit != 0) return 1;
+      // bParamAutoExit ends the program once a batch the command line started has finished,
+      // never while it or a run it started still works.
+      if (app.settings.bParamAutoExit != 0 && line.execute) {
+        CMultiSet* batch = frame.ExistingBatchDialog();
+        if (!batch || !batch->BatchRunning()) return 1;
+        QObject::connect(batch, &CMultiSet::BatchFinished, &frame, &CMainFrame::close,
+                         Qt::QueuedConnection);
+      }
       break;
     case StartOpen::kEmptyForLzh:
     case StartOpen::kNewWindow:

@@ -64,6 +64,8 @@ CKovaltView::~CKovaltView() {
   app_.Store("view", "INPUT_FOLDER1");
   app_.Store("view", "INPUT_FOLDER2");
   run_.Join();
+  // A batch waiting for this form's run is not left waiting for a form that is gone.
+  EndBatchRun(BatchRunOutcome::kEndedEarly);
 }
 
 void CKovaltView::BuildForm() {

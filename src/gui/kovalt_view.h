@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/batch/batch_run_event.h"
 #include "core/param/sync_param.h"
 #include "core/run/run_driver.h"
 #include "core/syncset/result_sort.h"
@@ -75,6 +76,10 @@ class CKovaltView : public QWidget {
   // The row action (32843): a list synchronise of the selected rows only, without a question
   // and without changing the form.
   void RunSelectedRows();
+  // A run for a batch row: kind 0 to 5, or 12 to close the FTP connections; confirm 0 asks
+  // nothing. Returns the event the run's end sets with its outcome, whatever ended it (set at
+  // once for a run that did not start).
+  std::shared_ptr<BatchRunEvent> StartBatchRun(int kind, int confirm);
   // True from the start of this form's run until its worker has returned.
   bool RunActive() const { return run_active_; }
   // Returns true when the form may close; a working run is asked to stop and the form closes
@@ -159,6 +164,9 @@ class CKovaltView : public QWidget {
   bool StartWorker(int kind, std::optional<std::vector<std::size_t>> selected_items);
   void SetListMode(int list_kind);
   void OnWorkerFinished();
+  // Sets the event of a batch run (when one waits) with outcome and lets it go.
+  void EndBatchRun(BatchRunOutcome outcome);
+  void CloseFtpForBatch(int confirm);
   void SetFormEnabled(bool enabled);
   void ShowVisibleCount();
 
@@ -197,6 +205,8 @@ class CKovaltView : public QWidget {
   bool run_active_ = false;
   bool run_executing_ = false;
   bool close_after_run_ = false;
+  std::optional<int> batch_confirm_;  // the confirm value of a batch row while its run starts
+  std::shared_ptr<BatchRunEvent> batch_event_;  // set when the batch row's run ends
   bool run_refreshed_ = false;  // the run's end message rebuilt the list
   int visible_count_ = -1;  // -1 until the list was first refreshed
   ResultSortState sort_;

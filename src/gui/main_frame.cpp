@@ -24,6 +24,7 @@
 #include "gui/ex_status_bar.h"
 #include "gui/help_page.h"
 #include "gui/kovalt_view.h"
+#include "gui/multi_set.h"
 #include "gui/qt_text.h"
 #include "gui/texts.h"
 #include "gui/window_look.h"
@@ -69,6 +70,8 @@ CMainFrame::CMainFrame(AppContext& app) : app_(app), recent_(app.stores.User()) 
 }
 
 CMainFrame::~CMainFrame() {
+  // The batch goes first: its runner reaches the frame and its windows until it is stopped.
+  delete batch_dialog_.data();
   // The windows close while the frame is taken down: nothing is to follow them any more.
   ui_timer_->stop();
   disconnect(mdi_, nullptr, this, nullptr);
@@ -198,6 +201,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A batch starts no further row once the window is being closed.
+  if (batch_dialog_) batch_dialog_->StopBatch();
   for (QMdiSubWindow* window : mdi_->subWindowList()) {
     if (!window->close()) {
       event->ignore();
@@ -212,6 +217,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   app_.settings.bottom = normal.bottom() + 1;
   app_.settings.showcmd = isMaximized() ? 3 : 1;
   StoreWindowPlacement(app_.settings, app_.stores.User());
+  if (batch_dialog_) batch_dialog_->hide();
   event->accept();
 }
 

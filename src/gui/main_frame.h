@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,7 @@ namespace kovalt::gui {
 class CChildFrame;
 class CExStatusBar;
 class CKovaltView;
+class CMultiSet;
 
 class CMainFrame : public QMainWindow, public StatusSink {
   Q_OBJECT
@@ -35,8 +37,13 @@ class CMainFrame : public QMainWindow, public StatusSink {
   // Opens a new, empty settings window and returns its form.
   CKovaltView* NewDocument();
   // Opens path as a settings file, a batch file or an archive (see OpenPath of the core).
-  // Returns the form it opened, or nullptr (a batch, or an error told to the user).
-  CKovaltView* OpenDocument(const QString& path);
+  // Returns the form it opened, or nullptr (a batch, or an error told to the user when
+  // tell_failure).
+  CKovaltView* OpenDocument(const QString& path, bool tell_failure = true);
+  // The batch dialog, made on first use; it lives until the main window goes.
+  CMultiSet* BatchDialog();
+  // The batch dialog when it has been made, else nullptr.
+  CMultiSet* ExistingBatchDialog() const;
   // Saves the active document (asking for a name when it has none); returns true when saved.
   bool SaveActive(bool ask_name);
   // Saves view the same way.
@@ -81,7 +88,9 @@ class CMainFrame : public QMainWindow, public StatusSink {
   void RebuildRecentMenu();
   CChildFrame* AddChild(CKovaltView* view);
   bool QueryCloseChild(CChildFrame* frame);
-  void OpenBatchPlaceholder(const QString& path);
+  // A batch file opened as a document: loaded into the batch dialog, shown unless the hide
+  // flag is set, and started with the execute flag.
+  void OpenBatch(const QString& path);
   void SetLook(int id);
   void NotBuiltYet(const QString& name);
 
@@ -90,6 +99,7 @@ class CMainFrame : public QMainWindow, public StatusSink {
   CExStatusBar* status_bar_ = nullptr;
   QMap<int, QAction*> actions_;
   QMenu* recent_menu_ = nullptr;
+  QPointer<CMultiSet> batch_dialog_;
   QTimer* ui_timer_ = nullptr;
   RecentFiles recent_;
   int new_count_ = 0;

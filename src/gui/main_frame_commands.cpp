@@ -24,6 +24,7 @@
 #include "gui/help_page.h"
 #include "gui/kovalt_view.h"
 #include "gui/main_frame.h"
+#include "gui/multi_set.h"
 #include "gui/qt_text.h"
 #include "gui/texts.h"
 #include "gui/window_look.h"
@@ -337,9 +338,13 @@ void CMainFrame::HandleCommand(int id) {
       box.exec();
       return;
     }
-    case kIdBatchSettings:
-      OpenBatchPlaceholder({});
+    case kIdBatchSettings: {
+      CMultiSet* dialog = BatchDialog();
+      dialog->show();
+      dialog->raise();
+      dialog->activateWindow();
       return;
+    }
     case kIdEnvironment: {
       EnvironmentSheet sheet(app_.settings, app_.stores, *app_.questioner, this);
       if (sheet.exec() == QDialog::Accepted) {

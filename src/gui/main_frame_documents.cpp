@@ -9,6 +9,7 @@
 #include "core/syncset/open_path.h"
 #include "gui/child_frame.h"
 #include "gui/kovalt_view.h"
+#include "gui/multi_set.h"
 #include "gui/main_frame.h"
 #include "gui/qt_text.h"
 #include "gui/texts.h"
@@ -73,7 +74,7 @@ CKovaltView* CMainFrame::NewDocument() {
   return view;
 }
 
-CKovaltView* CMainFrame::OpenDocument(const QString& path) {
+CKovaltView* CMainFrame::OpenDocument(const QString& path, bool tell_failure) {
   // A document already open is only brought to the front.
   const QString absolute = QFileInfo(path).absoluteFilePath();
   for (QMdiSubWindow* window : mdi_->subWindowList()) {
@@ -85,7 +86,7 @@ CKovaltView* CMainFrame::OpenDocument(const QString& path) {
   }
   OpenPathContext context;
   context.open_batch = [this](const std::filesystem::path& batch) {
-    OpenBatchPlaceholder(Q(batch.string()));
+    OpenBatch(Q(batch.string()));
   };
   context.archive_format = app_.settings.COMPRESSMODE;
   context.new_include_size = app_.settings.bNewIncludeSize != 0;
@@ -95,8 +96,10 @@ CKovaltView* CMainFrame::OpenDocument(const QString& path) {
     case OpenOutcome::kHandedToBatch:
       return nullptr;
     case OpenOutcome::kFailed:
-      app_.Ask(Q(result.error), Q(text::kDocumentName), QuestionButtons::kOk,
-               QuestionIcon::kExclamation);
+      if (tell_failure) {
+        app_.Ask(Q(result.error), Q(text::kDocumentName), QuestionButtons::kOk,
+                 QuestionIcon::kExclamation);
+      }
       recent_.Remove(absolute);
       RebuildRecentMenu();
       return nullptr;
@@ -155,14 +158,22 @@ bool CMainFrame::QueryCloseChild(CChildFrame* frame) {
   return true;
 }
 
-void CMainFrame::OpenBatchPlaceholder(const QString& path) {
-  // The batch dialog comes with the batch runner; until then the file is only named.
-  QString text = Q(text::kNotBuiltYet).arg(Q(text::kBatchTitle));
-  if (!path.isEmpty()) text += QLatin1Char('\n') + path;
+CMultiSet* CMainFrame::BatchDialog() {
+  if (!batch_dialog_) batch_dialog_ = new CMultiSet(app_, *this);
+  return batch_dialog_;
+}
+
+CMultiSet* CMainFrame::ExistingBatchDialog() const { return batch_dialog_.data(); }
+
+void CMainFrame::OpenBatch(const QString& path) {
+  CMultiSet* dialog = BatchDialog();
   if (!app_.flags.hide) {
-    app_.Ask(text, Q(text::kNotBuiltCaption), QuestionButtons::kOk, QuestionIcon::kInformation);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
   }
-  ShowStatus(text, 0);
+  dialog->LoadFile(path);
+  if (app_.flags.execute) dialog->StartBatch();
 }
 
 }  // namespace kovalt::gui

@@ -120,12 +120,12 @@ inline constexpr std::string_view kRowsRemove = "選択行をリストから削�
 inline constexpr std::string_view kNotBuiltYet = "「%1」はまだ作成されていません。";
 inline constexpr std::string_view kNotBuiltCaption = "Kovalt";
 inline constexpr std::string_view kSystemError = "system error occurred.";
+inline constexpr std::string_view kFtpClosed = "FTP closed";
 
 // Help.
 inline constexpr std::string_view kHelpMissing = "ヘルプを開けませんでした。";
 
 // About box 100.
 inline constexpr std::string_view kAboutTitle = "バージョン情報(Kovalt)";
-inline constexpr std::string_view kBatchTitle = "一括実行の設定";
 
 }  // namespace kovalt::gui::text

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/log/event_file.h"
+#include "core/log/log_texts.h"
 #include "core/param/run_flags.h"
 #include "core/run/run_driver.h"
 #include "gui/app_context.h"
@@ -29,9 +30,61 @@ namespace {
 // The status bar's colour code of a failure (the last pane on a red background).
 constexpr int kArchiveFailureColour = 6;
 
+// What a batch learns of a run that went its way: a run that could not connect a folder or
+// was stopped ends the batch; one that left rows undone, or a folder or archive alone, lets
+// the batch go on with the failure counted.
+BatchRunOutcome BatchOutcomeOf(const RunResult& result) {
+  switch (result.end) {
+    case RunEnd::kConnectFailed:
+    case RunEnd::kStopped:
+      return BatchRunOutcome::kEndedEarly;
+    case RunEnd::kGuarded:
+      return BatchRunOutcome::kRowsFailed;
+    case RunEnd::kDone:
+      break;
+  }
+  return result.failed_rows > 0 || !result.archives_complete ? BatchRunOutcome::kRowsFailed
+                                                             : BatchRunOutcome::kDone;
+}
+
 }  // namespace
 
 bool CKovaltView::StartRun(int kind) { return StartWorker(kind, std::nullopt); }
+
+std::shared_ptr<BatchRunEvent> CKovaltView::StartBatchRun(int kind, int confirm) {
+  auto event = std::make_shared<BatchRunEvent>();
+  if (kind == kRunFtpClose) {
+    CloseFtpForBatch(confirm);
+    event->Set(BatchRunOutcome::kDone);
+    return event;
+  }
+  // A form whose run still works cannot take another one: the batch ends here.
+  if (run_active_ || batch_event_) {
+    event->Set(BatchRunOutcome::kEndedEarly);
+    return event;
+  }
+  batch_event_ = event;
+  batch_confirm_ = confirm;
+  const bool started = StartWorker(kind, std::nullopt);
+  batch_confirm_.reset();
+  if (!started) EndBatchRun(BatchRunOutcome::kEndedEarly);
+  return event;
+}
+
+void CKovaltView::EndBatchRun(BatchRunOutcome outcome) {
+  if (!batch_event_) return;
+  batch_event_->Set(outcome);
+  batch_event_.reset();
+}
+
+void CKovaltView::CloseFtpForBatch(int /*confirm*/) {
+  // The form holds no FTP connection of its own yet: the curl side is closed, which leaves
+  // nothing to ask about.
+  if (set_.doc.create_log != 0) {
+    LogEvent(app_.Data().LogFolder(), {}, kFtpCloseLibcurlEvent, kFtpCloseReason);
+  }
+  if (app_.status) app_.status->ShowStatus(Q(text::kFtpClosed), 0);
+}
 
 void CKovaltView::RunSelectedRows() {
   if (run_active_) return;
@@ -54,6 +107,12 @@ bool CKovaltView::StartWorker(int kind, std::optional<std::vector<std::size_t>> 
   results_->BeginRun(executing || list_run);
   param_.sort_second_direction = app_.sort_second_direction;
   RunStartResult result = run_.Prepare(kind, set_, app_.settings, app_.Data());
+  if (batch_confirm_) {
+    // A batch row without confirmation starts its run without the question, as bNoConfirm
+    // does; the run's own questions follow the row alone.
+    run_.SetConfirm(*batch_confirm_ != 0 && app_.settings.bNoConfirm == 0);
+    param_.confirm = *batch_confirm_ != 0;
+  }
   if (result == RunStartResult::kRefused) {
     front_end_.Ask(run_.RefusalText(), "", QuestionButtons::kOk, QuestionIcon::kStop);
   } else if (result == RunStartResult::kStarted) {
@@ -146,7 +205,8 @@ void CKovaltView::ShowVisibleCount() {
 void CKovaltView::OnWorkerFinished() {
   // What the end-of-run archive step said (an archive not completed, a note) is logged and
   // shown here: the status text in the failure colour and a message.
-  const std::vector<std::string> archive_lines = run_.Finish().archive_lines;
+  const RunResult run_result = run_.Finish();
+  const std::vector<std::string>& archive_lines = run_result.archive_lines;
   run_active_ = false;
   if (results_->InRun()) {
     // No end message: a synchronise over listed rows changed them in place; a run that could
@@ -172,6 +232,7 @@ void CKovaltView::OnWorkerFinished() {
   }
   SetFormEnabled(true);
   UpdateFolderButtons();
+  EndBatchRun(BatchOutcomeOf(run_result));
   emit RunFinished();
   if (close_after_run_) emit CloseRequested();
 }

@@ -34,6 +34,9 @@ class GuiFixture {
     return *frame_;
   }
 
+  // Takes the main frame down, as the program's end does.
+  void DestroyFrame() { frame_.reset(); }
+
   gui::AppContext& App() { return app_; }
   ScriptedQuestioner& Questions() { return questioner_; }
   const std::filesystem::path& Home() const { return home_.Path(); }

@@ -17,6 +17,9 @@
 
 #include "core/param/run_flags.h"
 #include "gui/about_box.h"
+#include "gui/bmp_menu.h"
+#include "gui/ml_list_ctrl.h"
+#include "gui/multi_set.h"
 #include "gui/command_ids.h"
 #include "gui/ex_status_bar.h"
 #include "gui/filter_panel.h"
@@ -222,6 +225,47 @@ class Screenshots : public QObject {
     Save(&f.Frame(), QStringLiteral("main_window_running.png"));
     Save(f.Frame().Status(), QStringLiteral("status_bar_running.png"));
     kovalt::g_bIdle.store(1);
+  }
+
+  void batchDialogNormalCompactAndRowMenu() {
+    GuiFixture f;
+    gui::CMultiSet* dialog = f.Frame().BatchDialog();
+    const std::string sets = (f.Home() / "同期セット").string();
+    int next = 0;
+    const char* files[] = {"/毎日のバックアップ.kvt", "/写真フォルダ.kvt", "/sales-report.kvt"};
+    dialog->SetPathChooser([&](int) { return QString::fromStdString(sets + files[next++ % 3]); });
+    dialog->OnCommand(gui::kBatchIdInsert);
+    dialog->OnCommand(gui::kBatchIdWait);
+    dialog->OnCommand(gui::kBatchIdInsert);
+    dialog->OnCommand(gui::kBatchIdRowSynchronise);
+    dialog->OnCommand(gui::kBatchIdRowConfirm);
+    dialog->OnCommand(gui::kBatchIdCsvOut);
+    dialog->OnCommand(gui::kBatchIdFtpClose);
+    dialog->OnCommand(gui::kBatchIdInsert);
+    dialog->OnCommand(gui::kBatchIdRowListSync);
+    dialog->OnCommand(gui::kBatchIdDisconnect);
+    dialog->OnCommand(gui::kBatchIdShutdown);
+    dialog->ShowStatusText(QStringLiteral("1行完了"), true);
+    dialog->ShowStatusText(QStringLiteral("Wait "), true);
+    dialog->show();
+    dialog->List()->SelectRows({2});
+    QTest::qWait(50);
+    Save(dialog, QStringLiteral("batch_dialog.png"));
+
+    std::unique_ptr<gui::CBmpMenu> menu(dialog->BuildRowMenu());
+    QVERIFY(menu);
+    const QRect cell = dialog->List()->visualItemRect(dialog->List()->item(2, 1));
+    menu->popup(dialog->List()->viewport()->mapToGlobal(cell.center()));
+    // The second kind item highlighted, as under the mouse.
+    menu->setActiveAction(menu->actions().at(1));
+    QTest::qWait(50);
+    Save(menu.get(), QStringLiteral("batch_row_menu.png"));
+    menu->hide();
+
+    dialog->OnCommand(gui::kBatchIdStatusToggle);
+    dialog->OnCommand(gui::kBatchIdCompact);
+    QTest::qWait(50);
+    Save(dialog, QStringLiteral("batch_dialog_compact.png"));
   }
 };
 
