@@ -119,22 +119,31 @@ bool NmcliDialer::Dial(std::string_view entry, int confirm, BatchFrontEnd& front
   if (confirm != 0 && !front_end.Ask(kDialQuestion, name)) return false;
   front_end.ShowStatus(kDialingStatus);
 
+  std::string text;
+  const std::vector<std::string> selector = Selector(name, text, stop);
+  if (selector.empty()) {
+    front_end.ShowStatus(text);
+    front_end.ShowMessage(text, kDialErrorCaption);
+    return false;
+  }
   const std::chrono::milliseconds limit =
-      MaySecretBeAsked(name, stop) ? limits_.dial_with_secret : limits_.dial;
-  const std::vector<std::string> up = {"connection", "up", "id", name};
+      MaySecretBeAsked(selector, stop) ? limits_.dial_with_secret : limits_.dial;
+  std::vector<std::string> up = {"connection", "up"};
+  up.insert(up.end(), selector.begin(), selector.end());
   const proc::RunResult r = proc::RunProcess(program_, up, Limits(limit, limits_.grace), stop);
   if (r.Succeeded()) {
     connected_ = name;
+    connected_selector_ = selector;
     front_end.ShowStatus(kConnectedStatus);
     return true;
   }
 
-  std::string text;
   if (r.end == proc::RunEnd::kTimedOut || r.end == proc::RunEnd::kStopped) {
     text = kDialTimeoutText;
     // Ending nmcli does not end the activation it asked NetworkManager for.
     if (r.pid > 0) {
-      const std::vector<std::string> down = {"connection", "down", "id", name};
+      std::vector<std::string> down = {"connection", "down"};
+      down.insert(down.end(), selector.begin(), selector.end());
       proc::RunProcess(program_, down, Limits(limits_.query, limits_.grace));
     }
   } else {
@@ -145,9 +154,9 @@ bool NmcliDialer::Dial(std::string_view entry, int confirm, BatchFrontEnd& front
   return false;
 }
 
-void NmcliDialer::HangUp(int confirm, BatchFrontEnd& front_end) {
-  if (!connected_) return;
-  if (confirm != 0 && !front_end.Ask(kHangUpQuestion, kConfirmCaption)) return;
+bool NmcliDialer::HangUp(int confirm, BatchFrontEnd& front_end) {
+  if (!connected_) return true;
+  if (confirm != 0 && !front_end.Ask(kHangUpQuestion, kConfirmCaption)) return true;
   const std::string failure = TakeDown();
   front_end.ShowStatus(failure.empty() ? std::string(kHungUpStatus) : failure);
   if (sleeper_ != nullptr) {
@@ -155,17 +164,44 @@ void NmcliDialer::HangUp(int confirm, BatchFrontEnd& front_end) {
   } else {
     std::this_thread::sleep_for(limits_.hang_up_pause);
   }
+  return failure.empty();
 }
 
 std::string NmcliDialer::TakeDown() {
-  const std::string name = *std::exchange(connected_, std::nullopt);
-  const std::vector<std::string> down = {"connection", "down", "id", name};
+  connected_.reset();
+  std::vector<std::string> down = {"connection", "down"};
+  const std::vector<std::string> selector = std::exchange(connected_selector_, {});
+  down.insert(down.end(), selector.begin(), selector.end());
   const proc::RunResult r = proc::RunProcess(program_, down, Limits(limits_.query, limits_.grace));
   return r.Succeeded() ? std::string() : FailureText(r, program_);
 }
 
-bool NmcliDialer::MaySecretBeAsked(const std::string& entry, std::stop_token stop) const {
-  const std::vector<std::string> show = {"-t", "connection", "show", "id", entry};
+std::vector<std::string> NmcliDialer::Selector(const std::string& entry, std::string& error,
+                                               std::stop_token stop) const {
+  if (!entry.starts_with('-')) return {"id", entry};
+  const std::vector<std::string> list = {"-t", "-f", "NAME,UUID", "connection", "show"};
+  const proc::RunResult r =
+      proc::RunProcess(program_, list, Limits(limits_.query, limits_.grace), std::move(stop));
+  if (!r.Succeeded()) {
+    error = FailureText(r, program_);
+    return {};
+  }
+  std::vector<std::string> selector;
+  ForEachLine(r.out, [&](std::string_view line) {
+    std::vector<std::string> fields = TerseFields(line);
+    if (selector.empty() && fields.size() == 2 && fields[0] == entry && !fields[1].empty() &&
+        !fields[1].starts_with('-')) {
+      selector = {"uuid", std::move(fields[1])};
+    }
+  });
+  if (selector.empty()) error = std::string(kUnknownConnectionText) + entry;
+  return selector;
+}
+
+bool NmcliDialer::MaySecretBeAsked(const std::vector<std::string>& selector,
+                                   std::stop_token stop) const {
+  std::vector<std::string> show = {"-t", "connection", "show"};
+  show.insert(show.end(), selector.begin(), selector.end());
   const proc::RunResult r =
       proc::RunProcess(program_, show, Limits(limits_.query, limits_.grace), std::move(stop));
   return r.Succeeded() && SecretMayBeAsked(r.out);
