@@ -102,7 +102,10 @@ TEST(ChildProcessTest, LimitEndsTheWholeGroupEvenWhenTermIsIgnored) {
 // never keeps the wait from looking at the clock. Each case also holds the pipe open through a
 // grandchild that writes on after the child has gone.
 TEST(ChildProcessTest, EndlessOutputNeitherOutlastsTheLimitNorAStop) {
-  for (const std::string script : {"exec yes", "yes >&2", "yes & exec sleep 30"}) {
+  // Four writers fill the pipe faster than one reader empties it.
+  const std::string writers = "yes & yes & yes & ";
+  for (const std::string script :
+       {writers + "exec yes", writers + "exec yes >&2", std::string("yes & exec sleep 30")}) {
     RunLimits limits;
     limits.limit = 300ms;
     limits.grace = 200ms;

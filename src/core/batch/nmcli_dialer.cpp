@@ -70,6 +70,17 @@ bool IsSecretFlagsName(std::string_view name) {
   return false;
 }
 
+// nmcli's own errors take a line or two; a program that floods its output is cut short, so
+// that the status line and the box stay readable. The cut keeps UTF-8 sequences whole.
+constexpr std::size_t kMaxSaidText = 1000;
+
+std::string Shortened(std::string_view text) {
+  if (text.size() <= kMaxSaidText) return std::string(text);
+  std::size_t cut = kMaxSaidText;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "…";
+}
+
 std::string ErrnoText(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
@@ -80,8 +91,8 @@ std::string FailureText(const proc::RunResult& r, std::string_view program) {
     return std::string(kNmcliNotStartedText) + std::string(program) + " (" +
            ErrnoText(r.start_error) + ")";
   }
-  if (const std::string_view err = Trimmed(r.err); !err.empty()) return std::string(err);
-  if (const std::string_view out = Trimmed(r.out); !out.empty()) return std::string(out);
+  if (const std::string_view err = Trimmed(r.err); !err.empty()) return Shortened(err);
+  if (const std::string_view out = Trimmed(r.out); !out.empty()) return Shortened(out);
   switch (r.end) {
     case proc::RunEnd::kExited:
       return std::string(kNmcliFailedText) + "（終了コード " + std::to_string(r.exit_status) + "）";
@@ -216,7 +227,7 @@ DialEntries ListDialEntries(std::string_view nmcli_program, std::chrono::millise
     entries.names = ParseDialEntries(r.out);
   } else if (const std::string_view err = Trimmed(r.err);
              r.end != proc::RunEnd::kNotStarted && !err.empty()) {
-    entries.error = err;
+    entries.error = Shortened(err);
   } else {
     entries.error = kUndefinedEntriesError;
   }

@@ -231,6 +231,19 @@ TEST_F(NmcliDialerTest, AHangUpThatNmcliFailsIsReportedAsAFailure) {
             std::vector<std::string>{Status("Error: not an active connection")});
 }
 
+// Megabytes of error output give a short text, not a status line of megabytes.
+TEST_F(NmcliDialerTest, AFloodOfErrorOutputIsCutShort) {
+  FakeBehaviour fake;
+  fake.up = "printf 'Error: ' >&2; head -c 3000000 /dev/zero | tr '\\0' x >&2; exit 4";
+  fake.list = fake.up;
+  NmcliDialer dialer(WriteFake(fake), &sleeper_, ShortLimits());
+  EXPECT_FALSE(dialer.Dial("work", 0, front_end_, {}));
+  ASSERT_EQ(front_end_.shown.size(), 4u);
+  EXPECT_TRUE(front_end_.shown[2].starts_with("status:Error: xxx")) << front_end_.shown[2];
+  EXPECT_LT(front_end_.shown[2].size(), 2000u);
+  EXPECT_LT(ListDialEntries((Dir() / "fake-nmcli").string()).error.size(), 2000u);
+}
+
 TEST_F(NmcliDialerTest, NmcliFailingWithoutAWordReportsItsExitCode) {
   FakeBehaviour fake;
   fake.up = "exit 3";
