@@ -2,6 +2,7 @@
 // program's batch dialog.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -160,12 +161,16 @@ int BatchCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     out << std::flush;
   }
   switch (runner.End()) {
-    case BatchEnd::kCompleted:
+    case BatchEnd::kCompleted: {
       if (runner.RowsFailed() > 0) {
         err << "kovalt-cli: the runs of " << runner.RowsFailed()
             << " settings rows had rows that failed or were skipped\n";
       }
+      const std::vector<BatchRowResult> results = runner.RowResults();
+      const auto failed = std::count(results.begin(), results.end(), BatchRowResult::kFailed);
+      if (failed > 0) err << "kovalt-cli: " << failed << " batch rows failed\n";
       break;
+    }
     case BatchEnd::kEndedEarly:
       err << "kovalt-cli: the batch ended early\n";
       break;

@@ -88,6 +88,7 @@ TEST_F(CliBatchTest, EachEndingOfTheBatchHasItsExitStatus) {
                    "#!/bin/sh\n"
                    "case \"$*\" in\n"
                    "  *'up id office'*) echo 'Error: activation failed' >&2; exit 4 ;;\n"
+                   "  *'down id cafe'*) echo 'Error: not active' >&2; exit 10 ;;\n"
                    "esac\n");
   stdfs::permissions(bin / "nmcli", stdfs::perms::owner_all);
   test::CliLaunch with_nmcli;
@@ -115,6 +116,11 @@ TEST_F(CliBatchTest, EachEndingOfTheBatchHasItsExitStatus) {
         Settings(kBatchSynchronise, one),
         {"", std::string(kDisconnectName), kBatchDisconnect, 0, std::string(kDialUpPath), {}}},
        {}, 0, "切断しました", true},
+      {"a line that cannot be hung up",
+       {{"", "cafe", kBatchConnect, 0, std::string(kDialUpPath), {}},
+        Settings(kBatchSynchronise, one),
+        {"", std::string(kDisconnectName), kBatchDisconnect, 0, std::string(kDialUpPath), {}}},
+       {}, 1, "Error: not active", true},
       {"a run with skipped rows, then one more",
        {Settings(kBatchSynchronise, two), Settings(kBatchSynchronise, one)}, {}, 1,
        "2行完了", true},

@@ -98,6 +98,41 @@ TEST(ChildProcessTest, LimitEndsTheWholeGroupEvenWhenTermIsIgnored) {
   EXPECT_TRUE(ProcessEnded(grandchild));
 }
 
+// A child that writes without pause must still meet its limit and a stop: reading its output
+// never keeps the wait from looking at the clock. Each case also holds the pipe open through a
+// grandchild that writes on after the child has gone.
+TEST(ChildProcessTest, EndlessOutputNeitherOutlastsTheLimitNorAStop) {
+  // Four writers fill the pipe faster than one reader empties it.
+  const std::string writers = "yes & yes & yes & ";
+  for (const std::string script :
+       {writers + "exec yes", writers + "exec yes >&2", std::string("yes & exec sleep 30")}) {
+    RunLimits limits;
+    limits.limit = 300ms;
+    limits.grace = 200ms;
+    limits.max_output = 1000;
+    auto start = Clock::now();
+    const RunResult timed = Sh(script, limits);
+    EXPECT_LT(Clock::now() - start, 5s) << script;
+    EXPECT_EQ(timed.end, RunEnd::kTimedOut) << script;
+    EXPECT_LE(timed.out.size() + timed.err.size(), 2000u) << script;
+
+    std::stop_source source;
+    std::jthread stopper([&] {
+      std::this_thread::sleep_for(200ms);
+      source.request_stop();
+    });
+    start = Clock::now();
+    const RunResult stopped = Sh(script, {}, source.get_token());
+    EXPECT_LT(Clock::now() - start, 5s) << script;
+    EXPECT_EQ(stopped.end, RunEnd::kStopped) << script;
+  }
+  // The child ends at once; its grandchild writes on and holds the pipe.
+  const auto start = Clock::now();
+  const RunResult r = Sh("yes & echo done");
+  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_TRUE(r.Succeeded());
+}
+
 TEST(ChildProcessTest, StopEndsTheChild) {
   std::stop_source source;
   std::jthread stopper([&] {

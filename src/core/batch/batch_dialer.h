@@ -24,8 +24,10 @@ class BatchDialer {
                     std::stop_token stop) = 0;
 
   // Takes down the connection the last successful Dial brought up; nothing when there is
-  // none. With confirm not 0 the user is asked first.
-  virtual void HangUp(int confirm, BatchFrontEnd& front_end) = 0;
+  // none. With confirm not 0 the user is asked first. Returns false when the connection could
+  // not be taken down (the failure has been shown); a "No" keeps the connection and is no
+  // failure.
+  virtual bool HangUp(int confirm, BatchFrontEnd& front_end) = 0;
 };
 
 // The entries the phone-book dialog offers, or the failure text to show.

@@ -220,8 +220,9 @@ BatchRowResult BatchRunner::RunDialRow(std::size_t index, std::stop_token stop) 
     return BatchRowResult::kEndedEarly;
   }
   // The dialer pauses after taking a line down, so that it is down before the next row.
-  parts_.dialer.HangUp(row.confirm, fe);
-  return stop.stop_requested() ? BatchRowResult::kStopped : BatchRowResult::kDone;
+  const bool hung_up = parts_.dialer.HangUp(row.confirm, fe);
+  if (stop.stop_requested()) return BatchRowResult::kStopped;
+  return hung_up ? BatchRowResult::kDone : BatchRowResult::kFailed;
 }
 
 BatchRowResult BatchRunner::RunTimedRow(std::size_t index, std::stop_token stop) {
@@ -245,7 +246,8 @@ BatchRowResult BatchRunner::Shutdown(int seconds, std::stop_token stop) {
   fe.ShowStatus(kShutdownDescription);
   fe.LogEvent(kShutdownDescription);
   std::string error;
-  if (parts_.shutdown.Run(error)) return BatchRowResult::kDone;
+  if (parts_.shutdown.Run(error, stop)) return BatchRowResult::kDone;
+  if (stop.stop_requested()) return BatchRowResult::kStopped;
   if (error.empty()) error = "the shutdown command failed";
   fe.ShowStatus(error);
   fe.ShowMessage(error, kKindTextShutdown);

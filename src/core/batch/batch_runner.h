@@ -36,7 +36,7 @@ enum class BatchRowResult {
   kDone,        // its step went through; a run with no failed or skipped rows
   kRowsFailed,  // its run went through with failed or skipped rows
   kFailed,      // its step failed and the batch went on (CSV not written, shutdown command
-                // failed, a kind no row has)
+                // failed, line not hung up, a kind no row has)
   kEndedEarly,  // the batch ended here: settings file not opened, dial failed, run ended early
   kStopped,     // the user stopped the batch during this row
 };

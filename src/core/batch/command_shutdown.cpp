@@ -22,19 +22,22 @@ std::string Trimmed(const std::string& text) {
 
 CommandShutdown::CommandShutdown(std::string command) : command_(std::move(command)) {}
 
-bool CommandShutdown::Run(std::string& error) {
+bool CommandShutdown::Run(std::string& error, std::stop_token stop) {
   const std::vector<std::string> words = SplitToolOptions(command_);
   if (words.empty() || words.front().empty()) {
     error = "シャットダウンコマンドが設定されていません";
     return false;
   }
   const proc::RunResult r =
-      proc::RunProcess(words.front(), std::span(words).subspan(1));
+      proc::RunProcess(words.front(), std::span(words).subspan(1), {}, std::move(stop));
   if (r.Succeeded()) return true;
   switch (r.end) {
     case proc::RunEnd::kNotStarted:
       error = "シャットダウンコマンドを起動できません: " + words.front() + " (" +
               std::error_code(r.start_error, std::generic_category()).message() + ")";
+      break;
+    case proc::RunEnd::kStopped:
+      error = "シャットダウンコマンドを中止しました";
       break;
     case proc::RunEnd::kSignalled:
       error = "シャットダウンコマンドがシグナル " + std::to_string(r.exit_status) + " で終了しました";

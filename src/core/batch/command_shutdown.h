@@ -13,7 +13,7 @@ class CommandShutdown final : public ShutdownCommand {
  public:
   explicit CommandShutdown(std::string command = std::string(kDefaultShutdownCommand));
 
-  bool Run(std::string& error) override;
+  bool Run(std::string& error, std::stop_token stop = {}) override;
 
   const std::string& Command() const { return command_; }
 

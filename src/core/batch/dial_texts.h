@@ -18,6 +18,9 @@ inline constexpr std::string_view kNmcliNotStartedText = "nmcliを起動でき�
 // A failing nmcli that said nothing; followed by its exit status.
 inline constexpr std::string_view kNmcliFailedText = "nmcliが失敗しました。終了コード ";
 
+// A connect row whose name NetworkManager does not know; followed by the name.
+inline constexpr std::string_view kUnknownConnectionText = "接続が見つかりません: ";
+
 inline constexpr std::string_view kHangUpQuestion = "モデムまたはVPNを切断しますか？";  // 250
 inline constexpr std::string_view kConfirmCaption = "確認";                             // 227
 inline constexpr std::string_view kHungUpStatus = "切断しました";

@@ -70,6 +70,17 @@ bool IsSecretFlagsName(std::string_view name) {
   return false;
 }
 
+// nmcli's own errors take a line or two; a program that floods its output is cut short, so
+// that the status line and the box stay readable. The cut keeps UTF-8 sequences whole.
+constexpr std::size_t kMaxSaidText = 1000;
+
+std::string Shortened(std::string_view text) {
+  if (text.size() <= kMaxSaidText) return std::string(text);
+  std::size_t cut = kMaxSaidText;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "…";
+}
+
 std::string ErrnoText(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
@@ -80,8 +91,8 @@ std::string FailureText(const proc::RunResult& r, std::string_view program) {
     return std::string(kNmcliNotStartedText) + std::string(program) + " (" +
            ErrnoText(r.start_error) + ")";
   }
-  if (const std::string_view err = Trimmed(r.err); !err.empty()) return std::string(err);
-  if (const std::string_view out = Trimmed(r.out); !out.empty()) return std::string(out);
+  if (const std::string_view err = Trimmed(r.err); !err.empty()) return Shortened(err);
+  if (const std::string_view out = Trimmed(r.out); !out.empty()) return Shortened(out);
   switch (r.end) {
     case proc::RunEnd::kExited:
       return std::string(kNmcliFailedText) + "（終了コード " + std::to_string(r.exit_status) + "）";
@@ -119,22 +130,31 @@ bool NmcliDialer::Dial(std::string_view entry, int confirm, BatchFrontEnd& front
   if (confirm != 0 && !front_end.Ask(kDialQuestion, name)) return false;
   front_end.ShowStatus(kDialingStatus);
 
+  std::string text;
+  const std::vector<std::string> selector = Selector(name, text, stop);
+  if (selector.empty()) {
+    front_end.ShowStatus(text);
+    front_end.ShowMessage(text, kDialErrorCaption);
+    return false;
+  }
   const std::chrono::milliseconds limit =
-      MaySecretBeAsked(name, stop) ? limits_.dial_with_secret : limits_.dial;
-  const std::vector<std::string> up = {"connection", "up", "id", name};
+      MaySecretBeAsked(selector, stop) ? limits_.dial_with_secret : limits_.dial;
+  std::vector<std::string> up = {"connection", "up"};
+  up.insert(up.end(), selector.begin(), selector.end());
   const proc::RunResult r = proc::RunProcess(program_, up, Limits(limit, limits_.grace), stop);
   if (r.Succeeded()) {
     connected_ = name;
+    connected_selector_ = selector;
     front_end.ShowStatus(kConnectedStatus);
     return true;
   }
 
-  std::string text;
   if (r.end == proc::RunEnd::kTimedOut || r.end == proc::RunEnd::kStopped) {
     text = kDialTimeoutText;
     // Ending nmcli does not end the activation it asked NetworkManager for.
     if (r.pid > 0) {
-      const std::vector<std::string> down = {"connection", "down", "id", name};
+      std::vector<std::string> down = {"connection", "down"};
+      down.insert(down.end(), selector.begin(), selector.end());
       proc::RunProcess(program_, down, Limits(limits_.query, limits_.grace));
     }
   } else {
@@ -145,9 +165,9 @@ bool NmcliDialer::Dial(std::string_view entry, int confirm, BatchFrontEnd& front
   return false;
 }
 
-void NmcliDialer::HangUp(int confirm, BatchFrontEnd& front_end) {
-  if (!connected_) return;
-  if (confirm != 0 && !front_end.Ask(kHangUpQuestion, kConfirmCaption)) return;
+bool NmcliDialer::HangUp(int confirm, BatchFrontEnd& front_end) {
+  if (!connected_) return true;
+  if (confirm != 0 && !front_end.Ask(kHangUpQuestion, kConfirmCaption)) return true;
   const std::string failure = TakeDown();
   front_end.ShowStatus(failure.empty() ? std::string(kHungUpStatus) : failure);
   if (sleeper_ != nullptr) {
@@ -155,17 +175,44 @@ void NmcliDialer::HangUp(int confirm, BatchFrontEnd& front_end) {
   } else {
     std::this_thread::sleep_for(limits_.hang_up_pause);
   }
+  return failure.empty();
 }
 
 std::string NmcliDialer::TakeDown() {
-  const std::string name = *std::exchange(connected_, std::nullopt);
-  const std::vector<std::string> down = {"connection", "down", "id", name};
+  connected_.reset();
+  std::vector<std::string> down = {"connection", "down"};
+  const std::vector<std::string> selector = std::exchange(connected_selector_, {});
+  down.insert(down.end(), selector.begin(), selector.end());
   const proc::RunResult r = proc::RunProcess(program_, down, Limits(limits_.query, limits_.grace));
   return r.Succeeded() ? std::string() : FailureText(r, program_);
 }
 
-bool NmcliDialer::MaySecretBeAsked(const std::string& entry, std::stop_token stop) const {
-  const std::vector<std::string> show = {"-t", "connection", "show", "id", entry};
+std::vector<std::string> NmcliDialer::Selector(const std::string& entry, std::string& error,
+                                               std::stop_token stop) const {
+  if (!entry.starts_with('-')) return {"id", entry};
+  const std::vector<std::string> list = {"-t", "-f", "NAME,UUID", "connection", "show"};
+  const proc::RunResult r =
+      proc::RunProcess(program_, list, Limits(limits_.query, limits_.grace), std::move(stop));
+  if (!r.Succeeded()) {
+    error = FailureText(r, program_);
+    return {};
+  }
+  std::vector<std::string> selector;
+  ForEachLine(r.out, [&](std::string_view line) {
+    std::vector<std::string> fields = TerseFields(line);
+    if (selector.empty() && fields.size() == 2 && fields[0] == entry && !fields[1].empty() &&
+        !fields[1].starts_with('-')) {
+      selector = {"uuid", std::move(fields[1])};
+    }
+  });
+  if (selector.empty()) error = std::string(kUnknownConnectionText) + entry;
+  return selector;
+}
+
+bool NmcliDialer::MaySecretBeAsked(const std::vector<std::string>& selector,
+                                   std::stop_token stop) const {
+  std::vector<std::string> show = {"-t", "connection", "show"};
+  show.insert(show.end(), selector.begin(), selector.end());
   const proc::RunResult r =
       proc::RunProcess(program_, show, Limits(limits_.query, limits_.grace), std::move(stop));
   return r.Succeeded() && SecretMayBeAsked(r.out);
@@ -180,7 +227,7 @@ DialEntries ListDialEntries(std::string_view nmcli_program, std::chrono::millise
     entries.names = ParseDialEntries(r.out);
   } else if (const std::string_view err = Trimmed(r.err);
              r.end != proc::RunEnd::kNotStarted && !err.empty()) {
-    entries.error = err;
+    entries.error = Shortened(err);
   } else {
     entries.error = kUndefinedEntriesError;
   }

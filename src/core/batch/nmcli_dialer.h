@@ -41,7 +41,7 @@ class NmcliDialer final : public BatchDialer {
 
   bool Dial(std::string_view entry, int confirm, BatchFrontEnd& front_end,
             std::stop_token stop) override;
-  void HangUp(int confirm, BatchFrontEnd& front_end) override;
+  bool HangUp(int confirm, BatchFrontEnd& front_end) override;
 
   // The connection the last successful Dial brought up and no hang-up has taken down yet.
   const std::optional<std::string>& Connected() const { return connected_; }
@@ -49,12 +49,18 @@ class NmcliDialer final : public BatchDialer {
  private:
   // Runs "connection down" for the held connection and forgets it; the failure text, or empty.
   std::string TakeDown();
-  bool MaySecretBeAsked(const std::string& entry, std::stop_token stop) const;
+  bool MaySecretBeAsked(const std::vector<std::string>& selector, std::stop_token stop) const;
+  // The words that name the connection to nmcli: "id NAME"; or "uuid UUID" for a name that
+  // begins with '-', which nmcli could take for one of its options. Empty when no connection
+  // has that name (error then holds what to show).
+  std::vector<std::string> Selector(const std::string& entry, std::string& error,
+                                    std::stop_token stop) const;
 
   std::string program_;
   BatchSleeper* sleeper_;
   NmcliLimits limits_;
   std::optional<std::string> connected_;
+  std::vector<std::string> connected_selector_;
 };
 
 // Returns the VPN and dial-up connections NetworkManager knows (types vpn, wireguard, gsm,

@@ -109,12 +109,21 @@ bool MakePipe(UniqueFd& read_end, UniqueFd& write_end, int read_flags) {
   return read_flags == 0 || ::fcntl(fds[0], F_SETFL, read_flags) == 0;
 }
 
-// Reads what the stream holds now; closes it at its end.
-void Drain(Stream& stream, std::size_t max_output) {
+// How much one look at a stream reads while the child runs: a child that writes without pause
+// must not keep the wait from its clock and its stop.
+constexpr std::size_t kReadPerLook = 64 * 1024;
+// How much is read once the child has ended: what a pipe can hold (a grandchild that writes on
+// may keep the pipe full for ever).
+constexpr std::size_t kReadAfterEnd = 1024 * 1024;
+
+// Reads what the stream holds now, at most budget bytes; closes it at its end.
+void Drain(Stream& stream, std::size_t max_output, std::size_t budget) {
   char buffer[16384];
-  while (stream.fd) {
+  std::size_t read_so_far = 0;
+  while (stream.fd && read_so_far < budget) {
     const ssize_t n = ::read(stream.fd.Get(), buffer, sizeof buffer);
     if (n > 0) {
+      read_so_far += static_cast<std::size_t>(n);
       const std::size_t room = max_output - std::min(max_output, stream.text->size());
       stream.text->append(buffer, std::min(room, static_cast<std::size_t>(n)));
     } else if (n < 0 && errno == EINTR) {
@@ -156,7 +165,7 @@ bool WaitForEnd(const Child& child, const UniqueFd& pidfd, const UniqueFd& wake,
         errno != EINTR) {
       return child.HasEnded();
     }
-    for (Stream& s : streams) Drain(s, max_output);
+    for (Stream& s : streams) Drain(s, max_output, kReadPerLook);
   }
 }
 
@@ -225,7 +234,7 @@ RunResult RunProcess(const std::string& program, std::span<const std::string> ar
   if (limits.limit.count() > 0) deadline = Clock::now() + limits.limit;
 
   if (WaitForEnd(child, pidfd, wake_read, streams, deadline, stop, limits.max_output)) {
-    for (Stream& s : streams) Drain(s, limits.max_output);
+    for (Stream& s : streams) Drain(s, limits.max_output, kReadAfterEnd);
     const int status = child.Reap();
     if (WIFSIGNALED(status)) {
       result.end = RunEnd::kSignalled;

@@ -115,6 +115,7 @@ class FakeFrontEnd : public BatchFrontEnd {
 class FakeDialer : public BatchDialer {
  public:
   bool dial_ok = true;
+  bool hang_up_ok = true;
   std::vector<std::string> calls;
 
   bool Dial(std::string_view entry, int confirm, BatchFrontEnd& /*front_end*/,
@@ -122,8 +123,9 @@ class FakeDialer : public BatchDialer {
     calls.push_back("dial " + std::string(entry) + " " + std::to_string(confirm));
     return dial_ok;
   }
-  void HangUp(int confirm, BatchFrontEnd& /*front_end*/) override {
+  bool HangUp(int confirm, BatchFrontEnd& /*front_end*/) override {
     calls.push_back("hang up " + std::to_string(confirm));
+    return hang_up_ok;
   }
 };
 
@@ -132,8 +134,17 @@ class FakeShutdown : public ShutdownCommand {
   std::string error;  // the command fails with it when not empty
   int runs = 0;
 
-  bool Run(std::string& out_error) override {
+  std::function<void()> on_run;
+
+  bool Run(std::string& out_error, std::stop_token stop) override {
     ++runs;
+    if (on_run) {
+      on_run();
+      if (stop.stop_requested()) {
+        out_error = "stopped";
+        return false;
+      }
+    }
     out_error = error;
     return error.empty();
   }
@@ -352,6 +363,17 @@ TEST(BatchRunnerTest, StopDuringAWaitOrCountDownEndsTheBatchAndNoShutdownRuns) {
   }
 }
 
+// A shutdown command stopped while it runs is the user's stop, not a failed command.
+TEST(BatchRunnerTest, StopDuringTheShutdownCommandStopsTheBatch) {
+  Bench b;
+  b.shutdown.on_run = [&] { b.runner->RequestStop(); };
+  BatchRunner& runner =
+      b.RunAll({Event(kBatchShutdown, "終了までの時間:0秒"), Settings(kBatchCompare, "a.kvt")});
+  EXPECT_EQ(runner.End(), BatchEnd::kStopped);
+  EXPECT_EQ(runner.RowResults().front(), BatchRowResult::kStopped);
+  EXPECT_FALSE(b.front_end.Has("message: stopped"));
+}
+
 TEST(BatchRunnerTest, StopEndsTheWaitForARunThatGoesOn) {
   Bench b;
   b.front_end.held = {0};
@@ -386,6 +408,21 @@ TEST(BatchRunnerTest, ADialledLineIsHungUpWithTheRowsConfirm) {
   EXPECT_EQ(runner.End(), BatchEnd::kCompleted);
   EXPECT_EQ(b.dialer.calls, (std::vector<std::string>{"dial office vpn 0", "hang up 1"}));
   EXPECT_EQ(b.sleeper.Sleeps(), (std::vector<milliseconds>{kPause, kPause}));
+  EXPECT_EQ(runner.RowResults().back(), BatchRowResult::kDone);
+}
+
+// A line that could not be taken down is a failed row, not a done one; the batch goes on.
+TEST(BatchRunnerTest, AHangUpThatFailsIsAFailedRow) {
+  Bench b;
+  b.dialer.hang_up_ok = false;
+  BatchRunner& runner =
+      b.RunAll({Event(kBatchConnect, "office vpn"),
+                Event(kBatchDisconnect, std::string(kDisconnectName)),
+                Settings(kBatchCompare, "a.kvt")});
+  EXPECT_EQ(runner.End(), BatchEnd::kCompleted);
+  EXPECT_EQ(runner.RowResults(),
+            (std::vector<BatchRowResult>{BatchRowResult::kDone, BatchRowResult::kFailed,
+                                         BatchRowResult::kDone}));
 }
 
 TEST(BatchRunnerTest, CsvRowsAndUnknownKindsLetTheBatchGoOn) {

@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/settings/global_settings.h"
 #include "platform/fs/user_folders.h"
@@ -58,6 +60,20 @@ TEST_F(CommandShutdownTest, FailuresSayWhatWentWrong) {
 
   error.clear();
   EXPECT_FALSE(CommandShutdown("   ").Run(error));
+  EXPECT_FALSE(error.empty());
+}
+
+// A command that never returns (one waiting for a password nobody types) ends on a stop.
+TEST_F(CommandShutdownTest, AStopEndsACommandThatHangs) {
+  std::stop_source source;
+  std::jthread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    source.request_stop();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  EXPECT_FALSE(CommandShutdown(Script("hang", "exec sleep 30")).Run(error, source.get_token()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_FALSE(error.empty());
 }
 

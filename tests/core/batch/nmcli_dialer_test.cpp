@@ -71,6 +71,7 @@ struct FakeBehaviour {
   std::string down = "echo 'Connection successfully deactivated'";
   std::string show = ":";  // the settings of one connection
   std::string list = ":";  // the NAME,TYPE listing
+  std::string uuids = ":";  // the NAME,UUID listing
 };
 
 class NmcliDialerTest : public ::testing::Test {
@@ -85,10 +86,13 @@ class NmcliDialerTest : public ::testing::Test {
                           << "for a in \"$@\"; do printf '%s\\037' \"$a\"; done >> '" << log
                           << "'\nprintf '\\n' >> '" << log << "'\n"
                           << "case \"$*\" in\n"
-                          << "  'connection up id '*) " << b.up << " ;;\n"
-                          << "  'connection down id '*) " << b.down << " ;;\n"
-                          << "  '-t connection show id '*) " << b.show << " ;;\n"
+                          << "  'connection up id '*|'connection up uuid '*) " << b.up << " ;;\n"
+                          << "  'connection down id '*|'connection down uuid '*) " << b.down
+                          << " ;;\n"
+                          << "  '-t connection show id '*|'-t connection show uuid '*) " << b.show
+                          << " ;;\n"
                           << "  '-t -f NAME,TYPE connection show') " << b.list << " ;;\n"
+                          << "  '-t -f NAME,UUID connection show') " << b.uuids << " ;;\n"
                           << "  *) echo \"unexpected call: $*\" >&2; exit 99 ;;\n"
                           << "esac\n";
     ::chmod(script.c_str(), 0755);
@@ -151,7 +155,7 @@ TEST_F(NmcliDialerTest, DialAndHangUpPassTheNameAsOneArgumentAndShowTheirStatus)
   EXPECT_EQ(dialer.Connected(), name);
 
   front_end_.shown.clear();
-  dialer.HangUp(0, front_end_);
+  EXPECT_TRUE(dialer.HangUp(0, front_end_));
   EXPECT_EQ(LastCall("down"), (std::vector<std::string>{"connection", "down", "id", name}));
   EXPECT_EQ(front_end_.shown, std::vector<std::string>{Status(kHungUpStatus)});
   EXPECT_EQ(sleeper_.sleeps, std::vector<std::chrono::milliseconds>{1000ms});
@@ -163,6 +167,40 @@ TEST_F(NmcliDialerTest, DialAndHangUpPassTheNameAsOneArgumentAndShowTheirStatus)
   EXPECT_EQ(RecordedCalls().size(), calls);
   EXPECT_EQ(front_end_.shown.size(), 1u);
   EXPECT_FALSE(stdfs::exists(pwned));
+}
+
+// nmcli reads an argument such as "--ask" or "-s" as its own option even after "id": a name
+// that begins with '-' is given to it by the connection's UUID instead, and never as a word.
+TEST_F(NmcliDialerTest, ANameThatLooksLikeAnOptionIsPassedByItsUuid) {
+  FakeBehaviour fake;
+  fake.uuids = "printf '%s\\n' 'work:1111' '--ask:2222-aa' '-s\\:x:3333'";
+  NmcliDialer dialer(WriteFake(fake), &sleeper_, ShortLimits());
+  for (const auto& [name, uuid] : {std::pair<std::string, std::string>{"--ask", "2222-aa"},
+                                   {"-s:x", "3333"}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(dialer.Dial(name, 0, front_end_, {}));
+    EXPECT_EQ(LastCall("up"), (std::vector<std::string>{"connection", "up", "uuid", uuid}));
+    EXPECT_EQ(LastCall("show"),
+              (std::vector<std::string>{"-t", "connection", "show", "uuid", uuid}));
+    EXPECT_EQ(dialer.Connected(), name);
+    EXPECT_TRUE(dialer.HangUp(0, front_end_));
+    EXPECT_EQ(LastCall("down"), (std::vector<std::string>{"connection", "down", "uuid", uuid}));
+  }
+  for (const std::vector<std::string>& call : RecordedCalls()) {
+    EXPECT_EQ(std::count(call.begin(), call.end(), "--ask"), 0);
+  }
+
+  // A name NetworkManager does not know fails the dial without starting "connection up".
+  front_end_.shown.clear();
+  EXPECT_FALSE(dialer.Dial("-x", 0, front_end_, {}));
+  const std::string text = std::string(kUnknownConnectionText) + "-x";
+  EXPECT_EQ(front_end_.shown,
+            (std::vector<std::string>{"clear", Status(kDialingStatus), Status(text),
+                                      "message:" + text + "|ダイアルアップまたはVPN接続"}));
+  const Calls calls = RecordedCalls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const auto& call) { return call.size() > 1 && call[1] == "up"; }),
+            2);
 }
 
 TEST_F(NmcliDialerTest, FailureShowsNmclisTextAsStatusAndInTheBox) {
@@ -178,8 +216,32 @@ TEST_F(NmcliDialerTest, FailureShowsNmclisTextAsStatusAndInTheBox) {
   EXPECT_FALSE(dialer.Connected());
 
   // A failed dial holds nothing to hang up.
-  dialer.HangUp(1, front_end_);
+  EXPECT_TRUE(dialer.HangUp(1, front_end_));
   EXPECT_EQ(LastCall("down"), std::vector<std::string>{});
+}
+
+TEST_F(NmcliDialerTest, AHangUpThatNmcliFailsIsReportedAsAFailure) {
+  FakeBehaviour fake;
+  fake.down = "echo 'Error: not an active connection' >&2; exit 10";
+  NmcliDialer dialer(WriteFake(fake), &sleeper_, ShortLimits());
+  ASSERT_TRUE(dialer.Dial("work", 0, front_end_, {}));
+  front_end_.shown.clear();
+  EXPECT_FALSE(dialer.HangUp(0, front_end_));
+  EXPECT_EQ(front_end_.shown,
+            std::vector<std::string>{Status("Error: not an active connection")});
+}
+
+// Megabytes of error output give a short text, not a status line of megabytes.
+TEST_F(NmcliDialerTest, AFloodOfErrorOutputIsCutShort) {
+  FakeBehaviour fake;
+  fake.up = "printf 'Error: ' >&2; head -c 3000000 /dev/zero | tr '\\0' x >&2; exit 4";
+  fake.list = fake.up;
+  NmcliDialer dialer(WriteFake(fake), &sleeper_, ShortLimits());
+  EXPECT_FALSE(dialer.Dial("work", 0, front_end_, {}));
+  ASSERT_EQ(front_end_.shown.size(), 4u);
+  EXPECT_TRUE(front_end_.shown[2].starts_with("status:Error: xxx")) << front_end_.shown[2];
+  EXPECT_LT(front_end_.shown[2].size(), 2000u);
+  EXPECT_LT(ListDialEntries((Dir() / "fake-nmcli").string()).error.size(), 2000u);
 }
 
 TEST_F(NmcliDialerTest, NmcliFailingWithoutAWordReportsItsExitCode) {
@@ -266,7 +328,7 @@ TEST_F(NmcliDialerTest, HangUpWithConfirmAsksAndNoKeepsTheConnection) {
   front_end_.shown.clear();
 
   front_end_.answer = false;
-  dialer.HangUp(1, front_end_);
+  EXPECT_TRUE(dialer.HangUp(1, front_end_));  // kept by choice: no failure
   EXPECT_EQ(front_end_.shown, std::vector<std::string>{"ask:モデムまたはVPNを切断しますか？|確認"});
   EXPECT_EQ(LastCall("down"), std::vector<std::string>{});
   EXPECT_TRUE(sleeper_.sleeps.empty());
