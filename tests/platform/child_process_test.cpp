@@ -104,7 +104,7 @@ TEST(ChildProcessTest, LimitEndsTheWholeGroupEvenWhenTermIsIgnored) {
 TEST(ChildProcessTest, EndlessOutputNeitherOutlastsTheLimitNorAStop) {
   // Four writers fill the pipe faster than one reader empties it.
   const std::string writers = "yes & yes & yes & ";
-  for (const std::string script :
+  for (const std::string& script :
        {writers + "exec yes", writers + "exec yes >&2", std::string("yes & exec sleep 30")}) {
     RunLimits limits;
     limits.limit = 300ms;
