@@ -38,7 +38,7 @@
 namespace kovalt::gui {
 namespace {
 
-constexpr int kColumnWidths[5] = {190, 160, 76, 50, 260};
+constexpr int kColumnWidths[5] = {190, 160, 96, 50, 260};
 
 // The row context menu's kind items, in menu order.
 struct KindItem {
