@@ -217,6 +217,7 @@ LzhStatus LzhRewriter::Commit() {
   };
   const fs::UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return fail(ErrnoText());
+  temp_names_.RemoveStale(folder.Get());  // temporary archives of runs that were killed
   const std::string temp_name = temp_names_.Next();
   fs::UniqueFd out(::openat(folder.Get(), temp_name.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
