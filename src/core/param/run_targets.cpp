@@ -27,7 +27,9 @@ void FinishTargets(CSyncParam& param) {
   for (const ConnectedTarget& connected : param.targets) {
     if (!connected.target || !connected.through_target) continue;
     if (const TargetStatus finished = connected.target->Finish(); !finished) {
-      LogLine(param.log_text, "Target Error: " + finished.Error().Describe());
+      const std::string line = "Target Error: " + finished.Error().Describe();
+      LogLine(param.log_text, line);
+      param.unfinished_targets.push_back(line);
     }
   }
 }

@@ -24,6 +24,9 @@ struct RunWorkingState {
   // Folders the scan could not list wholly (or entries it could not read), as full paths with
   // the reason: nothing at or below them was changed, and the run counts as failed.
   std::vector<std::string> unread_places;
+  // Targets whose work could not be ended (an archive rewrite that failed), with the reason:
+  // what the run wrote there did not arrive, and the run counts as failed.
+  std::vector<std::string> unfinished_targets;
 };
 
 }  // namespace kovalt

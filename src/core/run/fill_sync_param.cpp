@@ -83,6 +83,7 @@ void FillSyncParam(CSyncParam& p, SyncSet& set, const GlobalSettings& s, const D
   p.filter_regexes.Clear();
   p.empty_base_guarded = 0;
   p.unread_places.clear();
+  p.unfinished_targets.clear();
   p.roots.reset();
   p.targets.clear();
   p.data_folder = data.folder;

@@ -118,6 +118,12 @@ RunResult RunDriver::Finish() {
     result.archives_complete = archives_->Release(param_);  // the first call's result
     result.archive_lines = archives_->Said();
   }
+  // A target whose rewrite failed holds none of what the run wrote to it.
+  if (!param_.unfinished_targets.empty()) {
+    result.archives_complete = false;
+    result.archive_lines.insert(result.archive_lines.end(), param_.unfinished_targets.begin(),
+                                param_.unfinished_targets.end());
+  }
   Detach();
   if (worker_result_ != 0) {
     result.end = RunEnd::kConnectFailed;
