@@ -2,7 +2,9 @@
 // additions and removals inside a comparison archive (read back by lhasa and 7z), hostile
 // names that never leave the destination, and files that are no archive stopping the run.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -156,6 +158,31 @@ TEST_F(CliLzhTest, HostileBaseArchiveWritesNothingOutsideTheDestination) {
   EXPECT_EQ(test::ReadBytes(destination / "ok.txt"), "hello\n");
   // The refused names are told.
   EXPECT_NE((result.out + result.err).find("../x"), std::string::npos) << result.out << result.err;
+}
+
+// The rewrite of a comparison archive fails at the end of the run (here the file size limit
+// stops it): the archive stays as it was, and the run says so and ends with status 1.
+TEST_F(CliLzhTest, ArchiveThatCannotBeRewrittenFailsTheRun) {
+  MakeArchive({{"keep.bin", test::RandomBytes(400000, 7), kT}});
+  base_.File("new.bin", kT, test::RandomBytes(20000, 8));
+  const std::string before = test::ReadBytes(ArchivePath());
+  struct rlimit old_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = before.size() + 10000;  // the entry fits, the new archive does not
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const CliResult result = RunCli({"sync", "--base", base_.Root().string(), "--compare",
+                                   ArchivePath(), "--yes"});
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(result.status, 1) << result.err << result.out;
+  EXPECT_NE(result.err.find("could not be completed"), std::string::npos) << result.err;
+  // The copy was only staged: its row does not say it was done.
+  EXPECT_NE(result.out.find("コピー失敗。"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("コピー完了。"), std::string::npos) << result.out;
+  EXPECT_TRUE(test::ReadBytes(ArchivePath()) == before);
+  EXPECT_EQ(test::Names(files_.Root()), std::vector<std::string>{"set.lzh"});
 }
 
 TEST_F(CliLzhTest, FileThatIsNoArchiveStopsTheRunWithStatus3) {

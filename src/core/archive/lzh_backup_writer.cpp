@@ -6,18 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/archive/archive_lock.h"
+#include "core/base/archive_lock.h"
 #include "platform/fs/unique_fd.h"
 
 namespace kovalt {
-namespace {
-
-bool SameArchive(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-}  // namespace
 
 LzhBackupWriter::LzhBackupWriter(std::string path) : path_(std::move(path)) {
   // Read under the shared lock: a rewrite of another run in progress is waited for, and the
@@ -62,7 +54,7 @@ bool LzhBackupWriter::Close(std::string& reason) {
   const int locked = live.Lock(path_, ArchiveLock::Mode::kExclusive);
   struct stat now {};
   const bool there = locked == 0 && ::fstat(live.Fd(), &now) == 0;
-  if (there != had_archive_ || (there && !SameArchive(now, opened_state_))) {
+  if (there != had_archive_ || (there && !SameArchiveState(now, opened_state_))) {
     // Another run put its archive in place since: this run's adds go into that one.
     if (const LzhStatus reopened = rewriter_.Reopen(); !reopened.Ok()) {
       reason = reopened.error;

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "core/archive/archive_lock.h"
+#include "core/base/archive_lock.h"
 #include "core/archive/backup_driver.h"
 #include "core/archive/zip_folder_find.h"
 #include "core/backends/lzh/lzh_reader.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/archive/archive_lock.h"
+#include "core/base/archive_lock.h"
 #include "core/archive/dos_time.h"
 #include "core/archive/save_name.h"
 #include "core/archive/whole_file_copy.h"

@@ -40,7 +40,8 @@ int TimePrecisionOfEntry(const CSyncParam& param, int index, int record_kind);
 bool TakesParallelParts(const CSyncParam& param, int index);
 
 // Ends the run's work on the targets it reached only through them (an archive writes its
-// directory, a remote back end closes its connection); a failure goes to the run log.
+// directory, a remote back end closes its connection); a failure goes to the run log and to
+// unwritten_targets, and the rows the run marked done into that target become failures.
 void FinishTargets(CSyncParam& param);
 
 // True when every connected entry tells names apart by case: a single target that does not

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/archive/archive_lock.h"
+#include "core/base/archive_lock.h"
 #include "core/archive/dos_time.h"
 #include "core/archive/zip_bytes.h"
 #include "core/archive/zip_extra_field.h"

@@ -5,10 +5,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 #include "core/backends/cab/cab_name.h"
 #include "core/cab/cab_test_support.h"
@@ -180,6 +183,30 @@ TEST_F(CabReaderTest, DamagedDataGivesErrorsNotCrashes) {
     }
     EXPECT_TRUE(any_failed) << name;
   }
+}
+
+// A cabinet replaced by a FIFO after it was listed: the extraction, which opens the cabinet
+// again, fails instead of waiting for a writer.
+TEST_F(CabReaderTest, ACabinetReplacedByAFifoAfterListingFailsAtOnce) {
+  test::ScratchFolder folder;
+  const auto cab = folder / "a.cab";
+  test::PutFile(cab, FileText(DataPath("normal_2files_1folder.cab")));
+  CabSetReader reader;
+  ASSERT_EQ(reader.Open(cab), CabStatus::kOk);
+  ASSERT_FALSE(reader.Entries().empty());
+  ASSERT_EQ(::unlink(cab.c_str()), 0);
+  ASSERT_EQ(::mkfifo(cab.c_str(), 0600), 0);
+  auto extracted = std::async(std::launch::async, [&reader] {
+    CabStatus status;
+    ExtractAll(reader, 0, &status);
+    return status;
+  });
+  if (extracted.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int writer = ::open(cab.c_str(), O_WRONLY | O_NONBLOCK);  // releases the open
+    if (writer >= 0) ::close(writer);
+    ADD_FAILURE() << "the extraction blocks on the FIFO";
+  }
+  EXPECT_NE(extracted.get(), CabStatus::kOk);
 }
 
 TEST_F(CabReaderTest, TruncatedCabinetsOfEveryLengthFailCleanly) {

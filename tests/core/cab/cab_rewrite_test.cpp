@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <future>
 
+#include "core/base/archive_lock.h"
 #include "core/base/copy_temp_name.h"
 #include "core/cab/cab_test_support.h"
 
@@ -55,6 +59,27 @@ TEST_F(CabRewriteTest, KeepsEveryEntryItDoesNotReplaceEachNameOnce) {
   ASSERT_EQ(ListCabinet(cab, entries), CabStatus::kOk);
   EXPECT_EQ(entries.size(), 4u);
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"t.cab"});
+}
+
+// Another run holds the cabinet (it is rewriting it): this rewrite waits, then reads the
+// cabinet that run put in place, so that neither run's files are lost.
+TEST_F(CabRewriteTest, ARewriteWaitsForAnotherRunsRewriteAndKeepsItsFiles) {
+  const std::string cab = folder_ / "t.cab";
+  ASSERT_EQ(test::WriteMemSet(cab, {{"a.txt", "a"}}, 0), CabStatus::kOk);
+  ArchiveLock other;
+  ASSERT_EQ(other.Lock(cab, ArchiveLock::Mode::kExclusive), 0);
+  auto rewrite = std::async(std::launch::async, [&cab] {
+    return test::WriteMemSet(cab, {{"c.txt", "c"}}, 0, nullptr, /*rewrite=*/true);
+  });
+  EXPECT_EQ(rewrite.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  // The other run's cabinet goes in place, then its lock goes.
+  const std::string others = folder_ / "others.cab";
+  ASSERT_EQ(test::WriteMemSet(others, {{"a.txt", "a"}, {"b.txt", "b"}}, 0), CabStatus::kOk);
+  ASSERT_EQ(::rename(others.c_str(), cab.c_str()), 0);
+  other.Unlock();
+  ASSERT_EQ(rewrite.get(), CabStatus::kOk);
+  const FileTree expected = {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}};
+  EXPECT_TRUE(test::SameTree(test::ReadBack(cab), expected));
 }
 
 TEST_F(CabRewriteTest, NoAddsLeaveTheCabinetUntouched) {

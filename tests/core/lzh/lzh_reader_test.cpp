@@ -1,9 +1,15 @@
 #include "core/backends/lzh/lzh_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <future>
 #include <optional>
 
 #include "core/backends/lzh/lzh_name.h"
@@ -163,6 +169,31 @@ TEST_F(LzhReaderTest, EmptyFileHasNoEntries) {
   EXPECT_TRUE(reader.Open(tree.Path("empty.lzh")).Ok());
   EXPECT_TRUE(reader.Entries().empty());
   EXPECT_FALSE(reader.Open(tree.Path("missing.lzh")).Ok());
+}
+
+// An archive replaced by a FIFO or a folder is refused at once: opening a FIFO to read would
+// wait for a writer that never comes.
+TEST_F(LzhReaderTest, FifoOrFolderInPlaceOfTheArchiveFailsAtOnce) {
+  test::TreeBuilder tree;
+  const std::string fifo = tree.Path("fifo.lzh").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(tree.Path("dir.lzh"));
+  for (const std::string& path : {fifo, tree.Path("dir.lzh").string()}) {
+    SCOPED_TRACE(path);
+    auto opened = std::async(std::launch::async, [path] {
+      LzhReader reader;
+      return reader.Open(path);
+    });
+    if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Release the blocked open so that the test ends.
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      ADD_FAILURE() << "opening the archive blocks";
+    }
+    const LzhStatus status = opened.get();
+    EXPECT_FALSE(status.Ok());
+    EXPECT_NE(status.error.find("is not a file"), std::string::npos) << status.error;
+  }
 }
 
 }  // namespace

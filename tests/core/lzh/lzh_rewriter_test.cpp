@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -288,6 +289,23 @@ TEST_F(LzhRewriterTest, TheArchiveOnDiskIsOldOrNew) {
     EXPECT_FALSE(rewriter.Commit().Ok());
     EXPECT_EQ(test::ReadBytes(Archive()), "not an archive at all, but someone's file");
   }
+}
+
+// A run killed during a rewrite leaves its temporary archive beside the archive: the next
+// rewrite there removes it. A temporary of a live process is left alone.
+TEST_F(LzhRewriterTest, ARewriteRemovesTheTemporaryArchiveOfAKilledRun) {
+  WriteArchive({{"a.txt", "alpha"}});
+  const auto folder = Archive().parent_path();
+  const std::string dead =
+      std::string(kCopyTempPrefix) + CopyTempHostTag() + "-4194303-0123456789ab";
+  const std::string live = std::string(kCopyTempPrefix) + CopyTempHostTag() + "-" +
+                           std::to_string(::getpid()) + "-0123456789ab";
+  test::WriteBytes(folder / dead, "half an archive");
+  test::WriteBytes(folder / live, "another rewrite in progress");
+  WriteArchive({{"b.txt", "beta"}});
+  auto names = FolderNames(folder);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{live, "arc.lzh"}));
 }
 
 // A level-2 header whose length ends in a 0 byte would read as the end of the archive: such

@@ -244,5 +244,24 @@ TEST_F(LzhTargetTest, ArchiveBehindALinkIsRewrittenWhereItLies) {
   EXPECT_EQ(Names(real, ""), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
+// Two runs change one archive at once: the one that finishes second writes its changes into
+// the archive the first put in place, never over it.
+TEST_F(LzhTargetTest, TwoSessionsOnOneArchiveBothKeepTheirChanges) {
+  MakeArchive({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}});
+  LzhTarget first(Archive());
+  LzhTarget second(Archive());
+  ASSERT_TRUE(Put(first, "x.txt", "first's x"));
+  ASSERT_TRUE(first.RemoveFile("a.txt"));
+  ASSERT_TRUE(Put(second, "y.txt", "second's y"));
+  ASSERT_TRUE(Put(second, "b.txt", "second's b"));
+  ASSERT_TRUE(first.Finish());
+  ASSERT_TRUE(second.Finish());
+  ExpectNoLeftovers();
+  LzhTarget after(Archive());
+  EXPECT_EQ(Names(after, ""), (std::vector<std::string>{"b.txt", "c.txt", "x.txt", "y.txt"}));
+  EXPECT_EQ(*ReadAll(after, "x.txt"), "first's x");
+  EXPECT_EQ(*ReadAll(after, "b.txt"), "second's b");
+}
+
 }  // namespace
 }  // namespace kovalt

@@ -36,7 +36,14 @@ mspack_file* IoOpen(mspack_system* self, const char* filename, int mode) {
   auto* file = new (std::nothrow) IoFile{io, -1};
   if (file == nullptr) return nullptr;
   if (mode == MSPACK_SYS_OPEN_READ) {
-    file->fd = ::open(filename, O_RDONLY | O_CLOEXEC);
+    // A cabinet is opened again for each extraction: one replaced by a FIFO or a folder
+    // since it was listed fails here instead of blocking or reading as garbage.
+    file->fd = ::open(filename, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (file->fd >= 0 && (::fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(file->fd);
+      file->fd = -1;
+    }
     if (file->fd < 0) {
       delete file;
       return nullptr;

@@ -11,6 +11,7 @@
 
 #include "core/backends/cab/cab_name.h"
 #include "core/backends/cab/cab_writer.h"
+#include "core/base/archive_lock.h"
 #include "core/base/copy_temp_name.h"
 #include "core/base/path_join.h"
 #include "platform/fs/unique_fd.h"
@@ -191,6 +192,10 @@ CabStatus RewriteCabinetSet(const std::string& path, std::span<const CabAdd> add
   CabSetWritten local;
   CabSetWritten& out = written != nullptr ? *written : local;
   out = CabSetWritten{};
+  // Held from the read of the old set until the new one is in place: a rewrite of another run
+  // is waited for and read, never written over.
+  ArchiveLock lock;
+  lock.Lock(path, ArchiveLock::Mode::kExclusive);
   CabSetReader old;
   const CabStatus opened = old.Open(path);
   if (opened != CabStatus::kOk && opened != CabStatus::kMissing) return opened;

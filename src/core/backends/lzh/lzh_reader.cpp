@@ -55,7 +55,8 @@ LzhStatus LzhReader::Open(const std::string& path) {
   path_ = path;
   entries_.clear();
   index_.clear();
-  fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a FIFO put in place of the archive is refused rather than waited on.
+  fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd_) return LzhStatus::Fail("LZH: cannot open " + path + ": " + std::strerror(errno));
   struct stat st {};
   if (::fstat(fd_.Get(), &st) != 0) {

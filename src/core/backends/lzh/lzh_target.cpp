@@ -11,6 +11,7 @@
 
 #include "core/backends/lzh/lzh_file_io.h"
 #include "core/backends/lzh/lzh_name.h"
+#include "core/base/archive_lock.h"
 #include "core/target/relative_path.h"
 
 namespace kovalt {
@@ -81,7 +82,13 @@ TargetResult<const LzhListing*> LzhTarget::Listing() {
 TargetResult<LzhRewriter*> LzhTarget::Rewriter() {
   if (rewriter_) return rewriter_.get();
   auto rewriter = std::make_unique<LzhRewriter>();
-  if (const LzhStatus opened = rewriter->Open(ArchiveToWrite(path_)); !opened.Ok()) {
+  // Read under the shared lock, so that another run's rewrite is never read half done, and
+  // the state of the archive read is noted.
+  const std::string archive = ArchiveToWrite(path_);
+  ArchiveLock lock;
+  had_archive_ = lock.Lock(archive, ArchiveLock::Mode::kShared) == 0 &&
+                 ::fstat(lock.Fd(), &opened_state_) == 0;
+  if (const LzhStatus opened = rewriter->Open(archive); !opened.Ok()) {
     return LzhError(TargetErrorKind::kDamaged, opened.error, "");
   }
   rewriter_ = std::move(rewriter);
@@ -286,12 +293,21 @@ TargetStatus LzhTarget::SetPermissions(std::string_view path, std::uint32_t /*pe
 
 TargetStatus LzhTarget::Finish() {
   TargetStatus status;
-  if (rewriter_) {
-    if (const LzhStatus committed = rewriter_->Commit(); !committed.Ok()) {
-      status = LzhError(TargetErrorKind::kIo, committed.error, "");
+  if (rewriter_ && rewriter_->HasChanges()) {
+    // Held until the new archive is in place, so that no other run's rewrite falls between.
+    ArchiveLock live;
+    const int locked = live.Lock(ArchiveToWrite(path_), ArchiveLock::Mode::kExclusive);
+    struct stat now {};
+    const bool there = locked == 0 && ::fstat(live.Fd(), &now) == 0;
+    LzhStatus committed;
+    if (there != had_archive_ || (there && !SameArchiveState(now, opened_state_))) {
+      // Another run put its archive in place since: this run's changes go into that one.
+      committed = rewriter_->Reopen();
     }
-    rewriter_.reset();
+    if (committed.Ok()) committed = rewriter_->Commit();
+    if (!committed.Ok()) status = LzhError(TargetErrorKind::kIo, committed.error, "");
   }
+  rewriter_.reset();
   reader_.reset();
   listing_.reset();
   written_.clear();

@@ -7,6 +7,8 @@
 // changed after a write; entries carry no permission bits.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -58,6 +60,9 @@ class LzhTarget final : public FolderTarget {
   std::unique_ptr<LzhReader> reader_;  // none for a missing archive
   std::unique_ptr<LzhListing> listing_;
   std::unique_ptr<LzhRewriter> rewriter_;
+  // The archive the rewriter read: another run's rewrite since then is seen at Finish.
+  bool had_archive_ = false;
+  struct stat opened_state_ {};
   // Clean paths changed since the last Finish: files written, folders made, entries removed.
   std::set<std::string> written_;
   std::set<std::string> made_;

@@ -1,4 +1,4 @@
-#include "core/archive/archive_lock.h"
+#include "core/base/archive_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -59,6 +59,11 @@ int ArchiveLock::Lock(const std::string& path, Mode mode) {
 
 std::string ArchiveLock::FdPath() const {
   return fd_ ? "/proc/self/fd/" + std::to_string(fd_.Get()) : std::string();
+}
+
+bool SameArchiveState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 }  // namespace kovalt

@@ -4,6 +4,8 @@
 // the file system has no locks, the file is held without one, as before there were any.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/fs/unique_fd.h"
@@ -29,5 +31,9 @@ class ArchiveLock {
  private:
   fs::UniqueFd fd_;
 };
+
+// True when two states of an archive file are one unchanged file: a rewrite by another run
+// puts a new file in place, or at least changes the size or the modification time.
+bool SameArchiveState(const struct stat& a, const struct stat& b);
 
 }  // namespace kovalt
