@@ -33,8 +33,9 @@ CabIo* IoOf(mspack_system* self) { return reinterpret_cast<CabIo*>(self); }
 
 mspack_file* IoOpen(mspack_system* self, const char* filename, int mode) {
   CabIo* io = IoOf(self);
-  auto* file = new (std::nothrow) IoFile{io, -1};
+  auto* file = new (std::nothrow) IoFile{};
   if (file == nullptr) return nullptr;
+  file->io = io;
   if (mode == MSPACK_SYS_OPEN_READ) {
     // A cabinet is opened again for each extraction: one replaced by a FIFO or a folder
     // since it was listed fails here instead of blocking or reading as garbage.
