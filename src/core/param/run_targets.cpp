@@ -27,17 +27,31 @@ bool TakesParallelParts(const CSyncParam& param, int index) {
 
 namespace {
 
-// The rows of comparison folder entry index that a run marked done: their changes were only
-// staged in a target that could not put them in place, so none of them happened.
+// The rows of comparison folder entry index that this run marked done: their changes were
+// only staged in a target that could not put them in place, so none of them happened. Rows
+// done by earlier runs (a list run passes over them) are not this run's and stay.
 void MarkDoneRowsFailed(CSyncParam& param, std::size_t index) {
   if (param.doc == nullptr) return;
-  for (CResultRow& row : param.doc->rows) {
-    if (static_cast<std::size_t>(row.folder_letter) != index + 64) continue;
-    if ((row.action_code & kOutcomeDone) == 0) continue;
+  std::vector<CResultRow>& rows = param.doc->rows;
+  const auto mark = [&](CResultRow& row) {
+    if (static_cast<std::size_t>(row.folder_letter) != index + 64) return;
+    if ((row.action_code & kOutcomeDone) == 0) return;
     row.action_code = (row.action_code & ~kOutcomeDone) | kOutcomeFailed;
     row.action_text = row.action_text == DeleteOutcomeText(kOutcomeCodeDone)
                           ? DeleteOutcomeText(kOutcomeCodeFailed)
                           : CopyOutcomeText(kOutcomeCodeFailed);
+  };
+  if (param.pending_rows == nullptr) {
+    for (CResultRow& row : rows) mark(row);
+    return;
+  }
+  std::vector<bool> marked(rows.size());
+  for (std::size_t i = 0; i < param.pending_rows->Size(); ++i) {
+    const std::size_t at = param.pending_rows->At(i);
+    if (at < rows.size() && !marked[at]) {
+      marked[at] = true;
+      mark(rows[at]);
+    }
   }
 }
 
