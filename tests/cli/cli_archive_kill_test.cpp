@@ -2,6 +2,8 @@
 // comparison folder, killed at random moments: the archive on disk always passes its own
 // tool's test and holds exactly the files it held before the run or exactly those the run
 // writes, and a later run to its end leaves no temporary file of the killed ones beside it.
+// A cabinet killed after its commit journal was written is the one exception: it holds the
+// new files once Kovalt has looked at it again and finished putting the new set in place.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -194,6 +196,7 @@ TEST_P(CliArchiveKillTest, ArchiveHoldsTheOldOrTheNewFilesWheneverTheRunIsKilled
   int kills = 0;
   int kills_after_commit = 0;  // killed, with the new archive already in place
   int kills_leaving_temps = 0;
+  int kills_mid_commit = 0;  // killed with a cabinet's commit journal in place
   for (int k = 1; k <= kKills; ++k) {
     SCOPED_TRACE("kill " + std::to_string(k));
     const FileTree fresh = Change(k, random);
@@ -202,6 +205,15 @@ TEST_P(CliArchiveKillTest, ArchiveHoldsTheOldOrTheNewFilesWheneverTheRunIsKilled
     ASSERT_TRUE(finished || WIFSIGNALED(status)) << "a run failed: " << status;
     if (!finished) ++kills;
 
+    if (IsCab() && !finished && stdfs::exists(comp_.Path(".X.cab.kvcommit"))) {
+      // Killed once the new set was written, before all of it was renamed into place (the
+      // tools may see a broken set meanwhile): Kovalt's next look at the set finishes it.
+      ++kills_mid_commit;
+      ASSERT_EQ(WaitFor(StartCli({"compare", "--base", base_.Root().string(), "--compare",
+                                  archive, "--subfolders"})),
+                0);
+      EXPECT_FALSE(stdfs::exists(comp_.Path(".X.cab.kvcommit")));
+    }
     const test::ToolResult tested = ToolTest(archive);
     ASSERT_EQ(tested.status, 0) << tested.output;
     const std::optional<FileTree> now = Contents(archive);
@@ -230,6 +242,7 @@ TEST_P(CliArchiveKillTest, ArchiveHoldsTheOldOrTheNewFilesWheneverTheRunIsKilled
   RecordProperty("kills", kills);
   RecordProperty("kills_after_commit", kills_after_commit);
   RecordProperty("kills_leaving_temps", kills_leaving_temps);
+  RecordProperty("kills_mid_commit", kills_mid_commit);
 
   // A run to its end cleans up after the killed ones: nothing but archives beside them.
   const FileTree last = Change(kKills + 1, random);

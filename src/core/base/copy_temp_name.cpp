@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <ctime>
@@ -26,6 +27,28 @@ bool IsHexDigits(std::string_view text) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
   return true;
+}
+
+// The text of a commit journal of the open folder, at most 4 MiB of it; empty when it
+// cannot be read.
+std::string ReadJournalText(int folder_fd, const std::string& name) {
+  constexpr std::size_t kMaxBytes = 4 << 20;
+  const fs::UniqueFd fd(::openat(folder_fd, name.c_str(),
+                                 O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  std::string text(std::min(static_cast<std::size_t>(st.st_size), kMaxBytes), '\0');
+  std::size_t done = 0;
+  for (ssize_t got; done < text.size() &&
+                    (got = ::read(fd.Get(), text.data() + done, text.size() - done)) != 0;) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  text.resize(done);
+  return text;
 }
 
 struct TempParts {
@@ -102,20 +125,29 @@ int RemoveStaleCopyTemps(int folder_fd, std::string_view host, long own_pid) {
   const fs::UniqueFd list_fd(::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!list_fd) return 0;
   std::vector<std::string> names;
+  std::vector<std::string> journals;
   alignas(dirent64) char buffer[8192];
   for (ssize_t got; (got = ::getdents64(list_fd.Get(), buffer, sizeof buffer)) > 0;) {
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
-      if (IsCopyTempName(entry->d_name)) names.emplace_back(entry->d_name);
+      const std::string_view name = entry->d_name;
+      if (IsCopyTempName(name)) names.emplace_back(name);
+      if (name.starts_with('.') && name.ends_with(kCommitJournalSuffix)) {
+        journals.emplace_back(name);
+      }
     }
   }
+  if (names.empty()) return 0;
+  std::string journaled;
+  for (const std::string& journal : journals) journaled += ReadJournalText(folder_fd, journal);
 
   int removed = 0;
   for (const std::string& name : names) {
     struct stat st {};
     if (::fstatat(folder_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode) || !IsStaleCopyTemp(name, st, host, own_pid)) continue;
+    if (journaled.find(name) != std::string::npos) continue;
     if (::unlinkat(folder_fd, name.c_str(), 0) == 0) ++removed;
   }
   return removed;

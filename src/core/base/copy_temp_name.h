@@ -17,6 +17,10 @@ namespace kovalt {
 // pid the copying process.
 inline constexpr std::string_view kCopyTempPrefix = ".kvtmp-";
 
+// A commit journal (".NAME.kvcommit") beside temporary files names those a commit of several
+// files still has to rename into place: while it is there, they are never stale.
+inline constexpr std::string_view kCommitJournalSuffix = ".kvcommit";
+
 // True for a name of the exact form a copy gives its temporary file.
 bool IsCopyTempName(std::string_view name);
 
@@ -31,8 +35,9 @@ std::string CopyTempHostTag();
 bool IsStaleCopyTemp(std::string_view name, const struct stat& st, std::string_view host,
                      long own_pid);
 
-// Removes the stale temporary files (IsStaleCopyTemp) of the open folder folder_fd. Returns
-// the number removed; entries that cannot be examined or removed are left alone.
+// Removes the stale temporary files (IsStaleCopyTemp) of the open folder folder_fd, except
+// those a commit journal there names. Returns the number removed; entries that cannot be
+// examined or removed are left alone.
 int RemoveStaleCopyTemps(int folder_fd, std::string_view host, long own_pid);
 
 // Hands out temporary names for one process and removes stale ones. Not for use by two

@@ -3,7 +3,9 @@
 // temporary file left, and a set copied aside from an open one.
 #include "core/backends/cab/cab_rewrite.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,9 +14,11 @@
 #include <filesystem>
 #include <future>
 
+#include "core/backends/cab/cab_commit_journal.h"
 #include "core/base/archive_lock.h"
 #include "core/base/copy_temp_name.h"
 #include "core/cab/cab_test_support.h"
+#include "platform/fs/unique_fd.h"
 
 namespace kovalt {
 namespace {
@@ -162,6 +166,69 @@ TEST_F(CabRewriteTest, ASetKilledBetweenItsRenamesReadsAsBrokenAndIsLeftAlone) {
   EXPECT_EQ(test::WriteMemSet(folder_ / "data.cab", {{"a.txt", "a"}}, limit, nullptr, true),
             CabStatus::kSetBroken);
   EXPECT_EQ(test::FileText(folder_ / "data.cab"), first);
+}
+
+// The state a kill leaves once the journal of a new three-cabinet set is in place and
+// data3.cab alone has been renamed: the old data.cab and data2.cab, the new data3.cab, and
+// the temporary cabinets of a process that no longer runs.
+class CabCommitJournalTest : public CabRewriteTest {
+ protected:
+  void SetUp() override {
+    CabRewriteTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_EQ(test::WriteMemSet(folder_ / "data.cab",
+                                {{"old.bin", test::RandomBytes(150 * 1024, 7)}}, kLimit),
+              CabStatus::kOk);
+    ASSERT_EQ(test::WriteMemSet(fresh_ / "data.cab", fresh_files_, kLimit), CabStatus::kOk);
+    const std::string dead = ".kvtmp-" + CopyTempHostTag() + "-999999999-";
+    const char* finals[] = {"data3.cab", "data2.cab", "data.cab"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string temp = dead + "00000000000" + std::to_string(i);
+      std::filesystem::copy_file(fresh_ / finals[i], folder_ / temp);
+      plan_.renames.emplace_back(temp, finals[i]);
+    }
+    std::filesystem::rename(folder_ / plan_.renames[0].first, folder_ / "data3.cab");
+  }
+
+  void WriteJournal(const std::string& text) const {
+    test::PutFile(folder_ / CabCommitJournalName("data.cab"), text);
+  }
+
+  static constexpr std::uint64_t kLimit = 64 * 1024;
+  test::ScratchFolder fresh_;
+  const std::vector<MemFile> fresh_files_ = {{"new.bin", test::RandomBytes(170 * 1024, 8)}};
+  CabCommitPlan plan_;
+};
+
+TEST_F(CabCommitJournalTest, TheNextOpenFinishesAKilledCommit) {
+  const fs::UniqueFd folder(::open(folder_.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_EQ(WriteCabCommitJournal(folder.Get(), "data.cab", plan_), CabStatus::kOk);
+  // Another write in the folder leaves the temporary cabinets the journal names.
+  EXPECT_EQ(RemoveStaleCopyTemps(folder.Get(), CopyTempHostTag(), ::getpid()), 0);
+
+  std::vector<CabEntry> entries;
+  ASSERT_EQ(ListCabinet(folder_ / "data.cab", entries), CabStatus::kOk);
+  const FileTree expected = {{"new.bin", fresh_files_[0].content}};
+  EXPECT_TRUE(test::SameTree(test::ExtractWith(test::kCabextract, folder_ / "data.cab"),
+                             expected));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"data.cab", "data2.cab", "data3.cab"}));
+}
+
+TEST_F(CabCommitJournalTest, AJournalThatIsNotAPlanOfTheSetIsLeftAlone) {
+  const std::string temp = plan_.renames[1].first;
+  for (const std::string& text : std::vector<std::string>{
+           "kovalt-cab-commit 1\nrename\t" + temp + "\tother.cab\n",      // not the set's
+           "kovalt-cab-commit 1\nrename\tnotes.txt\tdata2.cab\n",         // not a temporary
+           "kovalt-cab-commit 1\nrename\t" + temp + "\t../data2.cab\n",   // another folder
+           "kovalt-cab-commit 1\nrename\t" + temp + "\tdata2.cab",         // cut short
+           "kovalt-cab-commit 1\nremove\tdata.cab\n" + ("rename\t" + temp + "\tdata2.cab\n"),
+       }) {
+    SCOPED_TRACE(text);
+    WriteJournal(text);
+    std::vector<CabEntry> entries;
+    EXPECT_EQ(ListCabinet(folder_ / "data.cab", entries), CabStatus::kSetBroken);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / temp));
+  }
 }
 
 TEST_F(CabRewriteTest, AnEntryIsCopiedAsideIntoASaveCabinet) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/archive/dos_time.h"
+#include "core/backends/cab/cab_commit_journal.h"
 #include "core/backends/cab/cab_name.h"
 #include "core/backends/cab/cab_split_files.h"
 #include "platform/fs/unique_fd.h"
@@ -98,6 +99,10 @@ void CabSetReader::Reset() {
 
 CabStatus CabSetReader::Open(const std::string& path) {
   Reset();
+  // A set a kill left half put in place is the new set once its journal is there.
+  if (const CabStatus finished = FinishPendingCabCommit(path); finished != CabStatus::kOk) {
+    return finished;
+  }
   if (const CabStatus probe = ProbeCabinet(path); probe != CabStatus::kOk) return probe;
   decompressor_ = std::make_unique<CabDecompressor>();
   if (!decompressor_->Valid()) return CabStatus::kReadFailed;

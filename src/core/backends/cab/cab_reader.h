@@ -38,7 +38,8 @@ class CabSetReader {
   // Opens the cabinet at path and every next cabinet it names (in the same folder) and lists
   // their entries. kMissing for no such file, kNotCabinet for a file of another kind,
   // kDamaged for broken headers, kSetBroken when a named next cabinet is missing or does not
-  // continue the set. On any failure the listing is empty.
+  // continue the set. On any failure the listing is empty. A commit a kill interrupted is
+  // finished first (cab_commit_journal.h): kWriteFailed when that fails.
   CabStatus Open(const std::string& path);
 
   const std::vector<CabEntry>& Entries() const { return entries_; }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/backends/cab/cab_commit_journal.h"
 #include "core/backends/cab/cab_name.h"
 #include "core/backends/cab/cab_writer.h"
 #include "core/base/archive_lock.h"
@@ -70,24 +71,11 @@ class TempCabinets {
     return true;
   }
 
-  // Renames the temporary cabinets to final (same order): the continuation cabinets first,
-  // the first cabinet last.
-  bool Commit(const std::vector<std::string>& final_names) {
-    for (std::size_t i = names_.size(); i-- > 1;) {
-      if (!RenameOne(i, final_names[i])) return false;
-    }
-    return names_.empty() || RenameOne(0, final_names[0]);
-  }
+  const std::vector<std::string>& Names() const { return names_; }
+  // The commit journal names the temporary cabinets from now on: they are no longer removed.
+  void Release() { names_.clear(); }
 
  private:
-  bool RenameOne(std::size_t i, const std::string& final_name) {
-    if (::renameat(folder_fd_, names_[i].c_str(), folder_fd_, final_name.c_str()) != 0) {
-      return false;
-    }
-    names_[i].clear();
-    return true;
-  }
-
   int folder_fd_;
   CopyTempNamer namer_;
   std::vector<std::string> names_;
@@ -144,14 +132,31 @@ CabStatus CommitSet(const std::string& path, const std::vector<const CabAdd*>& a
   const CabStatus finished =
       writer.Finish([&](int, const std::string&) { return temps.Create(mode); }, names);
   if (finished != CabStatus::kOk) return finished;
-  if (!temps.Sync() || !temps.Commit(names)) return CabStatus::kWriteFailed;
-  ::fsync(folder.Get());
+  if (!temps.Sync()) return CabStatus::kWriteFailed;
 
+  // Continuations first, the first cabinet last; stale continuations of a longer old set
+  // named like this set's go with the journal, others (named by another tool) after it.
+  CabCommitPlan plan;
+  for (std::size_t i = names.size(); i-- > 0;) {
+    plan.renames.emplace_back(temps.Names()[i], names[i]);
+  }
   const std::set<std::string> new_names(names.begin(), names.end());
+  std::vector<std::string> unjournaled;
   for (const std::string& old_path : old_paths) {
     const PathParts old = SplitPath(old_path);
     if (old.folder != parts.folder || new_names.contains(old.name)) continue;
-    if (::unlinkat(folder.Get(), old.name.c_str(), 0) == 0) written.removed.push_back(old.name);
+    (IsCabinetNameOfSet(old.name, parts.name) ? plan.stale : unjournaled).push_back(old.name);
+  }
+  if (WriteCabCommitJournal(folder.Get(), parts.name, plan) != CabStatus::kOk) {
+    return CabStatus::kWriteFailed;
+  }
+  temps.Release();
+  if (const CabStatus committed = FinishCabCommit(folder.Get(), parts.name, &written.removed);
+      committed != CabStatus::kOk) {
+    return committed;  // the journal stays: the next open of the set finishes it
+  }
+  for (const std::string& name : unjournaled) {
+    if (::unlinkat(folder.Get(), name.c_str(), 0) == 0) written.removed.push_back(name);
   }
   ::fsync(folder.Get());
   written.changed = true;
@@ -196,6 +201,11 @@ CabStatus RewriteCabinetSet(const std::string& path, std::span<const CabAdd> add
   // is waited for and read, never written over.
   ArchiveLock lock;
   lock.Lock(path, ArchiveLock::Mode::kExclusive);
+  // With the lock held no other run writes a journal: the reader finds none left to finish.
+  if (const CabStatus finished = FinishPendingCabCommit(path, /*take_lock=*/false);
+      finished != CabStatus::kOk) {
+    return finished;
+  }
   CabSetReader old;
   const CabStatus opened = old.Open(path);
   if (opened != CabStatus::kOk && opened != CabStatus::kMissing) return opened;

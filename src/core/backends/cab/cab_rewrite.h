@@ -1,14 +1,13 @@
 // Writing whole cabinet sets in place without ever leaving a half-written cabinet: every
-// cabinet is written under a temporary name in its folder and flushed, the continuation
-// cabinets are renamed into place first and the first cabinet last, and then the continuation
-// cabinets of a longer old set are removed.
+// cabinet is written under a temporary name in its folder and flushed, a commit journal
+// naming the renames is put in place, the continuation cabinets are renamed into place first
+// and the first cabinet last, and then the continuation cabinets of a longer old set are
+// removed.
 //
-// What a kill leaves: before the renames, the old set and temporary files that a later write
-// in the folder removes as stale; after the first cabinet's rename, the new set (and, before
-// the removals, old continuation cabinets nothing names any more). Between the renames, an
-// old first cabinet that continued into a cabinet now replaced no longer joins it: the set
-// reads as broken (kSetBroken) and a rewrite leaves it alone; an old single cabinet stays
-// whole beside the new continuation cabinets.
+// What a kill leaves: before the journal, the old set and temporary files that a later write
+// in the folder removes as stale; after it, the new set, finished by the next open of the set
+// (cab_commit_journal.h). Tools that read the set between the kill and that open see it
+// broken when the kill fell between two renames.
 #pragma once
 
 #include <cstddef>
