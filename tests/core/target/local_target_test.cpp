@@ -182,43 +182,5 @@ TEST(LocalTargetTest, NewFilesTakeTheUmaskAndReplacedOnesKeepTheirBits) {
   EXPECT_EQ(stdfs::status(tree.Path("new.txt")).permissions(), stdfs::perms(0666 & ~mask));
 }
 
-// A new file is written unnamed: nothing shows in the folder until Commit gives it its name, and
-// a writer dropped uncommitted leaves nothing. A file made under that name meanwhile is replaced,
-// as a rename over it would.
-TEST(LocalTargetTest, NewFilesShowOnlyWhenCommittedAndReplaceOneMadeMeanwhile) {
-  TreeBuilder tree;
-  tree.Dir("sub");
-  const auto target = OpenLocal(tree.Root());
-  const auto entries = [&] {
-    return std::distance(stdfs::directory_iterator(tree.Path("sub")), {});
-  };
-  WriteOptions options;
-  options.modified = TargetTime{1'600'000'000, 123'456'789};
-  options.permissions = 0640;
-  for (const bool made_meanwhile : {false, true}) {
-    SCOPED_TRACE(made_meanwhile);
-    stdfs::remove(tree.Path("sub/a.txt"));
-    {
-      auto dropped = target->OpenWrite("sub/a.txt", {});
-      ASSERT_TRUE(dropped && (*dropped)->Write("dropped"));
-    }
-    EXPECT_EQ(entries(), 0);
-    auto writer = target->OpenWrite("sub/a.txt", options);
-    ASSERT_TRUE(writer) << writer.Error().Describe();
-    ASSERT_TRUE((*writer)->Write("new"));
-    EXPECT_EQ(entries(), 0);
-    if (made_meanwhile) std::ofstream(tree.Path("sub/a.txt")) << "meanwhile";
-    const TargetStatus committed = (*writer)->Commit();
-    ASSERT_TRUE(committed) << committed.Error().Describe();
-    EXPECT_EQ(Content(tree.Path("sub/a.txt")), "new");
-    EXPECT_EQ(entries(), 1);
-    struct stat st {};
-    ASSERT_EQ(::stat(tree.Path("sub/a.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(st.st_mtim.tv_sec, 1'600'000'000);
-    EXPECT_EQ(st.st_mtim.tv_nsec, 123'456'789);
-  }
-}
-
 }  // namespace
 }  // namespace kovalt

@@ -9,7 +9,6 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -75,7 +74,6 @@ class LocalTarget final : public FolderTarget {
   std::size_t index_;
   LocalTargetOptions options_;
   TargetTraits traits_;
-  std::atomic<bool> unnamed_files_{true};  // new files are written unnamed until that fails
   std::mutex namer_lock_;
   CopyTempNamer namer_;
 };

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 #include "core/param/dest_attributes.h"
 
@@ -24,7 +23,6 @@ LocalWriter::LocalWriter(LocalPlace place, LocalWriteRequest request) noexcept
     : place_(std::move(place)), request_(std::move(request)) {}
 
 LocalWriter::~LocalWriter() {
-  // An unnamed file goes with its descriptor.
   if (done_ || temp_name_.empty()) return;
   file_.Reset();
   ::unlinkat(place_.folder, temp_name_.c_str(), 0);
@@ -55,31 +53,11 @@ TargetStatus LocalWriter::LookAtOld() {
 }
 
 TargetStatus LocalWriter::MakeTemp(const std::function<std::string()>& next_temp_name) {
-  next_temp_name_ = next_temp_name;
   // Owner-only while it is written, when its bits are set at the end anyway.
   const bool bits_set_later = had_old_ || request_.options.permissions;
   const mode_t mode = bits_set_later ? 0600 : 0666;
-  // A file replaced keeps the rename, which swaps it in one step.
-  if (!had_old_ && request_.unnamed_files != nullptr &&
-      request_.unnamed_files->load(std::memory_order_relaxed)) {
-    // Readable too: a folder that refuses the link gets the bytes copied out.
-    file_.Reset(::openat(place_.folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
-    if (file_) {
-      unnamed_ = true;
-      return {};
-    }
-    // Kernels or file systems without unnamed files; anything else fails as a named one would.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-      return ErrnoError(errno, request_.path);
-    }
-    request_.unnamed_files->store(false, std::memory_order_relaxed);
-  }
-  return MakeNamedTemp(mode);
-}
-
-TargetStatus LocalWriter::MakeNamedTemp(mode_t mode) {
   for (int attempt = 0;; ++attempt) {
-    std::string name = next_temp_name_();
+    std::string name = next_temp_name();
     file_.Reset(::openat(place_.folder, name.c_str(),
                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (file_) {
@@ -90,56 +68,6 @@ TargetStatus LocalWriter::MakeNamedTemp(mode_t mode) {
       return ErrnoError(errno, request_.path);
     }
   }
-}
-
-TargetStatus LocalWriter::NameUnnamed() {
-  const std::string through = "/proc/self/fd/" + std::to_string(file_.Get());
-  const auto link_as = [&](const char* name) {
-    return ::linkat(AT_FDCWD, through.c_str(), place_.folder, name, AT_SYMLINK_FOLLOW) == 0;
-  };
-  if (link_as(place_.name.c_str())) {
-    unnamed_ = false;
-    done_ = true;
-    return {};
-  }
-  if (errno == EEXIST) {
-    // Made by someone else since it was looked at: replaced as the rename always did.
-    for (int attempt = 0;; ++attempt) {
-      std::string name = next_temp_name_();
-      if (link_as(name.c_str())) {
-        unnamed_ = false;
-        temp_name_ = std::move(name);
-        return {};
-      }
-      if (errno != EEXIST || attempt + 1 == kTempNameAttempts) break;
-    }
-  }
-  if (errno == ENOSPC || errno == EDQUOT || errno == EROFS || errno == EIO) {
-    return ErrnoError(errno, request_.path);
-  }
-  // No /proc, or a file system that links no unnamed file: never tried again for this target.
-  request_.unnamed_files->store(false, std::memory_order_relaxed);
-  return CopyUnnamed();
-}
-
-TargetStatus LocalWriter::CopyUnnamed() {
-  fs::UniqueFd unnamed = std::move(file_);
-  unnamed_ = false;
-  struct stat st {};
-  if (::fstat(unnamed.Get(), &st) != 0) return ErrnoError(errno, request_.path);
-  if (TargetStatus made = MakeNamedTemp(st.st_mode & kModeBits); !made) return made;
-  std::string buffer(std::size_t{1} << 16, '\0');
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(unnamed.Get(), buffer.data(), buffer.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ErrnoError(errno, request_.path);
-    if (n == 0) break;
-    if (TargetStatus wrote = Write({buffer.data(), static_cast<std::size_t>(n)}); !wrote) {
-      return wrote;
-    }
-    at += n;
-  }
-  return SetAttributes();
 }
 
 TargetStatus LocalWriter::Write(std::string_view bytes) {
@@ -173,10 +101,11 @@ void LocalWriter::SetOwner() const {
   }
 }
 
-TargetStatus LocalWriter::SetAttributes() {
+TargetStatus LocalWriter::Commit() {
+  const std::string& path = request_.path;
+  if (done_ || !file_) return TargetLayerError(TargetErrorKind::kIo, "written already", path);
   SetOwner();
   const WriteOptions& options = request_.options;
-  const std::string& path = request_.path;
   const int fd = file_.Get();
   if (options.permissions) {
     if (::fchmod(fd, *options.permissions & kModeBits) != 0) return ErrnoError(errno, path);
@@ -189,21 +118,10 @@ TargetStatus LocalWriter::SetAttributes() {
         Timespec(*options.modified)};
     if (::futimens(fd, times) != 0) return ErrnoError(errno, path);
   }
-  if (request_.fsync && ::fsync(fd) != 0) return ErrnoError(errno, path);
-  return {};
-}
-
-TargetStatus LocalWriter::Commit() {
-  const std::string& path = request_.path;
-  if (done_ || !file_) return TargetLayerError(TargetErrorKind::kIo, "written already", path);
-  // Everything is set before the file has its name: a killed copy leaves it whole or not at all.
-  if (TargetStatus set = SetAttributes(); !set) return set;
-  if (unnamed_) {
-    if (TargetStatus named = NameUnnamed(); !named) return named;
+  if ((request_.fsync && ::fsync(fd) != 0) || file_.Close() != 0) {
+    return ErrnoError(errno, path);
   }
-  if (file_.Close() != 0) return ErrnoError(errno, path);
-  if (!done_ &&
-      ::renameat(place_.folder, temp_name_.c_str(), place_.folder, place_.name.c_str()) != 0) {
+  if (::renameat(place_.folder, temp_name_.c_str(), place_.folder, place_.name.c_str()) != 0) {
     return ErrnoError(errno, path);
   }
   done_ = true;

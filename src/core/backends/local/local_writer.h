@@ -1,14 +1,11 @@
-// A file of a local target being written, which takes its times and permission bits before it
-// gets its name at Commit. A new file is written unnamed in its folder (O_TMPFILE) and linked
-// under its name, so that a killed copy leaves nothing behind. A file replaced, or one whose
-// folder cannot hold unnamed files, goes into a temporary file beside it (named as every copy
-// names its temporaries, so that listings leave it out and a later run can tell a leftover),
-// renamed over the file. Uncommitted, the temporary is removed and the old file stays.
+// A file of a local target being written: the bytes go into a temporary file beside it (named
+// as every copy names its temporaries, so that listings leave it out and a later run can tell
+// a leftover), which takes its times and permission bits and is renamed over the file at
+// Commit. Uncommitted, the temporary is removed and the old file stays.
 #pragma once
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,9 +23,6 @@ struct LocalWriteRequest {
   // The source of a copy between local targets: a new file takes its owner where the copier
   // may give it (a replaced file keeps the owner it had).
   std::optional<struct stat> source;
-  // Cleared by the first write whose folder refuses unnamed files or their linking; later writes
-  // of the same target go straight to a named temporary. Null: never unnamed.
-  std::atomic<bool>* unnamed_files = nullptr;
 };
 
 class LocalWriter final : public TargetWriter {
@@ -46,7 +40,7 @@ class LocalWriter final : public TargetWriter {
 
   // Looks at the entry to be replaced: a folder is kIsAFolder, a read-only file kReadOnly.
   TargetStatus LookAtOld();
-  // Makes the temporary file, unnamed where it can; next_temp_name gives fresh names.
+  // Makes the temporary file; next_temp_name gives fresh names.
   TargetStatus MakeTemp(const std::function<std::string()>& next_temp_name);
 
   TargetStatus Write(std::string_view bytes) override;
@@ -59,18 +53,6 @@ class LocalWriter final : public TargetWriter {
   // Gives the temporary the old file's owner, or the source's; a change the copier may not
   // make fails harmlessly.
   void SetOwner() const;
-  // Gives the file its owner, bits and times (and flushes it where asked).
-  TargetStatus SetAttributes();
-  // Opens a named temporary file in the folder.
-  TargetStatus MakeNamedTemp(mode_t mode);
-  // Gives the unnamed file a name: its own when that is free, else a temporary one that the
-  // rename then puts over whatever took the name meanwhile.
-  TargetStatus NameUnnamed();
-  // Moves the bytes of the unnamed file into a named temporary one, where a link cannot name it.
-  TargetStatus CopyUnnamed();
-
-  std::function<std::string()> next_temp_name_;
-  bool unnamed_ = false;  // file_ has no name yet
 
   LocalPlace place_;
   LocalWriteRequest request_;
