@@ -182,5 +182,26 @@ TEST(LocalTargetTest, NewFilesTakeTheUmaskAndReplacedOnesKeepTheirBits) {
   EXPECT_EQ(stdfs::status(tree.Path("new.txt")).permissions(), stdfs::perms(0666 & ~mask));
 }
 
+// A folder removed and made again is written into as the new one, never the one kept open for
+// the files before it.
+TEST(LocalTargetTest, AFolderMadeAgainTakesTheNextFiles) {
+  TreeBuilder tree;
+  const auto target = OpenLocal(tree.Root());
+  const auto write = [&](const char* path) {
+    auto writer = target->OpenWrite(path, {});
+    ASSERT_TRUE(writer) << writer.Error().Describe();
+    ASSERT_TRUE((*writer)->Write(path) && (*writer)->Commit());
+  };
+  ASSERT_TRUE(target->MakeFolder("d"));
+  write("d/a.txt");
+  ASSERT_TRUE(target->Lookup("d/a.txt"));
+  ASSERT_TRUE(target->RemoveFile("d/a.txt"));
+  ASSERT_TRUE(target->RemoveFolder("d"));
+  ASSERT_TRUE(target->MakeFolder("d"));
+  write("d/b.txt");
+  EXPECT_EQ(Content(tree.Path("d/b.txt")), "d/b.txt");
+  EXPECT_TRUE(target->Lookup("d/b.txt"));
+}
+
 }  // namespace
 }  // namespace kovalt

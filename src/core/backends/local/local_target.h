@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/backends/local/local_folder_cache.h"
 #include "core/backends/local/local_place.h"
 #include "core/base/copy_temp_name.h"
 #include "core/target/folder_target.h"
@@ -74,6 +75,7 @@ class LocalTarget final : public FolderTarget {
   std::size_t index_;
   LocalTargetOptions options_;
   TargetTraits traits_;
+  LocalFolderCache folders_;
   std::mutex namer_lock_;
   CopyTempNamer namer_;
 };

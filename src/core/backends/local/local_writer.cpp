@@ -84,6 +84,7 @@ TargetStatus LocalWriter::Write(std::string_view bytes) {
 }
 
 void LocalWriter::SetOwner() const {
+  if (!had_old_ && !request_.source) return;
   const uid_t own_uid = ::geteuid();
   uid_t uid = static_cast<uid_t>(-1);
   gid_t gid = static_cast<gid_t>(-1);
@@ -93,8 +94,6 @@ void LocalWriter::SetOwner() const {
   } else if (request_.source) {
     if (own_uid == 0) uid = request_.source->st_uid;
     gid = request_.source->st_gid;
-  } else {
-    return;
   }
   if ((uid != static_cast<uid_t>(-1) && uid != own_uid) || gid != ::getegid()) {
     [[maybe_unused]] const int ignored = ::fchown(file_.Get(), uid, gid);
