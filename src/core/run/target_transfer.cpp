@@ -143,6 +143,7 @@ int TargetTransfer::TransferFile(std::string_view base_folder,
   CopyProgress progress(param.front_end, param.progress.get(), source.size, shown_name);
   CopyControl control;
   control.stop = param.stop;
+  control.destination_absent = !present && present.Error().kind == TargetErrorKind::kNotFound;
   control.progress = [&progress](std::uint64_t done) { progress.Update(done); };
   const TargetResult<CopiedEntry> copied = CopyEntry(from, source_path, to, path, control);
   if (!copied) {

@@ -13,6 +13,8 @@ struct CopyControl {
   const std::atomic<int>* stop = nullptr;  // polled between blocks; set: the copy stops
   // Called with the bytes copied so far, after each block.
   std::function<void(std::uint64_t bytes)> progress;
+  // The caller has just found nothing at the destination path (WriteOptions::known_absent).
+  bool destination_absent = false;
 
   bool Stopped() const { return stop != nullptr && stop->load(std::memory_order_relaxed) != 0; }
 };

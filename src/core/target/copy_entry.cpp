@@ -10,9 +10,11 @@ TargetError Stopped(std::string_view path) {
 }
 
 // The options a write into to takes from the source's entry.
-WriteOptions OptionsFor(const FolderTarget& to, const TargetEntry& entry) {
+WriteOptions OptionsFor(const FolderTarget& to, const TargetEntry& entry,
+                        bool destination_absent = false) {
   WriteOptions options;
   options.expected_size = entry.size;
+  options.known_absent = destination_absent;
   if (to.Traits().Has(TargetAbility::kKeepsWriteTimes)) {
     options.modified = entry.modified;
     if (entry.accessed != TargetTime{}) options.accessed = entry.accessed;
@@ -58,7 +60,7 @@ TargetResult<CopiedEntry> CopyBytes(FolderTarget& from, std::string_view from_pa
   TargetResult<std::unique_ptr<TargetReader>> reader = from.OpenRead(from_path);
   if (!reader) return std::move(reader).Error();
   TargetResult<std::unique_ptr<TargetWriter>> writer =
-      to.OpenWrite(to_path, OptionsFor(to, entry));
+      to.OpenWrite(to_path, OptionsFor(to, entry, control.destination_absent));
   if (!writer) return std::move(writer).Error();
 
   // Not cleared first: clearing a megabyte for every small file cost more than copying it.

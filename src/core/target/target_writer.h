@@ -20,6 +20,9 @@ struct WriteOptions {
   std::optional<TargetTime> accessed;
   std::optional<std::uint32_t> permissions;
   std::uint64_t expected_size = 0;  // a hint; 0 when unknown
+  // The caller has just looked and found nothing at the path: the writer need not look again.
+  // Something put there meanwhile is replaced, as it would be after the writer's own look.
+  bool known_absent = false;
 };
 
 class TargetWriter {

@@ -182,6 +182,22 @@ TEST(LocalTargetTest, NewFilesTakeTheUmaskAndReplacedOnesKeepTheirBits) {
   EXPECT_EQ(stdfs::status(tree.Path("new.txt")).permissions(), stdfs::perms(0666 & ~mask));
 }
 
+// Bits asked for are the bits a new file ends with, whatever the umask would take from them.
+TEST(LocalTargetTest, NewFilesTakeExactlyTheBitsAskedFor) {
+  TreeBuilder tree;
+  const mode_t saved = ::umask(027);
+  const auto target = OpenLocal(tree.Root());
+  for (const std::uint32_t bits : {0640u, 0644u, 0444u, 04750u}) {
+    const std::string name = "f" + std::to_string(bits);
+    WriteOptions options;
+    options.permissions = bits;
+    auto writer = target->OpenWrite(name, options);
+    ASSERT_TRUE(writer && (*writer)->Write("x") && (*writer)->Commit()) << bits;
+    EXPECT_EQ(static_cast<std::uint32_t>(stdfs::status(tree.Path(name)).permissions()), bits);
+  }
+  ::umask(saved);
+}
+
 // A folder removed and made again is written into as the new one, never the one kept open for
 // the files before it.
 TEST(LocalTargetTest, AFolderMadeAgainTakesTheNextFiles) {

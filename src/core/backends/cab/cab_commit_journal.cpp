@@ -136,6 +136,24 @@ CabStatus WriteCabCommitJournal(int folder_fd, const std::string& first_name,
   return ::fsync(folder_fd) == 0 ? CabStatus::kOk : CabStatus::kWriteFailed;
 }
 
+CabStatus CarryOutCabCommit(int folder_fd, const CabCommitPlan& plan,
+                            std::vector<std::string>* removed) {
+  // A temporary cabinet no longer there was renamed by a commit a kill stopped.
+  for (const auto& [temp, final_name] : plan.renames) {
+    if (!IsRegularFileAt(folder_fd, temp)) continue;
+    if (::renameat(folder_fd, temp.c_str(), folder_fd, final_name.c_str()) != 0) {
+      return CabStatus::kWriteFailed;
+    }
+  }
+  if (::fsync(folder_fd) != 0) return CabStatus::kWriteFailed;
+  for (const std::string& name : plan.stale) {
+    if (::unlinkat(folder_fd, name.c_str(), 0) == 0 && removed != nullptr) {
+      removed->push_back(name);
+    }
+  }
+  return CabStatus::kOk;
+}
+
 CabStatus FinishCabCommit(int folder_fd, const std::string& first_name,
                           std::vector<std::string>* removed) {
   const std::string journal_name = CabCommitJournalName(first_name);
@@ -143,19 +161,9 @@ CabStatus FinishCabCommit(int folder_fd, const std::string& first_name,
   if (!text) return CabStatus::kOk;
   const std::optional<CabCommitPlan> plan = ParseJournal(*text, first_name);
   if (!plan) return CabStatus::kOk;
-
-  // A temporary cabinet no longer there was renamed by the commit the kill stopped.
-  for (const auto& [temp, final_name] : plan->renames) {
-    if (!IsRegularFileAt(folder_fd, temp)) continue;
-    if (::renameat(folder_fd, temp.c_str(), folder_fd, final_name.c_str()) != 0) {
-      return CabStatus::kWriteFailed;
-    }
-  }
-  if (::fsync(folder_fd) != 0) return CabStatus::kWriteFailed;
-  for (const std::string& name : plan->stale) {
-    if (::unlinkat(folder_fd, name.c_str(), 0) == 0 && removed != nullptr) {
-      removed->push_back(name);
-    }
+  if (const CabStatus done = CarryOutCabCommit(folder_fd, *plan, removed);
+      done != CabStatus::kOk) {
+    return done;
   }
   if (::unlinkat(folder_fd, journal_name.c_str(), 0) != 0 && errno != ENOENT) {
     return CabStatus::kWriteFailed;

@@ -34,6 +34,11 @@ bool IsCabinetNameOfSet(std::string_view name, const std::string& first_name);
 CabStatus WriteCabCommitJournal(int folder_fd, const std::string& first_name,
                                 const CabCommitPlan& plan);
 
+// Renames each temporary cabinet of plan still there and then removes the stale ones (naming
+// them in removed). One rename alone needs no journal: it is one step already.
+CabStatus CarryOutCabCommit(int folder_fd, const CabCommitPlan& plan,
+                            std::vector<std::string>* removed = nullptr);
+
 // Carries out the journal of first_name in folder_fd, if there is one: renames each
 // temporary cabinet still there, removes the stale ones (naming them in removed) and then the
 // journal. A journal that does not hold exactly a plan of this set (temporary names only as

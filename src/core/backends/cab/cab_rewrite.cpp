@@ -147,14 +147,19 @@ CabStatus CommitSet(const std::string& path, const std::vector<const CabAdd*>& a
     if (old.folder != parts.folder || new_names.contains(old.name)) continue;
     (IsCabinetNameOfSet(old.name, parts.name) ? plan.stale : unjournaled).push_back(old.name);
   }
-  if (WriteCabCommitJournal(folder.Get(), parts.name, plan) != CabStatus::kOk) {
-    return CabStatus::kWriteFailed;
+  // A single cabinet is put in place by one rename: a journal would only outlive a kill.
+  const bool journaled = plan.renames.size() > 1;
+  if (journaled) {
+    if (WriteCabCommitJournal(folder.Get(), parts.name, plan) != CabStatus::kOk) {
+      return CabStatus::kWriteFailed;
+    }
+    temps.Release();
   }
-  temps.Release();
-  if (const CabStatus committed = FinishCabCommit(folder.Get(), parts.name, &written.removed);
-      committed != CabStatus::kOk) {
-    return committed;  // the journal stays: the next open of the set finishes it
-  }
+  const CabStatus committed =
+      journaled ? FinishCabCommit(folder.Get(), parts.name, &written.removed)
+                : CarryOutCabCommit(folder.Get(), plan, &written.removed);
+  // A journal that stays is finished by the next open of the set.
+  if (committed != CabStatus::kOk) return committed;
   for (const std::string& name : unjournaled) {
     if (::unlinkat(folder.Get(), name.c_str(), 0) == 0) written.removed.push_back(name);
   }
