@@ -97,11 +97,13 @@ void CabSetReader::Reset() {
   open_names_.clear();
 }
 
-CabStatus CabSetReader::Open(const std::string& path) {
+CabStatus CabSetReader::Open(const std::string& path, bool lock_held) {
   Reset();
   // A set a kill left half put in place is the new set once its journal is there.
-  if (const CabStatus finished = FinishPendingCabCommit(path); finished != CabStatus::kOk) {
-    return finished;
+  if (!lock_held) {
+    if (const CabStatus finished = FinishPendingCabCommit(path); finished != CabStatus::kOk) {
+      return finished;
+    }
   }
   if (const CabStatus probe = ProbeCabinet(path); probe != CabStatus::kOk) return probe;
   decompressor_ = std::make_unique<CabDecompressor>();

@@ -147,13 +147,24 @@ CabStatus CommitSet(const std::string& path, const std::vector<const CabAdd*>& a
     if (old.folder != parts.folder || new_names.contains(old.name)) continue;
     (IsCabinetNameOfSet(old.name, parts.name) ? plan.stale : unjournaled).push_back(old.name);
   }
-  if (WriteCabCommitJournal(folder.Get(), parts.name, plan) != CabStatus::kOk) {
+  struct stat first {};
+  if (::fstatat(folder.Get(), temps.Names()[0].c_str(), &first, AT_SYMLINK_NOFOLLOW) != 0 ||
+      WriteCabCommitJournal(folder.Get(), parts.name, plan) != CabStatus::kOk) {
     return CabStatus::kWriteFailed;
   }
   temps.Release();
-  if (const CabStatus committed = FinishCabCommit(folder.Get(), parts.name, &written.removed);
-      committed != CabStatus::kOk) {
-    return committed;  // the journal stays: the next open of the set finishes it
+  switch (FinishCabCommit(folder.Get(), parts.name, &written.removed)) {
+    case CabCommitEnd::kDone: break;
+    case CabCommitEnd::kFailed: return CabStatus::kWriteFailed;  // the next open finishes it
+    default: {
+      // Finished by another run's open meanwhile, or given up: the first cabinet in place
+      // tells which.
+      struct stat now {};
+      if (::fstatat(folder.Get(), parts.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+          now.st_ino != first.st_ino || now.st_dev != first.st_dev) {
+        return CabStatus::kWriteFailed;
+      }
+    }
   }
   for (const std::string& name : unjournaled) {
     if (::unlinkat(folder.Get(), name.c_str(), 0) == 0) written.removed.push_back(name);
@@ -200,14 +211,12 @@ CabStatus RewriteCabinetSet(const std::string& path, std::span<const CabAdd> add
   // Held from the read of the old set until the new one is in place: a rewrite of another run
   // is waited for and read, never written over.
   ArchiveLock lock;
-  lock.Lock(path, ArchiveLock::Mode::kExclusive);
-  // With the lock held no other run writes a journal: the reader finds none left to finish.
-  if (const CabStatus finished = FinishPendingCabCommit(path, /*take_lock=*/false);
+  if (const CabStatus finished = LockAndFinishCabCommit(path, lock);
       finished != CabStatus::kOk) {
     return finished;
   }
   CabSetReader old;
-  const CabStatus opened = old.Open(path);
+  const CabStatus opened = old.Open(path, /*lock_held=*/true);
   if (opened != CabStatus::kOk && opened != CabStatus::kMissing) return opened;
   if (adds.empty()) return CabStatus::kOk;
 
