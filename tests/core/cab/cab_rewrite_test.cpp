@@ -4,7 +4,9 @@
 #include "core/backends/cab/cab_rewrite.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -300,6 +302,62 @@ TEST_F(CabCommitJournalTest, AJournalLeftBehindNeverRemovesCabinetsOfALaterSet) 
     std::filesystem::rename(folder_ / "incoming", folder_ / name);
   }
   EXPECT_TRUE(test::ReadBack(folder_ / "data.cab") == test::TreeOfMem(other_files));
+}
+
+// A rewrite locks the set, finishes a killed commit and goes on to read the set: the lock
+// it keeps must be on the first cabinet that commit put in place, not on the old one.
+TEST_F(CabCommitJournalTest, FinishingUnderTheLockEndsLockingTheNewFirstCabinet) {
+  for (const bool old_set : {true, false}) {
+    SCOPED_TRACE(old_set ? "over an old set" : "a set written for the first time");
+    test::ScratchFolder folder;
+    const CabCommitPlan plan = Prepare(folder.Path());
+    if (!old_set) {
+      for (const char* name : {"data.cab", "data2.cab", "data3.cab", "data4.cab"}) {
+        std::filesystem::remove(folder / name);
+      }
+    }
+    Kill(folder.Path(), plan, 0);
+    const std::string path = folder / "data.cab";
+    ArchiveLock lock;
+    ASSERT_EQ(LockAndFinishCabCommit(path, lock), CabStatus::kOk);
+    ASSERT_TRUE(lock.IsLocked());
+    const fs::UniqueFd other(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_NE(::flock(other.Get(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_TRUE(test::ReadBack(path) == test::TreeOfMem(fresh_files_));
+  }
+}
+
+// A folder this run may not write (a backup disk mounted read-only after the kill): the
+// commit cannot be finished there, and the new set is read as it stands.
+TEST_F(CabCommitJournalTest, ACommitThatCannotBeFinishedIsReadAsItStands) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
+  for (const std::size_t renamed : {0, 2}) {
+    SCOPED_TRACE("renames done: " + std::to_string(renamed));
+    test::ScratchFolder folder;
+    const CabCommitPlan plan = Prepare(folder.Path());
+    Kill(folder.Path(), plan, renamed);
+    const std::vector<std::string> before = SetNames(folder.Path());
+    ASSERT_EQ(::chmod((folder / CabCommitJournalName("data.cab")).c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+      CabSetReader reader;
+      std::string content;
+      const bool read =
+          reader.Open(folder / "data.cab") == CabStatus::kOk && reader.Entries().size() == 1 &&
+          reader.Extract(0, [&](std::string_view data) {
+            content.append(data);
+            return true;
+          }) == CabStatus::kOk;
+      ::_exit(read && content == fresh_files_[0].content ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.Path().c_str(), 0700);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(SetNames(folder.Path()), before);
+  }
 }
 
 TEST_F(CabCommitJournalTest, AJournalThatIsNotAPlanOfTheSetIsLeftAlone) {

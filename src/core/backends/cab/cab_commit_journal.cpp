@@ -182,6 +182,17 @@ PathParts SplitPath(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// True when each new cabinet is under its temporary name or its final one, as written.
+bool IsComplete(int folder_fd, const JournalPlan& plan) {
+  for (const JournalRename& rename : plan.renames) {
+    if (!HasStamp(folder_fd, rename.temp, rename.stamp) &&
+        !HasStamp(folder_fd, rename.final_name, rename.stamp)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Removes the journal read as journal, unless another has taken its name meanwhile.
 bool RemoveJournal(int folder_fd, const std::string& journal_name, const Journal& journal) {
   struct stat now {};
@@ -270,14 +281,7 @@ CabCommitEnd FinishCabCommit(int folder_fd, const std::string& first_name,
   // kill stopped (the temporary name is looked at first: a rename moves it from one to the
   // other at once). A cabinet in neither place cannot be had back: the commit is given up
   // before anything is renamed or removed, and its remaining temporary cabinets with it.
-  bool complete = true;
-  for (const JournalRename& rename : plan->renames) {
-    if (!HasStamp(folder_fd, rename.temp, rename.stamp) &&
-        !HasStamp(folder_fd, rename.final_name, rename.stamp)) {
-      complete = false;
-    }
-  }
-  if (!complete) {
+  if (!IsComplete(folder_fd, *plan)) {
     for (const JournalRename& rename : plan->renames) {
       if (HasStamp(folder_fd, rename.temp, rename.stamp)) {
         ::unlinkat(folder_fd, rename.temp.c_str(), 0);
@@ -334,6 +338,25 @@ CabStatus FinishPendingCabCommit(const std::string& path) {
   // Waits for a run that is putting its set in place.
   ArchiveLock lock;
   return LockAndFinishCabCommit(path, lock);
+}
+
+std::optional<std::map<std::string, std::string>> PendingCabCommitReads(
+    const std::string& path) {
+  const PathParts parts = SplitPath(path);
+  fs::UniqueFd folder(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return std::nullopt;
+  const std::optional<Journal> journal =
+      ReadJournal(folder.Get(), CabCommitJournalName(parts.name));
+  if (!journal) return std::nullopt;
+  const std::optional<JournalPlan> plan = ParseJournal(journal->text, parts.name);
+  if (!plan || !IsComplete(folder.Get(), *plan)) return std::nullopt;
+  std::map<std::string, std::string> reads;
+  for (const JournalRename& rename : plan->renames) {
+    if (HasStamp(folder.Get(), rename.temp, rename.stamp)) {
+      reads.emplace(rename.final_name, rename.temp);
+    }
+  }
+  return reads;
 }
 
 }  // namespace kovalt

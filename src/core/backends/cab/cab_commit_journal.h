@@ -12,6 +12,8 @@
 // given up with the old set left as it stands, its cabinets never removed.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,5 +69,12 @@ CabStatus LockAndFinishCabCommit(const std::string& path, ArchiveLock& lock);
 // LockAndFinishCabCommit with a lock held only while it finishes. Cheap when there is no
 // journal. Not for a caller that holds the set's lock: it would wait on itself.
 CabStatus FinishPendingCabCommit(const std::string& path);
+
+// For a reader that cannot finish a commit a kill left (a folder it may not write): the
+// temporary cabinet to read in place of each cabinet name of the set at path that is still
+// to be renamed, so that the new set is read where it stands. nullopt when there is no plan
+// of the set to read, or one of its new cabinets is gone.
+std::optional<std::map<std::string, std::string>> PendingCabCommitReads(
+    const std::string& path);
 
 }  // namespace kovalt
