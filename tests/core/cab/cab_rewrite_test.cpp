@@ -364,18 +364,22 @@ TEST_F(CabCommitJournalTest, AJournalThatIsNotAPlanOfTheSetIsLeftAlone) {
   const CabCommitPlan plan = Prepare(folder_.Path());
   Kill(folder_.Path(), plan, 1);  // the old first cabinet now continues into a new one
   const std::string temp = plan.renames[1].first;
-  const std::string head = "kovalt-cab-commit 2\nrename\t";
-  const std::string stamp = "\t1\t2\t3\n";
-  for (const std::string& text : std::vector<std::string>{
-           head + temp + "\tother.cab" + stamp,                           // not the set's
-           head + "notes.txt\tdata2.cab" + stamp,                         // not a temporary
-           head + temp + "\t../data2.cab" + stamp,                        // another folder
-           head + temp + "\tdata2.cab\t1\t2",                            // cut short
-           head + temp + "\tdata2.cab\t1\t2\n",                          // no stamp
-           head + temp + "\tdata2.cab" + stamp + "remove\tdata.cab" + stamp,
-           head + temp + "\tdata2.cab" + stamp + "rename\t" + plan.renames[2].first +
-               "\tdata2.cab" + stamp,                                      // twice the same
-         }) {
+  const std::string stamp = "\t2\t3\n";
+  const std::string first = "rename\t" + plan.renames[2].first + "\tdata.cab";
+  const std::string second = "rename\t" + temp + "\tdata2.cab";
+  for (const std::string& body : std::vector<std::string>{
+           "rename\t" + temp + "\tother.cab" + stamp + first + stamp,     // not the set's
+           "rename\tnotes.txt\tdata2.cab" + stamp + first + stamp,        // not a temporary
+           "rename\t" + temp + "\t../data2.cab" + stamp + first + stamp,  // another folder
+           second + stamp + first + "\t2",                               // cut short
+           second + "\t2\n" + first + stamp,                             // no stamp
+           second + stamp + "remove\tdata.cab" + stamp + first + stamp,
+           second + stamp + "rename\t" + plan.renames[0].first + "\tdata2.cab" + stamp +
+               first + stamp,                                             // twice the same
+           second + stamp,                                                // no first cabinet
+           first + stamp + second + stamp,                                // first not last
+       }) {
+    const std::string text = "kovalt-cab-commit 2\n" + body;
     SCOPED_TRACE(text);
     WriteJournal(text);
     std::vector<CabEntry> entries;
@@ -383,6 +387,12 @@ TEST_F(CabCommitJournalTest, AJournalThatIsNotAPlanOfTheSetIsLeftAlone) {
     EXPECT_TRUE(std::filesystem::exists(folder_ / temp));
     EXPECT_TRUE(std::filesystem::exists(folder_ / CabCommitJournalName("data.cab")));
   }
+  // The same lines made a plan: one whose cabinets are not the files it names, given up.
+  WriteJournal("kovalt-cab-commit 2\n" + second + stamp + first + stamp);
+  std::vector<CabEntry> entries;
+  EXPECT_EQ(ListCabinet(folder_ / "data.cab", entries), CabStatus::kSetBroken);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / temp));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / CabCommitJournalName("data.cab")));
 }
 
 // A journal Kovalt cannot carry out is left as it is by the rewrite's own open of the set,

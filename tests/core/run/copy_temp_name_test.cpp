@@ -78,7 +78,7 @@ TEST(CopyTempNameTest, AJournalSparesExactlyTheTemporaryFilesItNames) {
   const std::string other = TempName(host, EndedPid());
   f.comp.File(named).File(prefix).File(other);
   f.comp.File(".x.cab.kvcommit", test::TreeBuilder::kDefaultTime,
-              "kovalt-cab-commit 2\nrename\t" + named + "\tx.cab\t1\t2\t3\n");
+              "kovalt-cab-commit 2\nrename\t" + named + "\tx.cab\t2\t3\n");
 
   const fs::UniqueFd folder(::open(f.comp.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   EXPECT_EQ(RemoveStaleCopyTemps(folder.Get(), host, ::getpid()), 2);

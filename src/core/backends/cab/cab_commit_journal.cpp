@@ -33,17 +33,17 @@ bool IsPlainName(std::string_view name) {
          name.find_first_of(std::string_view("/\t\n\0", 4)) == std::string_view::npos;
 }
 
-// What a file was when the journal was written: the same inode, size and modification time
-// mean the same file, left as it was.
+// What a file was when the journal was written: the same size and modification time mean
+// the same file, left as it was. Not the inode: some file systems (FAT, SMB shares) number
+// a file anew when it is renamed or the disk is mounted again.
 struct Stamp {
-  std::uint64_t inode = 0;
   std::uint64_t size = 0;
   std::int64_t mtime_ns = 0;
   bool operator==(const Stamp&) const = default;
 };
 
 Stamp StampOf(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
+  return {static_cast<std::uint64_t>(st.st_size),
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
@@ -61,7 +61,6 @@ bool HasStamp(int folder_fd, const std::string& name, const Stamp& stamp) {
 }
 
 void AppendStamp(std::string& text, const Stamp& stamp) {
-  text.append(1, '\t').append(std::to_string(stamp.inode));
   text.append(1, '\t').append(std::to_string(stamp.size));
   text.append(1, '\t').append(std::to_string(stamp.mtime_ns));
 }
@@ -122,13 +121,11 @@ bool ParseNumber(std::string_view text, Number& number) {
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-// The last three fields of line, which must be all that is left of it.
+// The last two fields of line, which must be all that is left of it.
 bool ParseStamp(std::string_view line, Stamp& stamp) {
-  const std::string_view inode = NextField(line);
   const std::string_view size = NextField(line);
   const std::string_view mtime = NextField(line);
-  return line.empty() && ParseNumber(inode, stamp.inode) && ParseNumber(size, stamp.size) &&
-         ParseNumber(mtime, stamp.mtime_ns);
+  return line.empty() && ParseNumber(size, stamp.size) && ParseNumber(mtime, stamp.mtime_ns);
 }
 
 // The plan the journal text holds, or nullopt when it is not a plan of this set: each
@@ -167,7 +164,8 @@ std::optional<JournalPlan> ParseJournal(std::string_view text, const std::string
       return std::nullopt;
     }
   }
-  if (plan.renames.empty()) return std::nullopt;
+  // The first cabinet goes last: it is what makes the new set the set.
+  if (plan.renames.empty() || plan.renames.back().final_name != first_name) return std::nullopt;
   return plan;
 }
 

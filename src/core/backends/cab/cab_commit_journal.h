@@ -6,8 +6,8 @@
 // put in place by one rename, and that rename is the moment the new set is written. Whoever
 // opens the set next finishes a journal a kill left behind before reading anything.
 //
-// The journal names every file with its identity (inode, size, modification time) when the
-// journal was written. A file is renamed or removed only while it is still that file: a new
+// The journal names every file with its size and modification time when the journal was
+// written. A file is renamed or removed only while it is still that file: a new
 // cabinet gone or changed since means the new set cannot be put together, and the journal is
 // given up with the old set left as it stands, its cabinets never removed.
 #pragma once

@@ -161,7 +161,8 @@ CabStatus CommitSet(const std::string& path, const std::vector<const CabAdd*>& a
       // tells which.
       struct stat now {};
       if (::fstatat(folder.Get(), parts.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-          now.st_ino != first.st_ino || now.st_dev != first.st_dev) {
+          now.st_size != first.st_size || now.st_mtim.tv_sec != first.st_mtim.tv_sec ||
+          now.st_mtim.tv_nsec != first.st_mtim.tv_nsec) {
         return CabStatus::kWriteFailed;
       }
     }
