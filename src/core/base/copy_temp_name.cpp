@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/fs/unique_fd.h"
@@ -49,6 +50,34 @@ std::string ReadJournalText(int folder_fd, const std::string& name) {
   }
   text.resize(done);
   return text;
+}
+
+// Every tab- or line-separated field of a journal's text.
+void AddJournalFields(std::string_view text, std::set<std::string, std::less<>>& fields) {
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\t\n");
+    if (end != 0) fields.emplace(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+}
+
+// The names of the open folder that wanted accepts. The folder is listed through a
+// descriptor of its own: folder_fd's position stays as it is. The records are read straight
+// from it, as the scan reads them.
+template <typename Wanted>
+std::vector<std::string> ListNames(int folder_fd, Wanted wanted) {
+  std::vector<std::string> names;
+  const fs::UniqueFd list_fd(::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!list_fd) return names;
+  alignas(dirent64) char buffer[8192];
+  for (ssize_t got; (got = ::getdents64(list_fd.Get(), buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      if (wanted(std::string_view(entry->d_name))) names.emplace_back(entry->d_name);
+    }
+  }
+  return names;
 }
 
 struct TempParts {
@@ -120,34 +149,26 @@ bool IsStaleCopyTemp(std::string_view name, const struct stat& st, std::string_v
 }
 
 int RemoveStaleCopyTemps(int folder_fd, std::string_view host, long own_pid) {
-  // The folder is listed through a descriptor of its own: folder_fd's position stays as it is.
-  // The records are read straight from it, as the scan reads them.
-  const fs::UniqueFd list_fd(::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!list_fd) return 0;
-  std::vector<std::string> names;
-  std::vector<std::string> journals;
-  alignas(dirent64) char buffer[8192];
-  for (ssize_t got; (got = ::getdents64(list_fd.Get(), buffer, sizeof buffer)) > 0;) {
-    for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      at += entry->d_reclen;
-      const std::string_view name = entry->d_name;
-      if (IsCopyTempName(name)) names.emplace_back(name);
-      if (name.starts_with('.') && name.ends_with(kCommitJournalSuffix)) {
-        journals.emplace_back(name);
-      }
-    }
-  }
-  if (names.empty()) return 0;
-  std::string journaled;
-  for (const std::string& journal : journals) journaled += ReadJournalText(folder_fd, journal);
-
-  int removed = 0;
+  const std::vector<std::string> names =
+      ListNames(folder_fd, [](std::string_view name) { return IsCopyTempName(name); });
+  std::vector<std::string> stale;
   for (const std::string& name : names) {
     struct stat st {};
     if (::fstatat(folder_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(st.st_mode) || !IsStaleCopyTemp(name, st, host, own_pid)) continue;
-    if (journaled.find(name) != std::string::npos) continue;
+    if (!S_ISDIR(st.st_mode) && IsStaleCopyTemp(name, st, host, own_pid)) stale.push_back(name);
+  }
+  if (stale.empty()) return 0;
+  // Listed only now: a process found gone put its journal in place, if at all, before it went.
+  std::set<std::string, std::less<>> journaled;
+  for (const std::string& journal : ListNames(folder_fd, [](std::string_view name) {
+         return name.starts_with('.') && name.ends_with(kCommitJournalSuffix);
+       })) {
+    AddJournalFields(ReadJournalText(folder_fd, journal), journaled);
+  }
+
+  int removed = 0;
+  for (const std::string& name : stale) {
+    if (journaled.contains(name)) continue;
     if (::unlinkat(folder_fd, name.c_str(), 0) == 0) ++removed;
   }
   return removed;

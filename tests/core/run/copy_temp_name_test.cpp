@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "copy_fixture.h"
+#include "platform/fs/unique_fd.h"
 
 namespace kovalt {
 namespace {
@@ -63,6 +65,25 @@ TEST(CopyTempNameTest, ACopyClearsTheLeftoversOfKilledCopiesFromItsFolder) {
 
   ASSERT_EQ(f.Copy("/sub/x.txt"), 1);
   EXPECT_EQ(test::Names(f.comp.Path("sub")), (std::vector<std::string>{foreign, "x.txt"}));
+}
+
+// A commit journal keeps the temporary files it names, by their whole names: a name that only
+// begins one of them is stale all the same.
+TEST(CopyTempNameTest, AJournalSparesExactlyTheTemporaryFilesItNames) {
+  test::CopyFolders f;
+  const std::string host = CopyTempHostTag();
+  const long ended = EndedPid();
+  const std::string named = TempName(host, ended) + "cd";
+  const std::string prefix = TempName(host, ended);
+  const std::string other = TempName(host, EndedPid());
+  f.comp.File(named).File(prefix).File(other);
+  f.comp.File(".x.cab.kvcommit", test::TreeBuilder::kDefaultTime,
+              "kovalt-cab-commit 2\nrename\t" + named + "\tx.cab\t2\t3\n");
+
+  const fs::UniqueFd folder(::open(f.comp.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  EXPECT_EQ(RemoveStaleCopyTemps(folder.Get(), host, ::getpid()), 2);
+  EXPECT_EQ(test::Names(f.comp.Root()),
+            (std::vector<std::string>{named, ".x.cab.kvcommit"}));
 }
 
 }  // namespace

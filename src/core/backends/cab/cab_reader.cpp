@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "core/archive/dos_time.h"
@@ -97,29 +99,41 @@ void CabSetReader::Reset() {
   open_names_.clear();
 }
 
-CabStatus CabSetReader::Open(const std::string& path) {
+CabStatus CabSetReader::Open(const std::string& path, bool lock_held) {
   Reset();
   // A set a kill left half put in place is the new set once its journal is there.
-  if (const CabStatus finished = FinishPendingCabCommit(path); finished != CabStatus::kOk) {
-    return finished;
+  // One that cannot be finished here (a folder this run may not write) is read as it stands:
+  // each cabinet not renamed yet under its temporary name.
+  std::map<std::string, std::string> pending;
+  if (!lock_held) {
+    if (const CabStatus finished = FinishPendingCabCommit(path); finished != CabStatus::kOk) {
+      std::optional<std::map<std::string, std::string>> reads = PendingCabCommitReads(path);
+      if (!reads) return finished;
+      pending = std::move(*reads);
+    }
   }
-  if (const CabStatus probe = ProbeCabinet(path); probe != CabStatus::kOk) return probe;
+  const std::string folder = FolderOf(path);
+  const auto path_of = [&](const std::string& name) {
+    const auto found = pending.find(name);
+    return folder + (found == pending.end() ? name : found->second);
+  };
+  const std::string first_path = path_of(path.substr(folder.size()));
+  if (const CabStatus probe = ProbeCabinet(first_path); probe != CabStatus::kOk) return probe;
   decompressor_ = std::make_unique<CabDecompressor>();
   if (!decompressor_->Valid()) return CabStatus::kReadFailed;
-  first_ = decompressor_->Open(open_names_.emplace_back(path).c_str());
+  first_ = decompressor_->Open(open_names_.emplace_back(first_path).c_str());
   if (!first_) {
     const CabStatus status = StatusOfMspackError(decompressor_->LastError());
     Reset();
     return status;
   }
-  cabinet_paths_.push_back(path);
+  cabinet_paths_.push_back(first_path);
 
-  const std::string folder = FolderOf(path);
-  std::set<std::string> seen{path};
+  std::set<std::string> seen{first_path};
   for (mscabd_cabinet* last = first_.get();
        (last->flags & MSCAB_HDR_NEXTCAB) != 0 && last->nextname != nullptr;) {
     const std::string next_name = last->nextname;
-    const std::string next_path = folder + next_name;
+    const std::string next_path = path_of(next_name);
     if (!IsPlainFileName(next_name) || !seen.insert(next_path).second ||
         seen.size() > kMaxCabinetsInSet || ProbeCabinet(next_path) != CabStatus::kOk) {
       Reset();

@@ -39,8 +39,10 @@ class CabSetReader {
   // their entries. kMissing for no such file, kNotCabinet for a file of another kind,
   // kDamaged for broken headers, kSetBroken when a named next cabinet is missing or does not
   // continue the set. On any failure the listing is empty. A commit a kill interrupted is
-  // finished first (cab_commit_journal.h): kWriteFailed when that fails.
-  CabStatus Open(const std::string& path);
+  // finished first (cab_commit_journal.h): kWriteFailed when that fails. With lock_held, the
+  // caller holds the set's archive lock and has finished that commit itself
+  // (LockAndFinishCabCommit): the lock is not waited for again.
+  CabStatus Open(const std::string& path, bool lock_held = false);
 
   const std::vector<CabEntry>& Entries() const { return entries_; }
   // Paths of the cabinets read, the opened one first.

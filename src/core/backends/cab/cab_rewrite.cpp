@@ -147,19 +147,37 @@ CabStatus CommitSet(const std::string& path, const std::vector<const CabAdd*>& a
     if (old.folder != parts.folder || new_names.contains(old.name)) continue;
     (IsCabinetNameOfSet(old.name, parts.name) ? plan.stale : unjournaled).push_back(old.name);
   }
-  // A single cabinet is put in place by one rename: a journal would only outlive a kill.
-  const bool journaled = plan.renames.size() > 1;
-  if (journaled) {
-    if (WriteCabCommitJournal(folder.Get(), parts.name, plan) != CabStatus::kOk) {
+  if (names.size() == 1) {
+    // One cabinet is put in place by its one rename: a journal would only outlive a kill.
+    if (::renameat(folder.Get(), temps.Names()[0].c_str(), folder.Get(), names[0].c_str()) !=
+        0) {
       return CabStatus::kWriteFailed;
     }
     temps.Release();
+    ::fsync(folder.Get());
+    unjournaled.insert(unjournaled.begin(), plan.stale.begin(), plan.stale.end());
+  } else {
+    struct stat first {};
+    if (::fstatat(folder.Get(), temps.Names()[0].c_str(), &first, AT_SYMLINK_NOFOLLOW) != 0 ||
+        WriteCabCommitJournal(folder.Get(), parts.name, plan) != CabStatus::kOk) {
+      return CabStatus::kWriteFailed;
+    }
+    temps.Release();
+    switch (FinishCabCommit(folder.Get(), parts.name, &written.removed)) {
+      case CabCommitEnd::kDone: break;
+      case CabCommitEnd::kFailed: return CabStatus::kWriteFailed;  // the next open finishes it
+      default: {
+        // Finished by another run's open meanwhile, or given up: the first cabinet in place
+        // tells which.
+        struct stat now {};
+        if (::fstatat(folder.Get(), parts.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+            now.st_size != first.st_size || now.st_mtim.tv_sec != first.st_mtim.tv_sec ||
+            now.st_mtim.tv_nsec != first.st_mtim.tv_nsec) {
+          return CabStatus::kWriteFailed;
+        }
+      }
+    }
   }
-  const CabStatus committed =
-      journaled ? FinishCabCommit(folder.Get(), parts.name, &written.removed)
-                : CarryOutCabCommit(folder.Get(), plan, &written.removed);
-  // A journal that stays is finished by the next open of the set.
-  if (committed != CabStatus::kOk) return committed;
   for (const std::string& name : unjournaled) {
     if (::unlinkat(folder.Get(), name.c_str(), 0) == 0) written.removed.push_back(name);
   }
@@ -205,14 +223,12 @@ CabStatus RewriteCabinetSet(const std::string& path, std::span<const CabAdd> add
   // Held from the read of the old set until the new one is in place: a rewrite of another run
   // is waited for and read, never written over.
   ArchiveLock lock;
-  lock.Lock(path, ArchiveLock::Mode::kExclusive);
-  // With the lock held no other run writes a journal: the reader finds none left to finish.
-  if (const CabStatus finished = FinishPendingCabCommit(path, /*take_lock=*/false);
+  if (const CabStatus finished = LockAndFinishCabCommit(path, lock);
       finished != CabStatus::kOk) {
     return finished;
   }
   CabSetReader old;
-  const CabStatus opened = old.Open(path);
+  const CabStatus opened = old.Open(path, /*lock_held=*/true);
   if (opened != CabStatus::kOk && opened != CabStatus::kMissing) return opened;
   if (adds.empty()) return CabStatus::kOk;
 
