@@ -39,6 +39,7 @@ constexpr int kFiles = 200;
 
 using test::StartChild;
 using test::WaitChild;
+using test::RunKilledAt;
 
 std::string FileText(const stdfs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,26 +65,6 @@ std::map<std::string, std::string> Entries(const stdfs::path& archive) {
     entries[entry.relative_path] = data;
   }
   return entries;
-}
-
-// Kills a run of args at a random moment within length (unless it ends first). Returns the
-// child's wait status and sets length to the run's length when it ended by itself.
-int RunKilledAt(const std::vector<std::string>& args, std::mt19937& random,
-                std::chrono::microseconds& length) {
-  std::uniform_int_distribution<long> moment(0, length.count());
-  const Clock::time_point start = Clock::now();
-  const Clock::time_point deadline = start + std::chrono::microseconds(moment(random));
-  const pid_t child = StartChild(args);
-  int status = 0;
-  while (Clock::now() < deadline) {
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      length = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-      return status;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ::kill(child, SIGKILL);
-  return WaitChild(child);
 }
 
 TEST(LzhKillTest, ArchiveStaysReadableAndEveryOverwrittenVersionReachesIt) {

@@ -36,6 +36,7 @@ constexpr int kFiles = 24;
 
 using test::StartChild;
 using test::WaitChild;
+using test::RunKilledAt;
 
 // The entries of an archive as "name content" strings, sorted; empty when there is none.
 std::vector<std::string> Backups(const stdfs::path& zip) {
@@ -132,26 +133,6 @@ TEST(ZipKillTest, BackupArchiveStaysReadableAndKeepsEveryCompletedBackup) {
     EXPECT_FALSE(IsCopyTempName(entry.path().filename().string())) << entry.path();
   }
   EXPECT_EQ(test::RunTool({test::kSevenZip, "t", archive.string()}).status, 0);
-}
-
-// Kills a run of args at a random moment within length (unless it ends first). Returns the
-// child's wait status and sets length to the run's length when it ended by itself.
-int RunKilledAt(const std::vector<std::string>& args, std::mt19937& random,
-                std::chrono::microseconds& length) {
-  std::uniform_int_distribution<long> moment(0, length.count());
-  const Clock::time_point start = Clock::now();
-  const Clock::time_point deadline = start + std::chrono::microseconds(moment(random));
-  const pid_t child = StartChild(args);
-  int status = 0;
-  while (Clock::now() < deadline) {
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      length = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-      return status;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ::kill(child, SIGKILL);
-  return WaitChild(child);
 }
 
 std::string FileText(const stdfs::path& path) {
