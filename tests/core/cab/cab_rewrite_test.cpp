@@ -267,7 +267,10 @@ TEST_F(CabCommitJournalTest, ACommitMissingANewCabinetLeavesTheOldSetWhole) {
            }},
           {"another file",
            [](const auto& temp, const auto& aside) {
+             // Of another time: within one tick of the clock a copy could take the same.
              std::filesystem::copy_file(temp, aside);
+             std::filesystem::last_write_time(
+                 aside, std::filesystem::last_write_time(temp) - std::chrono::seconds(10));
              std::filesystem::rename(aside, temp);
            }},
           {"cut short",
