@@ -63,48 +63,11 @@ cd "$base"
 # One cabinet, however large the tree: the largest size the setting takes (in KB).
 "$cli" settings set MEDIA_SIZE 2000000 >/dev/null
 
-# --- timing (as run_peers.sh)
+# --- timing
 
-timed() {
-  local name=$1
-  shift
-  if ! /usr/bin/time -f '%e %U %S %M' -o "$results/time" "$@" >/dev/null 2>"$results/err" \
-    </dev/null; then
-    echo "$name failed:" >&2
-    cat "$results/err" >&2
-    return 1
-  fi
-  tail -n 1 "$results/time" >>"$results/$(record "$name")"
-  grep -qxF "$name" "$results/order" 2>/dev/null || echo "$name" >>"$results/order"
-}
-record() { printf 'r_%s' "$1" | tr -c 'A-Za-z0-9_' '_'; }
-
-# Prints the median wall time of a command name.
-median_wall() {
-  awk '{ a[NR] = $1 } END {
-         for (i = 2; i <= NR; ++i) for (j = i; j > 1 && a[j - 1] > a[j]; --j) {
-           t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-         printf "%.2f", NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }' \
-    "$results/$(record "$1")"
-}
-
-report() {
-  printf '\n%s: medians of %s runs, warm cache\n' "$1" "$runs"
-  printf '%-58s %8s %8s %8s %9s   %s\n' command wall_s user_s sys_s maxrss_MiB walls
-  while IFS= read -r name; do
-    NAME=$name awk '
-      { for (c = 1; c <= 4; ++c) v[c, NR] = $c; n = NR; walls = walls " " $1 }
-      function median(c,   i, j, t, a) {
-        for (i = 1; i <= n; ++i) a[i] = v[c, i]
-        for (i = 2; i <= n; ++i) for (j = i; j > 1 && a[j - 1] > a[j]; --j) {
-          t = a[j]; a[j] = a[j - 1]; a[j - 1] = t
-        }
-        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-      }
-      END { printf "%-58s %8.2f %8.2f %8.2f %9.1f  %s\n", ENVIRON["NAME"], median(1), median(2),
-                   median(3), median(4) / 1024, walls }' "$results/$(record "$name")"
-  done <"$results/order"
-}
+report_width=58
+# shellcheck source=bench/timing.sh
+source "$here/timing.sh"
 
 ratio() {  # ratio LABEL KOVALT_NAME PEER_NAME TARGET
   local k p
