@@ -228,7 +228,7 @@ TargetResult<std::unique_ptr<TargetWriter>> LocalTarget::OpenWrite(std::string_v
   TargetResult<LocalPlace> place = PlaceOf(*clean, true, O_RDONLY);
   if (!place) return std::move(place).Error();
   TargetResult<std::unique_ptr<LocalWriter>> writer =
-      LocalWriter::Open(std::move(*place), {*clean, options, options_.fsync, std::nullopt, umask_},
+      LocalWriter::Open(std::move(*place), {*clean, options, options_.fsync, std::nullopt},
                         [this] { return NextTempName(); });
   if (!writer) return std::move(writer).Error();
   return std::unique_ptr<TargetWriter>(std::move(*writer));

@@ -54,13 +54,11 @@ TargetStatus LocalWriter::LookAtOld() {
 }
 
 TargetStatus LocalWriter::MakeTemp(const std::function<std::string()>& next_temp_name) {
-  // Owner-only while it is written, when its bits are set at the end anyway; a new file
-  // whose bits the umask leaves whole is made with them, and needs no change at the end.
-  const std::optional<std::uint32_t>& bits = request_.options.permissions;
-  bits_exact_ = !had_old_ && bits && request_.umask && (*bits & ~0777u) == 0 &&
-                (*bits & *request_.umask) == 0;
-  const bool bits_set_later = had_old_ || bits;
-  const mode_t mode = bits_exact_ ? static_cast<mode_t>(*bits) : bits_set_later ? 0600 : 0666;
+  // Owner-only while it is written, when its bits are set at the end anyway. A new file is not
+  // made with the bits asked for instead: a default ACL on the folder, or a file system with
+  // bits of its own, would take from them what only the change at the end gives back.
+  const bool bits_set_later = had_old_ || request_.options.permissions;
+  const mode_t mode = bits_set_later ? 0600 : 0666;
   for (int attempt = 0;; ++attempt) {
     std::string name = next_temp_name();
     file_.Reset(::openat(place_.folder, name.c_str(),
@@ -112,9 +110,7 @@ TargetStatus LocalWriter::Commit() {
   const WriteOptions& options = request_.options;
   const int fd = file_.Get();
   if (options.permissions) {
-    if (!bits_exact_ && ::fchmod(fd, *options.permissions & kModeBits) != 0) {
-      return ErrnoError(errno, path);
-    }
+    if (::fchmod(fd, *options.permissions & kModeBits) != 0) return ErrnoError(errno, path);
   } else if (had_old_ && ::fchmod(fd, old_.st_mode & kModeBits) != 0) {
     return ErrnoError(errno, path);
   }
