@@ -304,6 +304,9 @@ TEST(LocalTargetTest, AnEntryPutInPlaceAfterTheLookIsNotSimplyReplaced) {
   EXPECT_FALSE((*folder)->Commit());
   EXPECT_EQ(Content(tree.Path("dir/inner.txt")), "inner");
 
+  // Given up, the writers leave no temporary behind.
+  read_only->reset();
+  folder->reset();
   std::vector<std::string> left;
   for (const auto& entry : stdfs::directory_iterator(tree.Root())) {
     left.push_back(entry.path().filename().string());

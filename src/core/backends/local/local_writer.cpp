@@ -1,6 +1,7 @@
 #include "core/backends/local/local_writer.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,7 +87,31 @@ TargetStatus LocalWriter::Write(std::string_view bytes) {
   return {};
 }
 
-void LocalWriter::SetOwner() const {
+TargetStatus LocalWriter::PutInPlace() {
+  const std::string& path = request_.path;
+  const char* temp = temp_name_.c_str();
+  const char* name = place_.name.c_str();
+  if (request_.options.known_absent) {
+    if (::renameat2(place_.folder, temp, place_.folder, name, RENAME_NOREPLACE) == 0) return {};
+    // EINVAL: a file system that cannot rename so; it is looked at as it would be otherwise.
+    if (errno != EEXIST && errno != EINVAL) return ErrnoError(errno, path);
+    request_.options.known_absent = false;
+    if (TargetStatus looked = LookAtOld(); !looked) return looked;
+    if (had_old_) {
+      const fs::UniqueFd file(
+          ::openat(place_.folder, temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (!file) return ErrnoError(errno, path);
+      SetOwner(file.Get());
+      const mode_t bits = request_.options.permissions ? *request_.options.permissions
+                                                       : static_cast<std::uint32_t>(old_.st_mode);
+      if (::fchmod(file.Get(), bits & kModeBits) != 0) return ErrnoError(errno, path);
+    }
+  }
+  if (::renameat(place_.folder, temp, place_.folder, name) != 0) return ErrnoError(errno, path);
+  return {};
+}
+
+void LocalWriter::SetOwner(int fd) const {
   if (!had_old_ && !request_.source) return;
   const uid_t own_uid = ::geteuid();
   uid_t uid = static_cast<uid_t>(-1);
@@ -99,14 +124,14 @@ void LocalWriter::SetOwner() const {
     gid = request_.source->st_gid;
   }
   if ((uid != static_cast<uid_t>(-1) && uid != own_uid) || gid != ::getegid()) {
-    [[maybe_unused]] const int ignored = ::fchown(file_.Get(), uid, gid);
+    [[maybe_unused]] const int ignored = ::fchown(fd, uid, gid);
   }
 }
 
 TargetStatus LocalWriter::Commit() {
   const std::string& path = request_.path;
   if (done_ || !file_) return TargetLayerError(TargetErrorKind::kIo, "written already", path);
-  SetOwner();
+  SetOwner(file_.Get());
   const WriteOptions& options = request_.options;
   const int fd = file_.Get();
   if (options.permissions) {
@@ -123,9 +148,7 @@ TargetStatus LocalWriter::Commit() {
   if ((request_.fsync && ::fsync(fd) != 0) || file_.Close() != 0) {
     return ErrnoError(errno, path);
   }
-  if (::renameat(place_.folder, temp_name_.c_str(), place_.folder, place_.name.c_str()) != 0) {
-    return ErrnoError(errno, path);
-  }
+  if (TargetStatus placed = PutInPlace(); !placed) return placed;
   done_ = true;
   // The new file is in place either way; a folder that refuses a flush does not undo that.
   if (request_.fsync) ::fsync(place_.folder);

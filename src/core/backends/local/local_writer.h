@@ -50,9 +50,12 @@ class LocalWriter final : public TargetWriter {
   int Fd() const { return file_.Get(); }
 
  private:
-  // Gives the temporary the old file's owner, or the source's; a change the copier may not
-  // make fails harmlessly.
-  void SetOwner() const;
+  // Gives the temporary (open as fd) the old file's owner, or the source's; a change the
+  // copier may not make fails harmlessly.
+  void SetOwner(int fd) const;
+  // Renames the temporary over the entry. Where the caller found nothing there, an entry put
+  // there since is dealt with as LookAtOld deals with one, not simply replaced.
+  TargetStatus PutInPlace();
 
   LocalPlace place_;
   LocalWriteRequest request_;
