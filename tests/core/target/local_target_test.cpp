@@ -315,6 +315,28 @@ TEST(LocalTargetTest, AnEntryPutInPlaceAfterTheLookIsNotSimplyReplaced) {
   EXPECT_EQ(left, (std::vector<std::string>{"dir", "ro.txt", "rw.txt"}));
 }
 
+// A file written over a link or a FIFO is a new file: it takes neither the entry's bits (a
+// link's are all set) nor its owner.
+TEST(LocalTargetTest, AFileOverAnEntryOfAnotherKindTakesNothingFromIt) {
+  TreeBuilder tree;
+  tree.File("target.txt", TreeBuilder::kDefaultTime, "target");
+  ::chmod(tree.Path("target.txt").c_str(), 0600);
+  tree.Link("link", "target.txt");
+  tree.Fifo("fifo");
+  ::chmod(tree.Path("fifo").c_str(), 0666);
+  const mode_t saved = ::umask(022);
+  const auto target = OpenLocal(tree.Root());
+  for (const char* name : {"link", "fifo"}) {
+    SCOPED_TRACE(name);
+    auto writer = target->OpenWrite(name, {});
+    ASSERT_TRUE(writer && (*writer)->Write("new") && (*writer)->Commit());
+    EXPECT_TRUE(stdfs::is_regular_file(stdfs::symlink_status(tree.Path(name))));
+    EXPECT_EQ(stdfs::status(tree.Path(name)).permissions(), stdfs::perms(0644));
+  }
+  ::umask(saved);
+  EXPECT_EQ(Content(tree.Path("target.txt")), "target");
+}
+
 // A default ACL on the folder limits the bits a file is made with; bits asked for are still
 // the bits it ends with.
 TEST(LocalTargetTest, BitsAskedForHoldUnderADefaultAcl) {
