@@ -47,7 +47,9 @@ TargetStatus LocalWriter::LookAtOld() {
     if (IsReadOnly(old_)) {
       return TargetLayerError(TargetErrorKind::kReadOnly, "read-only file", path);
     }
-    had_old_ = true;
+    // Only a file is kept in its bits and owner: a link's bits are all set, and a link or a
+    // FIFO is anyone's to make where the folder lets them.
+    had_old_ = S_ISREG(old_.st_mode);
   } else if (errno != ENOENT) {
     return ErrnoError(errno, path);
   }
