@@ -202,8 +202,7 @@ TEST(LocalTargetTest, NewFilesTakeExactlyTheBitsAskedFor) {
   ::umask(saved);
 }
 
-// A folder removed and made again is written into as the new one, never the one kept open for
-// the files before it.
+// A folder removed and made again is written into as the new one.
 TEST(LocalTargetTest, AFolderMadeAgainTakesTheNextFiles) {
   TreeBuilder tree;
   const auto target = OpenLocal(tree.Root());
