@@ -213,7 +213,7 @@ CopyResult CopyIntoFolder(CopySource& source, std::string_view shown_name, CopyT
   request.options.expected_size = static_cast<std::uint64_t>(source.status.st_size);
   request.fsync = param.fsync != 0;
   request.source = source.status;
-  LocalWriter writer(LocalPlace{fs::UniqueFd(), target.folder_fd, std::move(target.name), nullptr},
+  LocalWriter writer(LocalPlace{fs::UniqueFd(), target.folder_fd, std::move(target.name)},
                      std::move(request));
   if (const TargetStatus looked = writer.LookAtOld(); !looked) {
     return FailedWith(looked.Error(), false);

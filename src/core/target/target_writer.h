@@ -21,7 +21,7 @@ struct WriteOptions {
   std::optional<std::uint32_t> permissions;
   std::uint64_t expected_size = 0;  // a hint; 0 when unknown
   // The caller has just looked and found nothing at the path: the writer need not look again.
-  // Something put there meanwhile is replaced, as it would be after the writer's own look.
+  // Something put there meanwhile is found at the end and dealt with as by the writer's look.
   bool known_absent = false;
 };
 

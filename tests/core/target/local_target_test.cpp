@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/backends/local/case_probe.h"
 #include "core/backends/local/file_system_traits.h"
@@ -198,8 +202,7 @@ TEST(LocalTargetTest, NewFilesTakeExactlyTheBitsAskedFor) {
   ::umask(saved);
 }
 
-// A folder removed and made again is written into as the new one, never the one kept open for
-// the files before it.
+// A folder removed and made again is written into as the new one.
 TEST(LocalTargetTest, AFolderMadeAgainTakesTheNextFiles) {
   TreeBuilder tree;
   const auto target = OpenLocal(tree.Root());
@@ -217,6 +220,146 @@ TEST(LocalTargetTest, AFolderMadeAgainTakesTheNextFiles) {
   write("d/b.txt");
   EXPECT_EQ(Content(tree.Path("d/b.txt")), "d/b.txt");
   EXPECT_TRUE(target->Lookup("d/b.txt"));
+}
+
+
+// What others do to a folder between two entries of a run: the next entry goes where the path
+// leads now, or fails; it never lands in the folder that was there before.
+TEST(LocalTargetTest, AFolderChangedBetweenEntriesIsReachedAnew) {
+  struct Case {
+    const char* name;
+    void (*change)(TreeBuilder& tree);
+    bool written;  // the next entry is written into comp/d
+  };
+  const Case cases[] = {
+      {"moved outside",
+       [](TreeBuilder& tree) { stdfs::rename(tree.Path("comp/d"), tree.Path("outside/d")); },
+       false},
+      {"swapped for a link",
+       [](TreeBuilder& tree) {
+         stdfs::rename(tree.Path("comp/d"), tree.Path("outside/d"));
+         stdfs::create_directory_symlink(tree.Path("outside/d"), tree.Path("comp/d"));
+       },
+       false},
+      {"moved aside and made again",
+       [](TreeBuilder& tree) {
+         stdfs::rename(tree.Path("comp/d"), tree.Path("outside/d"));
+         stdfs::create_directory(tree.Path("comp/d"));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeBuilder tree;
+    tree.Dir("outside");
+    tree.File("comp/d/a.txt", TreeBuilder::kDefaultTime, "a");
+    const auto target = OpenLocal(tree.Path("comp"));
+    ASSERT_TRUE(target->Lookup("d/a.txt"));
+    c.change(tree);
+
+    EXPECT_FALSE(target->Lookup("d/a.txt"));
+    bool committed = false;
+    if (auto writer = target->OpenWrite("d/b.txt", {})) {
+      committed = (*writer)->Write("b") && (*writer)->Commit();
+    }
+    EXPECT_FALSE(stdfs::exists(tree.Path("outside/d/b.txt")));
+    EXPECT_EQ(committed, c.written);
+    if (c.written) EXPECT_EQ(Content(tree.Path("comp/d/b.txt")), "b");
+    EXPECT_FALSE(target->RemoveFile("d/a.txt"));
+    EXPECT_TRUE(stdfs::exists(tree.Path("outside/d/a.txt")));
+  }
+}
+
+// The caller's look found nothing, and then something was put there before the write ended:
+// it is dealt with as the writer's own look would have dealt with it.
+TEST(LocalTargetTest, AnEntryPutInPlaceAfterTheLookIsNotSimplyReplaced) {
+  TreeBuilder tree;
+  const auto target = OpenLocal(tree.Root());
+  WriteOptions options;
+  options.known_absent = true;
+
+  auto read_only = target->OpenWrite("ro.txt", options);
+  ASSERT_TRUE(read_only);
+  tree.File("ro.txt", TreeBuilder::kDefaultTime, "theirs");
+  ::chmod(tree.Path("ro.txt").c_str(), 0444);
+  ASSERT_TRUE((*read_only)->Write("ours"));
+  const TargetStatus refused = (*read_only)->Commit();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.Error().kind, TargetErrorKind::kReadOnly);
+  EXPECT_EQ(Content(tree.Path("ro.txt")), "theirs");
+
+  auto writable = target->OpenWrite("rw.txt", options);
+  ASSERT_TRUE(writable);
+  tree.File("rw.txt", TreeBuilder::kDefaultTime, "theirs");
+  ::chmod(tree.Path("rw.txt").c_str(), 0640);
+  ASSERT_TRUE((*writable)->Write("ours") && (*writable)->Commit());
+  EXPECT_EQ(Content(tree.Path("rw.txt")), "ours");
+  EXPECT_EQ(stdfs::status(tree.Path("rw.txt")).permissions(), stdfs::perms(0640));
+
+  auto folder = target->OpenWrite("dir", options);
+  ASSERT_TRUE(folder);
+  tree.File("dir/inner.txt", TreeBuilder::kDefaultTime, "inner");
+  ASSERT_TRUE((*folder)->Write("ours"));
+  EXPECT_FALSE((*folder)->Commit());
+  EXPECT_EQ(Content(tree.Path("dir/inner.txt")), "inner");
+
+  // Given up, the writers leave no temporary behind.
+  read_only->reset();
+  folder->reset();
+  std::vector<std::string> left;
+  for (const auto& entry : stdfs::directory_iterator(tree.Root())) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"dir", "ro.txt", "rw.txt"}));
+}
+
+// A file written over a link or a FIFO is a new file: it takes neither the entry's bits (a
+// link's are all set) nor its owner.
+TEST(LocalTargetTest, AFileOverAnEntryOfAnotherKindTakesNothingFromIt) {
+  TreeBuilder tree;
+  tree.File("target.txt", TreeBuilder::kDefaultTime, "target");
+  ::chmod(tree.Path("target.txt").c_str(), 0600);
+  tree.Link("link", "target.txt");
+  tree.Fifo("fifo");
+  ::chmod(tree.Path("fifo").c_str(), 0666);
+  const mode_t saved = ::umask(022);
+  const auto target = OpenLocal(tree.Root());
+  for (const char* name : {"link", "fifo"}) {
+    SCOPED_TRACE(name);
+    auto writer = target->OpenWrite(name, {});
+    ASSERT_TRUE(writer && (*writer)->Write("new") && (*writer)->Commit());
+    EXPECT_TRUE(stdfs::is_regular_file(stdfs::symlink_status(tree.Path(name))));
+    EXPECT_EQ(stdfs::status(tree.Path(name)).permissions(), stdfs::perms(0644));
+  }
+  ::umask(saved);
+  EXPECT_EQ(Content(tree.Path("target.txt")), "target");
+}
+
+// A default ACL on the folder limits the bits a file is made with; bits asked for are still
+// the bits it ends with.
+TEST(LocalTargetTest, BitsAskedForHoldUnderADefaultAcl) {
+  TreeBuilder tree;
+  tree.Dir("d");
+  // Version 2; owner rw-, owning group and others nothing.
+  const std::uint32_t header = 2;
+  const struct {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  } entries[] = {{0x01, 6, ~0u}, {0x04, 0, ~0u}, {0x20, 0, ~0u}};
+  std::string acl(reinterpret_cast<const char*>(&header), sizeof header);
+  acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+  if (::setxattr(tree.Path("d").c_str(), "system.posix_acl_default", acl.data(), acl.size(),
+                 0) != 0) {
+    GTEST_SKIP() << "no default ACLs here";
+  }
+  const auto target = OpenLocal(tree.Root());
+  WriteOptions options;
+  options.permissions = 0644;
+  options.known_absent = true;
+  auto writer = target->OpenWrite("d/f.txt", options);
+  ASSERT_TRUE(writer && (*writer)->Write("x") && (*writer)->Commit());
+  EXPECT_EQ(stdfs::status(tree.Path("d/f.txt")).permissions(), stdfs::perms(0644));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TargetResult<CopiedEntry> LocalTarget::CopyFromSameBackEnd(FolderTarget& source,
   options.permissions = static_cast<std::uint32_t>(st.st_mode) & kPermissionBits;
   options.expected_size = static_cast<std::uint64_t>(st.st_size);
   TargetResult<std::unique_ptr<LocalWriter>> writer =
-      LocalWriter::Open(std::move(*place), {*clean, options, options_.fsync, st, umask_},
+      LocalWriter::Open(std::move(*place), {*clean, options, options_.fsync, st},
                         [this] { return NextTempName(); });
   if (!writer) return std::move(writer).Error();
 

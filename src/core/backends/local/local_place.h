@@ -2,7 +2,6 @@
 // reached from the target's root without following a link.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,7 +14,6 @@ struct LocalPlace {
   fs::UniqueFd owned;  // the folder, when it is not the root itself
   int folder = -1;     // the folder holding the entry (owned, or the root)
   std::string name;    // the entry's name in it
-  std::shared_ptr<const fs::UniqueFd> shared;  // the folder, when it is shared and not owned
 };
 
 // Opens the folder holding the clean path `clean` below root with the flags given (O_PATH for

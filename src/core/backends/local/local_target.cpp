@@ -126,17 +126,8 @@ TargetResult<LocalPlace> LocalTarget::PlaceOf(std::string_view clean, bool creat
                                               int flags) {
   TargetResult<int> root = Root(create_root);
   if (!root) return std::move(root).Error();
-  const std::string_view parent = ParentOfClean(clean);
-  if (!parent.empty()) {
-    // What the shared folder cannot be opened for is left to the plain path, and its errors.
-    if (std::shared_ptr<const fs::UniqueFd> folder = folders_.Get(*root, parent)) {
-      LocalPlace place;
-      place.name = std::string(NameOfClean(clean));
-      place.folder = folder->Get();
-      place.shared = std::move(folder);
-      return place;
-    }
-  }
+  // Walked anew for every entry: a folder kept open from an earlier one would follow it
+  // wherever it was moved since, out of the root too.
   return PlaceBelow(*root, clean, flags);
 }
 
@@ -237,7 +228,7 @@ TargetResult<std::unique_ptr<TargetWriter>> LocalTarget::OpenWrite(std::string_v
   TargetResult<LocalPlace> place = PlaceOf(*clean, true, O_RDONLY);
   if (!place) return std::move(place).Error();
   TargetResult<std::unique_ptr<LocalWriter>> writer =
-      LocalWriter::Open(std::move(*place), {*clean, options, options_.fsync, std::nullopt, umask_},
+      LocalWriter::Open(std::move(*place), {*clean, options, options_.fsync, std::nullopt},
                         [this] { return NextTempName(); });
   if (!writer) return std::move(writer).Error();
   return std::unique_ptr<TargetWriter>(std::move(*writer));
@@ -279,7 +270,6 @@ TargetStatus LocalTarget::RemoveFolder(std::string_view path) {
   if (clean->empty()) {
     return TargetLayerError(TargetErrorKind::kBadPath, "the root folder is never removed", "");
   }
-  folders_.Clear();
   TargetResult<LocalPlace> place = PlaceOf(*clean, false, O_PATH);
   if (!place) return std::move(place).Error();
   // Leftovers of killed copies are this back end's own to clear; anything else keeps the
@@ -287,11 +277,9 @@ TargetStatus LocalTarget::RemoveFolder(std::string_view path) {
   const fs::UniqueFd folder(::openat(place->folder, place->name.c_str(),
                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (folder) namer_.RemoveStale(folder.Get());
-  const int removed = ::unlinkat(place->folder, place->name.c_str(), AT_REMOVEDIR);
-  const int error = errno;
-  // Before and after: another thread may have opened it meanwhile.
-  folders_.Clear();
-  if (removed != 0) return ErrnoError(error, *clean);
+  if (::unlinkat(place->folder, place->name.c_str(), AT_REMOVEDIR) != 0) {
+    return ErrnoError(errno, *clean);
+  }
   return {};
 }
 

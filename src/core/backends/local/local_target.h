@@ -11,14 +11,11 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
-#include "core/backends/local/local_folder_cache.h"
 #include "core/backends/local/local_place.h"
 #include "core/base/copy_temp_name.h"
 #include "core/target/folder_target.h"
-#include "platform/fs/process_umask.h"
 
 namespace kovalt {
 
@@ -77,8 +74,6 @@ class LocalTarget final : public FolderTarget {
   std::size_t index_;
   LocalTargetOptions options_;
   TargetTraits traits_;
-  LocalFolderCache folders_;
-  std::optional<mode_t> umask_ = fs::ReadProcessUmask();
   std::mutex namer_lock_;
   CopyTempNamer namer_;
 };

@@ -1,6 +1,7 @@
 #include "core/backends/local/local_writer.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,7 +47,9 @@ TargetStatus LocalWriter::LookAtOld() {
     if (IsReadOnly(old_)) {
       return TargetLayerError(TargetErrorKind::kReadOnly, "read-only file", path);
     }
-    had_old_ = true;
+    // Only a file is kept in its bits and owner: a link's bits are all set, and a link or a
+    // FIFO is anyone's to make where the folder lets them.
+    had_old_ = S_ISREG(old_.st_mode);
   } else if (errno != ENOENT) {
     return ErrnoError(errno, path);
   }
@@ -54,13 +57,11 @@ TargetStatus LocalWriter::LookAtOld() {
 }
 
 TargetStatus LocalWriter::MakeTemp(const std::function<std::string()>& next_temp_name) {
-  // Owner-only while it is written, when its bits are set at the end anyway; a new file
-  // whose bits the umask leaves whole is made with them, and needs no change at the end.
-  const std::optional<std::uint32_t>& bits = request_.options.permissions;
-  bits_exact_ = !had_old_ && bits && request_.umask && (*bits & ~0777u) == 0 &&
-                (*bits & *request_.umask) == 0;
-  const bool bits_set_later = had_old_ || bits;
-  const mode_t mode = bits_exact_ ? static_cast<mode_t>(*bits) : bits_set_later ? 0600 : 0666;
+  // Owner-only while it is written, when its bits are set at the end anyway. A new file is not
+  // made with the bits asked for instead: a default ACL on the folder, or a file system with
+  // bits of its own, would take from them what only the change at the end gives back.
+  const bool bits_set_later = had_old_ || request_.options.permissions;
+  const mode_t mode = bits_set_later ? 0600 : 0666;
   for (int attempt = 0;; ++attempt) {
     std::string name = next_temp_name();
     file_.Reset(::openat(place_.folder, name.c_str(),
@@ -88,7 +89,31 @@ TargetStatus LocalWriter::Write(std::string_view bytes) {
   return {};
 }
 
-void LocalWriter::SetOwner() const {
+TargetStatus LocalWriter::PutInPlace() {
+  const std::string& path = request_.path;
+  const char* temp = temp_name_.c_str();
+  const char* name = place_.name.c_str();
+  if (request_.options.known_absent) {
+    if (::renameat2(place_.folder, temp, place_.folder, name, RENAME_NOREPLACE) == 0) return {};
+    // EINVAL: a file system that cannot rename so; it is looked at as it would be otherwise.
+    if (errno != EEXIST && errno != EINVAL) return ErrnoError(errno, path);
+    request_.options.known_absent = false;
+    if (TargetStatus looked = LookAtOld(); !looked) return looked;
+    if (had_old_) {
+      const fs::UniqueFd file(
+          ::openat(place_.folder, temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (!file) return ErrnoError(errno, path);
+      SetOwner(file.Get());
+      const mode_t bits = request_.options.permissions ? *request_.options.permissions
+                                                       : static_cast<std::uint32_t>(old_.st_mode);
+      if (::fchmod(file.Get(), bits & kModeBits) != 0) return ErrnoError(errno, path);
+    }
+  }
+  if (::renameat(place_.folder, temp, place_.folder, name) != 0) return ErrnoError(errno, path);
+  return {};
+}
+
+void LocalWriter::SetOwner(int fd) const {
   if (!had_old_ && !request_.source) return;
   const uid_t own_uid = ::geteuid();
   uid_t uid = static_cast<uid_t>(-1);
@@ -101,20 +126,18 @@ void LocalWriter::SetOwner() const {
     gid = request_.source->st_gid;
   }
   if ((uid != static_cast<uid_t>(-1) && uid != own_uid) || gid != ::getegid()) {
-    [[maybe_unused]] const int ignored = ::fchown(file_.Get(), uid, gid);
+    [[maybe_unused]] const int ignored = ::fchown(fd, uid, gid);
   }
 }
 
 TargetStatus LocalWriter::Commit() {
   const std::string& path = request_.path;
   if (done_ || !file_) return TargetLayerError(TargetErrorKind::kIo, "written already", path);
-  SetOwner();
+  SetOwner(file_.Get());
   const WriteOptions& options = request_.options;
   const int fd = file_.Get();
   if (options.permissions) {
-    if (!bits_exact_ && ::fchmod(fd, *options.permissions & kModeBits) != 0) {
-      return ErrnoError(errno, path);
-    }
+    if (::fchmod(fd, *options.permissions & kModeBits) != 0) return ErrnoError(errno, path);
   } else if (had_old_ && ::fchmod(fd, old_.st_mode & kModeBits) != 0) {
     return ErrnoError(errno, path);
   }
@@ -127,9 +150,7 @@ TargetStatus LocalWriter::Commit() {
   if ((request_.fsync && ::fsync(fd) != 0) || file_.Close() != 0) {
     return ErrnoError(errno, path);
   }
-  if (::renameat(place_.folder, temp_name_.c_str(), place_.folder, place_.name.c_str()) != 0) {
-    return ErrnoError(errno, path);
-  }
+  if (TargetStatus placed = PutInPlace(); !placed) return placed;
   done_ = true;
   // The new file is in place either way; a folder that refuses a flush does not undo that.
   if (request_.fsync) ::fsync(place_.folder);

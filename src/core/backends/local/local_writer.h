@@ -23,8 +23,6 @@ struct LocalWriteRequest {
   // The source of a copy between local targets: a new file takes its owner where the copier
   // may give it (a replaced file keeps the owner it had).
   std::optional<struct stat> source;
-  // The process's umask when known: a new file whose bits it leaves whole is made with them.
-  std::optional<mode_t> umask;
 };
 
 class LocalWriter final : public TargetWriter {
@@ -52,16 +50,18 @@ class LocalWriter final : public TargetWriter {
   int Fd() const { return file_.Get(); }
 
  private:
-  // Gives the temporary the old file's owner, or the source's; a change the copier may not
-  // make fails harmlessly.
-  void SetOwner() const;
+  // Gives the temporary (open as fd) the old file's owner, or the source's; a change the
+  // copier may not make fails harmlessly.
+  void SetOwner(int fd) const;
+  // Renames the temporary over the entry. Where the caller found nothing there, an entry put
+  // there since is dealt with as LookAtOld deals with one, not simply replaced.
+  TargetStatus PutInPlace();
 
   LocalPlace place_;
   LocalWriteRequest request_;
   std::string temp_name_;
   fs::UniqueFd file_;
   bool had_old_ = false;
-  bool bits_exact_ = false;  // the temporary was made with the bits it is to have
   struct stat old_ {};
   bool done_ = false;  // committed, or failed past repair
 };
