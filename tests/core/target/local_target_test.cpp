@@ -264,7 +264,9 @@ TEST(LocalTargetTest, AFolderChangedBetweenEntriesIsReachedAnew) {
     }
     EXPECT_FALSE(stdfs::exists(tree.Path("outside/d/b.txt")));
     EXPECT_EQ(committed, c.written);
-    if (c.written) EXPECT_EQ(Content(tree.Path("comp/d/b.txt")), "b");
+    if (c.written) {
+      EXPECT_EQ(Content(tree.Path("comp/d/b.txt")), "b");
+    }
     EXPECT_FALSE(target->RemoveFile("d/a.txt"));
     EXPECT_TRUE(stdfs::exists(tree.Path("outside/d/a.txt")));
   }

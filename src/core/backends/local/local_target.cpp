@@ -186,6 +186,15 @@ TargetResult<TargetEntry> LocalTarget::Lookup(std::string_view path) {
     if (::fstat(*root, &st) != 0) return ErrnoError(errno, *clean);
     return EntryOfStat(std::string(), st);
   }
+  // The whole path in one call: "nothing there", the common answer for a new file, costs no
+  // more than that. A link (ELOOP) and other refusals are looked at through the folder.
+  TargetResult<int> root = Root(false);
+  if (!root) return std::move(root).Error();
+  if (const fs::UniqueFd entry(fs::OpenBeneath(*root, *clean, O_PATH)); entry) {
+    if (::fstat(entry.Get(), &st) == 0) return EntryOfStat(std::string(NameOfClean(*clean)), st);
+  } else if (errno == ENOENT) {
+    return ErrnoError(ENOENT, *clean);
+  }
   TargetResult<LocalPlace> place = PlaceOf(*clean, false, O_PATH);
   if (!place) return std::move(place).Error();
   if (::fstatat(place->folder, place->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
