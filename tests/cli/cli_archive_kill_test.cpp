@@ -6,7 +6,6 @@
 // new files once Kovalt has looked at it again and finished putting the new set in place.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,12 +16,12 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli_process.h"
 #include "core/base/copy_temp_name.h"
 #include "core/cab/cab_test_support.h"
+#include "support/child_process.h"
 #include "support/temp_home.h"
 #include "support/tree_builder.h"
 
@@ -63,12 +62,6 @@ pid_t StartCli(const std::vector<std::string>& args) {
   return child;
 }
 
-int WaitFor(pid_t child) {
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return status;
-}
-
 // Kills a run of args at a random moment between a third of length and a little past it,
 // unless it ends first; then length becomes the run's length. Returns the wait status. The
 // moments favour the later part of a run, where the archive is written: the start of a run
@@ -76,22 +69,11 @@ int WaitFor(pid_t child) {
 // that the moments keep reaching the end of a run.
 int RunKilledAt(const std::vector<std::string>& args, std::mt19937& random,
                 std::chrono::microseconds& length) {
-  std::uniform_int_distribution<long> moment(length.count() / 3, length.count() * 11 / 10);
-  const Clock::time_point start = Clock::now();
-  const Clock::time_point deadline = start + std::chrono::microseconds(moment(random));
-  const pid_t child = StartCli(args);
-  int status = 0;
-  while (Clock::now() < deadline) {
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      length = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-      return status;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ::kill(child, SIGKILL);
-  const auto killed_at = std::chrono::duration_cast<std::chrono::microseconds>(deadline - start);
-  length = std::max(length, killed_at * 3 / 2);
-  return WaitFor(child);
+  std::chrono::microseconds killed_at{-1};
+  const int status = test::RunKilledAt([&] { return StartCli(args); }, random, length,
+                                       {1.0 / 3, 1.1}, &killed_at);
+  if (killed_at.count() >= 0) length = std::max(length, killed_at * 3 / 2);
+  return status;
 }
 
 enum class Format { kCab, kLzh };
@@ -186,7 +168,7 @@ TEST_P(CliArchiveKillTest, ArchiveHoldsTheOldOrTheNewFilesWheneverTheRunIsKilled
   // A first run to its end makes the archive and gives the length of a run.
   FileTree old = Change(0, random);
   const Clock::time_point start = Clock::now();
-  ASSERT_EQ(WaitFor(StartCli(args)), 0);
+  ASSERT_EQ(test::WaitChild(StartCli(args)), 0);
   auto length = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
   ASSERT_TRUE(test::SameTree(Contents(archive), old));
   if (std::string(GetParam().label) == "CabinetSet") {
@@ -209,7 +191,7 @@ TEST_P(CliArchiveKillTest, ArchiveHoldsTheOldOrTheNewFilesWheneverTheRunIsKilled
       // Killed once the new set was written, before all of it was renamed into place (the
       // tools may see a broken set meanwhile): Kovalt's next look at the set finishes it.
       ++kills_mid_commit;
-      ASSERT_EQ(WaitFor(StartCli({"compare", "--base", base_.Root().string(), "--compare",
+      ASSERT_EQ(test::WaitChild(StartCli({"compare", "--base", base_.Root().string(), "--compare",
                                   archive, "--subfolders"})),
                 0);
       EXPECT_FALSE(stdfs::exists(comp_.Path(".X.cab.kvcommit")));
@@ -246,7 +228,7 @@ TEST_P(CliArchiveKillTest, ArchiveHoldsTheOldOrTheNewFilesWheneverTheRunIsKilled
 
   // A run to its end cleans up after the killed ones: nothing but archives beside them.
   const FileTree last = Change(kKills + 1, random);
-  ASSERT_EQ(WaitFor(StartCli(args)), 0);
+  ASSERT_EQ(test::WaitChild(StartCli(args)), 0);
   EXPECT_TRUE(test::SameTree(Contents(archive), last));
   for (const auto& item : stdfs::directory_iterator(comp_.Root())) {
     const std::string name = item.path().filename().string();

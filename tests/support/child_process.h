@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -36,25 +37,41 @@ inline int WaitChild(pid_t child) {
   return status;
 }
 
-// Kills a run of args at a random moment within length (unless it ends first). Returns the
-// child's wait status and sets length to the run's length when it ended by itself.
-inline int RunKilledAt(const std::vector<std::string>& args, std::mt19937& random,
-                       std::chrono::microseconds& length) {
+// Where in a run RunKilledAt may kill it, as parts of the run's length.
+struct KillWindow {
+  double from = 0.0;
+  double to = 1.0;
+};
+
+// Starts a run with start() and kills it at a random moment of window (unless it ends first).
+// Returns the child's wait status; sets length to the run's length when it ended by itself,
+// and killed_at, when given, to the moment of a kill.
+inline int RunKilledAt(const std::function<pid_t()>& start, std::mt19937& random,
+                       std::chrono::microseconds& length, KillWindow window = {},
+                       std::chrono::microseconds* killed_at = nullptr) {
   using Clock = std::chrono::steady_clock;
-  std::uniform_int_distribution<long> moment(0, length.count());
-  const Clock::time_point start = Clock::now();
-  const Clock::time_point deadline = start + std::chrono::microseconds(moment(random));
-  const pid_t child = StartChild(args);
+  const auto at = [&](double part) { return static_cast<long>(length.count() * part); };
+  std::uniform_int_distribution<long> moment(at(window.from), at(window.to));
+  const std::chrono::microseconds kill_at(moment(random));
+  const Clock::time_point begun = Clock::now();
+  const pid_t child = start();
   int status = 0;
-  while (Clock::now() < deadline) {
+  while (Clock::now() < begun + kill_at) {
     if (::waitpid(child, &status, WNOHANG) == child) {
-      length = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+      length = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun);
       return status;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   ::kill(child, SIGKILL);
+  if (killed_at != nullptr) *killed_at = kill_at;
   return WaitChild(child);
+}
+
+// RunKilledAt for the program and arguments args (StartChild).
+inline int RunKilledAt(const std::vector<std::string>& args, std::mt19937& random,
+                       std::chrono::microseconds& length) {
+  return RunKilledAt([&] { return StartChild(args); }, random, length);
 }
 
 }  // namespace kovalt::test
