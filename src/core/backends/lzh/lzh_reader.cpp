@@ -49,6 +49,20 @@ struct DecoderFree {
   void operator()(LHADecoder* decoder) const { lha_decoder_free(decoder); }
 };
 
+// What is wrong once an entry's data has been read to its end: the archive failed or was cut
+// short, or fewer bytes came than the entry declares. Ok otherwise.
+LzhStatus CheckDataEnd(const DataSource& source, std::uint64_t total, const LzhEntry& entry,
+                       const std::string& what) {
+  if (source.failed) {
+    return LzhStatus::Fail(what + ": the archive ends early or cannot be read");
+  }
+  if (total < entry.size) {
+    return LzhStatus::Fail(what + ": the data ends after " + std::to_string(total) + " of " +
+                           std::to_string(entry.size) + " bytes (damaged)");
+  }
+  return {};
+}
+
 }  // namespace
 
 LzhStatus LzhReader::Open(const std::string& path) {
@@ -121,13 +135,7 @@ LzhStatus LzhReader::Extract(const LzhEntry& entry, const Sink& sink) const {
     const std::string_view bytes(buffer.get(), got);
     if (!sink(bytes)) return LzhStatus::Fail(what + ": the extracted data cannot be written");
   }
-  if (source.failed) {
-    return LzhStatus::Fail(what + ": the archive ends early or cannot be read");
-  }
-  if (total < entry.size) {
-    return LzhStatus::Fail(what + ": the data ends after " + std::to_string(total) + " of " +
-                           std::to_string(entry.size) + " bytes (damaged)");
-  }
+  if (LzhStatus end = CheckDataEnd(source, total, entry, what); !end.Ok()) return end;
   // The decoder keeps the CRC of everything it handed out.
   if (lha_decoder_get_crc(decoder.get()) != entry.crc) {
     return LzhStatus::Fail(what + ": CRC mismatch (damaged)");
@@ -154,13 +162,7 @@ LzhStatus LzhReader::ExtractStored(const LzhEntry& entry, const Sink& sink,
     crc = LzhCrc16(bytes, crc);
     if (!sink(bytes)) return LzhStatus::Fail(what + ": the extracted data cannot be written");
   }
-  if (source.failed) {
-    return LzhStatus::Fail(what + ": the archive ends early or cannot be read");
-  }
-  if (total < entry.size) {
-    return LzhStatus::Fail(what + ": the data ends after " + std::to_string(total) + " of " +
-                           std::to_string(entry.size) + " bytes (damaged)");
-  }
+  if (LzhStatus end = CheckDataEnd(source, total, entry, what); !end.Ok()) return end;
   if (crc != entry.crc) return LzhStatus::Fail(what + ": CRC mismatch (damaged)");
   return {};
 }
