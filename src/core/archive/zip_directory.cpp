@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "core/archive/dos_time.h"
 #include "core/archive/zip_bytes.h"
 #include "core/archive/zip_extra_field.h"
+#include "core/base/dos_time.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/text/utf.h"
 

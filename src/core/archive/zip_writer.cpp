@@ -11,17 +11,17 @@
 #include <memory>
 #include <vector>
 
-#include "core/base/archive_lock.h"
-#include "core/archive/dos_time.h"
 #include "core/archive/save_name.h"
 #include "core/archive/whole_file_copy.h"
-#include "core/archive/zip_bytes.h"
 #include "core/archive/zip64_end.h"
+#include "core/archive/zip_bytes.h"
 #include "core/archive/zip_deflater.h"
 #include "core/archive/zip_directory.h"
 #include "core/archive/zip_entry_data.h"
 #include "core/archive/zip_entry_name.h"
 #include "core/archive/zip_extra_field.h"
+#include "core/base/archive_lock.h"
+#include "core/base/dos_time.h"
 #include "core/base/path_join.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/text/utf.h"

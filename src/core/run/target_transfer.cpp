@@ -123,8 +123,14 @@ int TargetTransfer::TransferFile(std::string_view base_folder,
   }
 
   // The destination as it is now: someone's newer work is left alone, a read-only one is
-  // handled by the rules of attribute operation.
-  const TargetResult<TargetEntry> present = to.Lookup(path);
+  // handled by the rules of attribute operation. A file the scan did not find needs no look
+  // when neither rule applies: the writer puts the copy in place only where nothing is, and
+  // looks when something came meanwhile.
+  const bool look = overwrite != 0 || param.attribute_operation != 0;
+  const TargetResult<TargetEntry> present =
+      look ? to.Lookup(path)
+           : TargetResult<TargetEntry>(TargetLayerError(TargetErrorKind::kNotFound,
+                                                        "not found by the scan", path));
   const auto changed = [&](const TargetResult<TargetEntry>& now) {
     return overwrite != 0 && now && ChangedSinceScan(*now, shown, destination, param);
   };

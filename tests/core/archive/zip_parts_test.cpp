@@ -3,15 +3,16 @@
 // archive's names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
 
 #include "core/archive/backup_names.h"
-#include "core/archive/dos_time.h"
 #include "core/archive/save_name.h"
 #include "core/archive/zip_entry_name.h"
 #include "core/archive/zip_extra_field.h"
+#include "core/base/dos_time.h"
 #include "support/tree_builder.h"
 #include "zip_test_support.h"
 
@@ -163,6 +164,61 @@ TEST(DosTime, LocalFieldsEvenSecondsAndTheRangeOfTheFormat) {
             LocalTime(2107, 12, 31, 23, 59, 58));
   EXPECT_EQ(TimeOfDosDateTime(0), 0);                        // month 0
   EXPECT_EQ(TimeOfDosDateTime((42u << 9 | 13u << 5 | 1u) << 16), 0);  // month 13
+}
+
+// Sets TZ for one scope and puts the previous value back.
+class ZoneForTest {
+ public:
+  explicit ZoneForTest(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ZoneForTest() {
+    if (old_) {
+      ::setenv("TZ", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+  ZoneForTest(const ZoneForTest&) = delete;
+  ZoneForTest& operator=(const ZoneForTest&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(DosTime, LocalFieldsGiveWhatMktimeGivesInZonesWithSummerTime) {
+  struct Fields {
+    int year, month, day, hour, minute, second;
+  };
+  // Winter, summer, the hours either side of both changes of 2024 in Europe and America,
+  // a leap day, and the ends of the DOS range.
+  const Fields table[] = {{2024, 1, 15, 12, 0, 0},  {2024, 7, 1, 0, 0, 0},
+                          {2024, 3, 31, 1, 59, 58}, {2024, 3, 31, 3, 0, 0},
+                          {2024, 10, 27, 3, 0, 0},  {2024, 3, 10, 1, 59, 58},
+                          {2024, 3, 10, 3, 0, 0},   {2024, 11, 3, 2, 0, 0},
+                          {2000, 2, 29, 23, 59, 58}, {1980, 1, 1, 0, 0, 0},
+                          {2107, 12, 31, 23, 59, 58}};
+  for (const char* zone : {"UTC0", "JST-9", "CET-1CEST,M3.5.0,M10.5.0/3",
+                           "EST5EDT,M3.2.0,M11.1.0", "AEST-10AEDT,M10.1.0,M4.1.0/3"}) {
+    const ZoneForTest in_zone(zone);
+    for (const Fields& f : table) {
+      std::tm local{};
+      local.tm_year = f.year - 1900;
+      local.tm_mon = f.month - 1;
+      local.tm_mday = f.day;
+      local.tm_hour = f.hour;
+      local.tm_min = f.minute;
+      local.tm_sec = f.second;
+      std::tm for_mktime = local;
+      for_mktime.tm_isdst = -1;
+      EXPECT_EQ(SecondsOfLocalTime(local), static_cast<std::int64_t>(std::mktime(&for_mktime)))
+          << zone << " " << f.year << "-" << f.month << "-" << f.day << " " << f.hour << ":"
+          << f.minute;
+    }
+  }
 }
 
 TEST(ExtraFields, TimestampRoundTripAndFieldListEdits) {

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "core/base/archive_lock.h"
-#include "core/archive/dos_time.h"
 #include "core/archive/zip_bytes.h"
 #include "core/archive/zip_extra_field.h"
 #include "core/archive/zip_reader.h"
 #include "core/archive/zip_targets.h"
 #include "core/archive/zip_writer.h"
+#include "core/base/archive_lock.h"
 #include "core/base/copy_temp_name.h"
+#include "core/base/dos_time.h"
 #include "support/tree_builder.h"
 #include "zip_test_support.h"
 

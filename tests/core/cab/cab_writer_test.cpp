@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <set>
 
-#include "core/archive/dos_time.h"
 #include "core/backends/cab/cab_reader.h"
+#include "core/base/dos_time.h"
 #include "core/cab/cab_test_support.h"
 
 namespace kovalt {

@@ -9,10 +9,10 @@
 #include <optional>
 #include <set>
 
-#include "core/archive/dos_time.h"
 #include "core/backends/cab/cab_commit_journal.h"
 #include "core/backends/cab/cab_name.h"
 #include "core/backends/cab/cab_split_files.h"
+#include "core/base/dos_time.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/fs/write_all.h"
 #include "platform/text/utf.h"

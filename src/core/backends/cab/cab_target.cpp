@@ -11,10 +11,10 @@
 #include <functional>
 #include <span>
 
-#include "core/archive/dos_time.h"
 #include "core/archive/save_name.h"
 #include "core/backends/cab/cab_name.h"
 #include "core/backends/cab/cab_rewrite.h"
+#include "core/base/dos_time.h"
 #include "core/base/path_join.h"
 #include "core/target/relative_path.h"
 #include "platform/fs/unique_fd.h"
@@ -120,6 +120,7 @@ class CabEntryReader final : public TargetReader {
 
   TargetResult<std::size_t> Read(std::span<char> buffer) override {
     if (failed_) return *failed_;
+    if (!extracted_ && size_ <= buffer.size()) return ExtractInto(buffer);
     if (!extracted_) {
       if (TargetStatus done = Extract(); !done) {
         failed_ = done.Error();
@@ -147,6 +148,24 @@ class CabEntryReader final : public TargetReader {
   }
 
  private:
+  // An entry that fits the caller's buffer goes there straight: no copy of its own to make.
+  TargetResult<std::size_t> ExtractInto(std::span<char> buffer) {
+    extracted_ = true;
+    std::size_t filled = 0;
+    const CabStatus status = reader_.Extract(index_, [&](std::string_view data) {
+      if (data.size() > buffer.size() - filled) return false;  // the reader caps it already
+      std::copy(data.begin(), data.end(), buffer.begin() + static_cast<std::ptrdiff_t>(filled));
+      filled += data.size();
+      return true;
+    });
+    if (status != CabStatus::kOk) {
+      failed_ = CabError(status, path_);
+      return *failed_;
+    }
+    at_ = size_;
+    return filled;
+  }
+
   TargetStatus Extract() {
     extracted_ = true;
     CabStatus status;

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "core/archive/dos_time.h"
 #include "core/backends/cab/cab_checksum.h"
 #include "core/backends/cab/cab_name.h"
+#include "core/base/dos_time.h"
 #include "core/base/little_endian.h"
 #include "platform/fs/write_all.h"
 

@@ -7,6 +7,7 @@
 
 #include "core/backends/lzh/lzh_crc.h"
 #include "core/backends/lzh/lzh_name.h"
+#include "core/base/dos_time.h"
 #include "core/base/little_endian.h"
 
 namespace kovalt {
@@ -20,24 +21,6 @@ constexpr std::int64_t kFileTimeTo1970 = 11644473600;
 
 std::uint16_t U16(const std::string& b, std::size_t at) { return GetLe<std::uint16_t>(&b[at]); }
 std::uint32_t U32(const std::string& b, std::size_t at) { return GetLe<std::uint32_t>(&b[at]); }
-
-// The DOS date and time fields (date high, time low) taken as local time.
-std::int64_t TimeOfDosFields(std::uint32_t fields) {
-  std::tm local{};
-  local.tm_year = static_cast<int>(fields >> 25) + 80;
-  local.tm_mon = static_cast<int>(fields >> 21 & 0x0F) - 1;
-  local.tm_mday = static_cast<int>(fields >> 16 & 0x1F);
-  local.tm_hour = static_cast<int>(fields >> 11 & 0x1F);
-  local.tm_min = static_cast<int>(fields >> 5 & 0x3F);
-  local.tm_sec = static_cast<int>(fields & 0x1F) * 2;
-  if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday == 0 || local.tm_hour > 23 ||
-      local.tm_min > 59 || local.tm_sec > 59) {
-    return 0;
-  }
-  local.tm_isdst = -1;
-  const std::time_t t = std::mktime(&local);
-  return t == static_cast<std::time_t>(-1) ? 0 : static_cast<std::int64_t>(t);
-}
 
 // What the extension headers of one entry say.
 struct Extensions {
@@ -164,7 +147,7 @@ LzhHeaderRead ReadLzhHeader(int fd, std::uint64_t file_size, std::uint64_t offse
     if (needed > base_size) return Damaged(error, offset, "the name does not fit");
     ext.names.name = header.substr(kLevel01Base, name_length);
     entry.crc = U16(header, crc_at);
-    entry.time = TimeOfDosFields(U32(header, 15));
+    entry.time = TimeOfDosDateTime(U32(header, 15));
     entry.attributes = static_cast<std::uint8_t>(header[19]);
     data_offset = offset + base_size;
     if (entry.header_level == 0) {

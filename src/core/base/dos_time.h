@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace kovalt {
 
@@ -13,5 +14,9 @@ std::uint32_t DosDateTime(std::int64_t time);
 // Returns the seconds since 1970 that a DOS date and time stand for in local time, or 0 when
 // a field is out of range (month 0, day 0, hour 24, ...).
 std::int64_t TimeOfDosDateTime(std::uint32_t dos_date_time);
+
+// Returns the seconds since 1970 of local wall-clock fields (year, month, day, hour, minute,
+// second; the rest is not read), in the time zone the C library last read.
+std::int64_t SecondsOfLocalTime(const std::tm& local);
 
 }  // namespace kovalt
