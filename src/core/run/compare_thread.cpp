@@ -120,18 +120,28 @@ bool AnyThroughTarget(const CSyncParam& p) {
                      [](const ConnectedTarget& t) { return t.target && t.through_target; });
 }
 
+// True when the base folder is reached through its target and the comparison folders are not.
+bool OnlyBaseThroughTarget(const CSyncParam& p) {
+  for (std::size_t i = 1; i < p.targets.size(); ++i) {
+    if (p.targets[i].target && p.targets[i].through_target) return false;
+  }
+  const ConnectedTarget* base = ConnectedTargetOf(p, 0);
+  return base != nullptr && base->target && base->through_target;
+}
+
 // Whether the pairing may run on several threads: into an empty list, with enough records to be
-// worth a thread. A synchronise copies on every thread, so it qualifies only between local
-// folders (each thread has its own copier) and without a backup archive (it has one writer).
+// worth a thread. A synchronise copies on every thread, so it qualifies only into local folders
+// (each thread has its own copier), from a local folder or from a base whose target each
+// thread can read on its own, and without a backup archive (it has one writer).
 bool MayPairInParts(const CSyncParam& p, const PairingInput& in, std::size_t checked) {
   if (p.rows_existed || in.maps[0].Size() < kSplitMinimum || checked == 0 ||
       std::thread::hardware_concurrency() < 2) {
     return false;
   }
   if (p.execute == 0) return true;
-  if (p.compressed_backup != 0 || !IsFolderKind(in.kinds[0]) || AnyThroughTarget(p)) {
-    return false;
-  }
+  if (p.compressed_backup != 0) return false;
+  const bool local_base = IsFolderKind(in.kinds[0]) && !AnyThroughTarget(p);
+  if (!local_base && !OnlyBaseThroughTarget(p)) return false;
   for (std::size_t b = 1; b < in.kinds.size(); ++b) {
     if (p.folders[b].check && !IsFolderKind(in.kinds[b])) return false;
   }
@@ -148,9 +158,17 @@ struct PairingPart {
     param.backup = nullptr;
     param.log_text.clear();
   }
+  // Reads the base through twin, a target of its own: copies then go through the part's
+  // target transfer.
+  void ReadBaseThrough(std::unique_ptr<FolderTarget> twin) {
+    param.targets[0].target = std::move(twin);
+    param.transfer = &target_transfer;
+  }
+
   CSyncParam param;
   HelperFrontEnd front_end;
   LocalTransfer transfer;
+  TargetTransfer target_transfer{&transfer};
   std::size_t first;
   std::size_t last;
   PartRows rows;
@@ -174,9 +192,14 @@ bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
   const bool announce = p.execute != 0 && p.pending_rows != nullptr && fe != nullptr;
 
   std::vector<std::unique_ptr<PairingPart>> parts;
+  const bool base_through_target = p.execute != 0 && OnlyBaseThroughTarget(p);
   for (std::size_t k = 1; k < part_count; ++k) {
     parts.push_back(std::make_unique<PairingPart>(p, total * k / part_count,
                                                   total * (k + 1) / part_count));
+    if (!base_through_target) continue;
+    std::unique_ptr<FolderTarget> twin = p.targets[0].target->OpenReadingTwin();
+    if (!twin) return false;  // the base is read on this thread alone
+    parts.back()->ReadBaseThrough(std::move(twin));
   }
   const auto classify = [&in, &processed](PairingPart& pp) {
     PairRange(

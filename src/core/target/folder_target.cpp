@@ -18,6 +18,8 @@ TargetResult<CopiedEntry> FolderTarget::CopyFromSameBackEnd(FolderTarget& /*sour
   return Unsupported("kernel copies", path);
 }
 
+std::unique_ptr<FolderTarget> FolderTarget::OpenReadingTwin() { return nullptr; }
+
 TargetError FolderTarget::Unsupported(std::string_view what, std::string_view path) const {
   return TargetLayerError(TargetErrorKind::kUnsupported,
                           Address() + " does not support " + std::string(what), path);

@@ -70,6 +70,11 @@ class FolderTarget {
                                                         std::string_view path,
                                                         const CopyControl& control);
 
+  // Another instance of the target, for a helper thread of a run to read the same entries
+  // from while this one is read on its own thread; nullptr where the target has none (the run
+  // then reads it on one thread). It is connected at its first use.
+  virtual std::unique_ptr<FolderTarget> OpenReadingTwin();
+
   // Ends the run's work on the target: an archive writes its directory and takes the place
   // of the old one, a remote back end closes its connection. The target may be used again.
   virtual TargetStatus Finish() = 0;

@@ -132,6 +132,20 @@ std::string Cp932ToUtf8Escaped(std::string_view cp932) {
   return IconvConverter("UTF-8", "CP932").DecodeToUtf8(cp932, true);
 }
 
+class Cp932Decoder::Converter : public IconvConverter {
+ public:
+  Converter() : IconvConverter("UTF-8", "CP932") {}
+};
+
+Cp932Decoder::Cp932Decoder() = default;
+Cp932Decoder::~Cp932Decoder() = default;
+
+std::string Cp932Decoder::DecodeEscaped(std::string_view cp932) {
+  if (IsAscii(cp932)) return std::string(cp932);
+  if (!converter_) converter_ = std::make_unique<Converter>();
+  return converter_->DecodeToUtf8(cp932, true);
+}
+
 std::optional<std::string> Utf8ToEucJp(std::string_view utf8) {
   return EncodeWith("EUC-JP", utf8);
 }

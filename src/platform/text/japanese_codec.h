@@ -2,6 +2,7 @@
 // exchanged with Windows: written in CP932 when that loses nothing, else UTF-8 with a BOM.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,22 @@ std::optional<std::string> Cp932ToUtf8Exact(std::string_view cp932);
 // value in two upper-case hex digits, so that different bytes never give the same text
 // (decoded CP932 never holds U+FFFD itself).
 std::string Cp932ToUtf8Escaped(std::string_view cp932);
+
+// Decodes many CP932 texts, one after the other on one thread, as Cp932ToUtf8Escaped does:
+// one converter serves them all, where each call of that function opens its own.
+class Cp932Decoder {
+ public:
+  Cp932Decoder();
+  ~Cp932Decoder();
+  Cp932Decoder(const Cp932Decoder&) = delete;
+  Cp932Decoder& operator=(const Cp932Decoder&) = delete;
+
+  std::string DecodeEscaped(std::string_view cp932);
+
+ private:
+  class Converter;
+  std::unique_ptr<Converter> converter_;  // opened at the first text that is not ASCII
+};
 
 // Returns the EUC-JP bytes of a UTF-8 text, or nullopt when a character has no EUC-JP form
 // (in the same strict sense as Utf8ToCp932).

@@ -8,12 +8,14 @@ namespace kovalt {
 namespace {
 
 TEST(CabNameTest, DecodesCp932BeforeSplittingOnBackslash) {
+  text::Cp932Decoder decoder;  // one for every name, as a listing has
   // 表 is 0x95 0x5C in CP932: its trail byte is the separator's byte.
-  EXPECT_EQ(DecodeCabName("sub\\\x95\x5C.txt", false), "sub/表.txt");
-  EXPECT_EQ(DecodeCabName("\x95\x5C\\a.txt", false), "表/a.txt");
-  EXPECT_EQ(DecodeCabName("d\xC3\xA9j\xC3\xA0\\x", true), "déjà/x");
+  EXPECT_EQ(DecodeCabName("sub\\\x95\x5C.txt", false, decoder), "sub/表.txt");
+  EXPECT_EQ(DecodeCabName("\x95\x5C\\a.txt", false, decoder), "表/a.txt");
+  EXPECT_EQ(DecodeCabName("d\xC3\xA9j\xC3\xA0\\x", true, decoder), "déjà/x");
   // An undecodable byte stays visible rather than vanishing.
-  EXPECT_NE(DecodeCabName("a\xFF", false).find("\xEF\xBF\xBD"), std::string::npos);
+  EXPECT_NE(DecodeCabName("a\xFF", false, decoder).find("\xEF\xBF\xBD"), std::string::npos);
+  EXPECT_EQ(DecodeCabName("\x95\x5C", false, decoder), "表");  // and the next decodes as ever
 }
 
 TEST(CabNameTest, RefusesNamesThatLeaveTheFolder) {
@@ -34,11 +36,12 @@ TEST(CabNameTest, RefusesNamesThatLeaveTheFolder) {
 }
 
 TEST(CabNameTest, EncodesCp932WhenPossibleElseUtf8) {
+  text::Cp932Decoder decoder;
   auto japanese = EncodeCabName("/サブ/表.txt");
   ASSERT_TRUE(japanese);
   EXPECT_FALSE(japanese->utf8);
   EXPECT_EQ(japanese->bytes, "\x83T\x83u\\\x95\x5C.txt");
-  EXPECT_EQ(DecodeCabName(japanese->bytes, false), "サブ/表.txt");
+  EXPECT_EQ(DecodeCabName(japanese->bytes, false, decoder), "サブ/表.txt");
 
   auto accented = EncodeCabName("/sub/déjà-😀.txt");  // no CP932 form
   ASSERT_TRUE(accented);

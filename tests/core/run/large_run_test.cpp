@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cab/cab_test_support.h"
 #include "core/rows/result_row.h"
 #include "core/run/compare_thread.h"
 #include "core/run/delete_thread.h"
@@ -118,6 +119,40 @@ TEST_F(LargeRunTest, CompareAndSynchroniseKeepTheOrderOfOneThread) {
   for (const CResultRow& row : set_.doc.rows) done += (row.action_code & kOutcomeDone) != 0;
   for (int n = 0; n < kFolders * kFilesPerFolder; ++n) to_copy += n % 7 == 0 || n % 3 == 0;
   EXPECT_EQ(done, to_copy);
+}
+
+TEST_F(LargeRunTest, SynchroniseFromACabinetKeepsTheOrderOfOneThread) {
+  // The helper threads read the base cabinet through twins of its target.
+  test::ScratchFolder scratch;
+  const std::string cab = scratch / "base.cab";
+  std::vector<test::MemFile> files;
+  for (int d = 0; d < kFolders; ++d) {
+    for (int f = 0; f < kFilesPerFolder; ++f) {
+      files.push_back({"/" + Name(d, f), "cab " + std::to_string(d * kFilesPerFolder + f),
+                       kT + 60, 0644});
+    }
+  }
+  ASSERT_EQ(test::WriteMemSet(cab, files, 0), CabStatus::kOk);
+  set_.doc.folders[0].address = cab;
+  ASSERT_EQ(RunWorkerWith([](CSyncParam& p) { return CompareThread(p); }, 1, kT), 0);
+
+  const std::vector<std::string> expected = Paths();
+  ASSERT_EQ(RowPaths(), expected);
+  ExpectAnnouncedInOrder();
+  for (const CResultRow& row : set_.doc.rows) {
+    if (row.folder_flag != 0) continue;
+    ASSERT_NE(row.action_code & kOutcomeDone, 0u) << row.relative_path;
+  }
+  for (const test::MemFile& file : files) {
+    ASSERT_EQ(test::FileText(comp_.Path(file.relative_path.substr(1))), file.content)
+        << file.relative_path;
+  }
+  // One log line per copy, in the rows' order.
+  std::size_t at = 0;
+  for (const std::string& path : expected) {
+    at = param_.log_text.find(path, at);
+    ASSERT_NE(at, std::string::npos) << path;
+  }
 }
 
 TEST_F(LargeRunTest, IncrementalDeleteKeepsTheOrderOfOneThread) {

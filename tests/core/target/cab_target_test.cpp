@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,34 @@ TEST_F(CabTargetTest, RewriteKeepsWhatTheRunDidNotReplaceAndSavesTheOldSet) {
     EXPECT_EQ(test::RunTool({test::kCabextract, "-t", cab_}).status, 0);
     EXPECT_TRUE(test::SameTree(test::ExtractWith(test::kCabextract, cab_), wanted));
   }
+}
+
+// A run's helper threads read the base set through twins: each reads the set its original
+// listed, or, when the set was rewritten since, nothing at all.
+TEST_F(CabTargetTest, AReadingTwinReadsTheSetItsOriginalListedOrNothing) {
+  const std::string big = test::RandomBytes(9000, 3);  // more than one read's buffer
+  ASSERT_EQ(test::WriteMemSet(cab_, {{"a.txt", "one"}, {"/sub/big.bin", big}}, 0),
+            CabStatus::kOk);
+  CabTarget original(cab_, {});
+  EXPECT_FALSE(original.OpenReadingTwin());  // nothing listed yet
+  ASSERT_TRUE(original.Lookup(""));
+  const std::unique_ptr<FolderTarget> twin = original.OpenReadingTwin();
+  ASSERT_TRUE(twin);
+  EXPECT_EQ(*ReadAll(*twin, "sub/big.bin"), big);
+  EXPECT_EQ(*ReadAll(original, "a.txt"), "one");
+
+  ASSERT_EQ(test::WriteMemSet(cab_, {{"a.txt", "uno"}, {"/sub/big.bin", big}}, 0, nullptr, true),
+            CabStatus::kOk);
+  const std::unique_ptr<FolderTarget> late = original.OpenReadingTwin();
+  ASSERT_TRUE(late);
+  const TargetResult<std::string> changed = ReadAll(*late, "a.txt");
+  ASSERT_FALSE(changed);
+  EXPECT_NE(changed.Error().text.find("changed"), std::string::npos) << changed.Error().text;
+  EXPECT_FALSE(late->Lookup("sub/big.bin"));
+
+  CabTarget missing(folder_ / "none.cab", {});
+  ASSERT_TRUE(missing.Lookup(""));  // lists as empty
+  EXPECT_FALSE(missing.OpenReadingTwin());
 }
 
 TEST_F(CabTargetTest, SavedCopiesRotateThroughTheSaveCount) {

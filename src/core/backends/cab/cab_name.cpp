@@ -8,23 +8,24 @@
 
 namespace kovalt {
 
-std::string DecodeCabName(std::string_view stored, bool utf8) {
-  std::string name = utf8 ? std::string(stored) : text::Cp932ToUtf8Escaped(stored);
+std::string DecodeCabName(std::string_view stored, bool utf8, text::Cp932Decoder& decoder) {
+  std::string name = utf8 ? std::string(stored) : decoder.DecodeEscaped(stored);
   std::replace(name.begin(), name.end(), '\\', '/');
   return name;
 }
 
 bool IsSafeCabName(std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
-  if (name.front() == '/' || name.front() == '\\') return false;
   if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
+  // One pass over the bytes: no NUL, and between separators no empty, "." or ".." component
+  // (a leading separator makes the first one empty).
   std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = name.size();
-    const std::string_view component = name.substr(start, end - start);
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    const char c = i < name.size() ? name[i] : '/';
+    if (c == '\0') return false;
+    if (c != '/' && c != '\\') continue;
+    const std::string_view component = name.substr(start, i - start);
     if (component.empty() || component == "." || component == "..") return false;
-    start = end + 1;
+    start = i + 1;
   }
   return true;
 }

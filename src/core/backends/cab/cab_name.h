@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/japanese_codec.h"
+
 namespace kovalt {
 
 // The attribute bit that says a stored name is UTF-8 rather than the ANSI code page.
@@ -18,8 +20,9 @@ inline constexpr std::size_t kCabMaxNameBytes = 255;
 
 // The UTF-8 name of stored name bytes, with '/' in place of every '\'. The bytes are decoded
 // whole before any split, since a CP932 character may end in byte 0x5C. Names without the
-// UTF-8 attribute are CP932; undecodable bytes are kept visible as U+FFFD and hex digits.
-std::string DecodeCabName(std::string_view stored, bool utf8);
+// UTF-8 attribute are CP932, decoded by decoder; undecodable bytes are kept visible as U+FFFD
+// and hex digits.
+std::string DecodeCabName(std::string_view stored, bool utf8, text::Cp932Decoder& decoder);
 
 // False for a decoded name that would not stay inside a destination folder: empty, absolute
 // ("/x", "\x", "C:x"), holding an empty, "." or ".." component, or a NUL.

@@ -66,12 +66,13 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-CabEntry EntryOf(const mscabd_file& file) {
+CabEntry EntryOf(const mscabd_file& file, text::Cp932Decoder& decoder) {
   CabEntry entry;
   const auto attributes = static_cast<std::uint16_t>(file.attribs);
   const std::string_view stored = file.filename != nullptr ? file.filename : "";
   const bool utf8 = (attributes & kCabNameIsUtf8) != 0;
-  entry.name = DecodeCabName(utf8 ? std::string_view(text::ToValidUtf8(stored)) : stored, utf8);
+  entry.name = DecodeCabName(utf8 ? std::string_view(text::ToValidUtf8(stored)) : stored, utf8,
+                             decoder);
   entry.safe = IsSafeCabName(entry.name);
   if (entry.safe) entry.relative_path = CabRelativePath(entry.name);
   entry.size = file.length;
@@ -162,9 +163,10 @@ CabStatus CabSetReader::Open(const std::string& path, bool lock_held) {
     cabinet_paths_.push_back(next_path);
   }
 
+  text::Cp932Decoder decoder;
   for (mscabd_file* file = first_->files; file != nullptr; file = file->next) {
     files_.push_back(file);
-    entries_.push_back(EntryOf(*file));
+    entries_.push_back(EntryOf(*file, decoder));
   }
   return CabStatus::kOk;
 }

@@ -196,6 +196,32 @@ class CabEntryReader final : public TargetReader {
   std::uint64_t at_ = 0;
 };
 
+// A fingerprint of a set as read: each cabinet file's identity, size and modification time
+// (a set rewritten is new files; one changed in place has a new time), then the listing's
+// names, sizes, times and attributes, in the set's order.
+std::uint64_t DigestOf(const CabSetReader& reader) {
+  std::uint64_t digest = 0xcbf29ce484222325u;  // FNV-1a
+  const auto mix = [&digest](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) digest = (digest ^ bytes[i]) * 0x100000001b3u;
+  };
+  for (const std::string& path : reader.CabinetPaths()) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) st = {};
+    const std::int64_t identity[] = {static_cast<std::int64_t>(st.st_dev),
+                                     static_cast<std::int64_t>(st.st_ino), st.st_size,
+                                     st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    mix(identity, sizeof identity);
+  }
+  for (const CabEntry& entry : reader.Entries()) {
+    mix(entry.name.data(), entry.name.size() + 1);  // with its terminating NUL
+    mix(&entry.size, sizeof entry.size);
+    mix(&entry.dos_date_time, sizeof entry.dos_date_time);
+    mix(&entry.attributes, sizeof entry.attributes);
+  }
+  return digest;
+}
+
 }  // namespace
 
 TargetError CabError(CabStatus status, std::string_view path) {
@@ -226,10 +252,12 @@ TargetStatus CabTarget::Load() {
   if (loaded_) return load_error_ ? TargetStatus(*load_error_) : TargetStatus();
   loaded_ = true;
   nodes_.assign(1, FolderNode("", 0));
+  last_folder_node_.reset();
+  last_node_.reset();
   reader_ = std::make_unique<CabSetReader>();
   const CabStatus status = reader_->Open(path_);
   old_set_ = status == CabStatus::kOk;
-  if (status == CabStatus::kMissing) return {};
+  if (status == CabStatus::kMissing && !expected_digest_) return {};
   if (status != CabStatus::kOk) {
     // A set that cannot be read whole is not listed at all: half a listing, or none, would
     // make its entries look deleted.
@@ -244,6 +272,14 @@ TargetStatus CabTarget::Load() {
   }
 
   const std::vector<CabEntry>& entries = reader_->Entries();
+  listing_digest_ = DigestOf(*reader_);
+  if (expected_digest_ && *expected_digest_ != listing_digest_) {
+    TargetError error = CabError(CabStatus::kSetBroken, "");
+    error.text = path_ + ": the cabinet set changed while the run was reading it";
+    load_error_ = error;
+    return error;
+  }
+  nodes_.reserve(entries.size() + 1);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const CabEntry& cab = entries[i];
     if (!cab.safe) {
@@ -261,12 +297,12 @@ TargetStatus CabTarget::Load() {
     std::size_t at = 0;
     bool blocked = false;
     for (std::size_t cut; (cut = rest.find('/')) != std::string_view::npos;) {
-      const std::string part(rest.substr(0, cut));
+      const std::string_view part = rest.substr(0, cut);
       rest.remove_prefix(cut + 1);
       const auto found = nodes_[at].children.find(part);
       if (found == nodes_[at].children.end()) {
         const std::size_t made = nodes_.size();
-        nodes_.push_back(FolderNode(part, cab.time));
+        nodes_.push_back(FolderNode(std::string(part), cab.time));
         nodes_[at].children.emplace(part, made);
         at = made;
       } else if (nodes_[found->second].entry.type == TargetEntryType::kFolder) {
@@ -304,23 +340,47 @@ TargetStatus CabTarget::Load() {
   return {};
 }
 
+TargetResult<std::size_t> CabTarget::ChildOf(std::size_t at, std::string_view part,
+                                             std::string_view clean) {
+  if (nodes_[at].entry.type != TargetEntryType::kFolder) return ErrnoError(ENOTDIR, clean);
+  const auto found = nodes_[at].children.find(part);
+  if (found == nodes_[at].children.end() ||
+      nodes_[found->second].entry.type == TargetEntryType::kUnreadable) {
+    return ErrnoError(ENOENT, clean);
+  }
+  return found->second;
+}
+
 TargetResult<std::size_t> CabTarget::NodeOf(std::string_view clean) {
   if (TargetStatus loaded = Load(); !loaded) return std::move(loaded).Error();
+  if (clean.empty()) return std::size_t{0};
+  // A copy looks an entry up, then opens it.
+  if (last_node_ && clean == last_path_) return *last_node_;
+  const std::size_t cut = clean.rfind('/');
+  const std::string_view folder =
+      cut == std::string_view::npos ? std::string_view() : clean.substr(0, cut);
   std::size_t at = 0;
-  std::string_view rest = clean;
-  while (!rest.empty()) {
-    const std::size_t cut = rest.find('/');
-    const std::string part(rest.substr(0, cut));
-    if (nodes_[at].entry.type != TargetEntryType::kFolder) return ErrnoError(ENOTDIR, clean);
-    const auto found = nodes_[at].children.find(part);
-    if (found == nodes_[at].children.end() ||
-        nodes_[found->second].entry.type == TargetEntryType::kUnreadable) {
-      return ErrnoError(ENOENT, clean);
+  if (last_folder_node_ && folder == last_folder_) {
+    at = *last_folder_node_;
+  } else {
+    std::string_view rest = folder;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('/');
+      const TargetResult<std::size_t> child = ChildOf(at, rest.substr(0, end), clean);
+      if (!child) return child;
+      at = *child;
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
-    at = found->second;
-    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+    last_folder_.assign(folder);
+    last_folder_node_ = at;
   }
-  return at;
+  TargetResult<std::size_t> node =
+      ChildOf(at, cut == std::string_view::npos ? clean : clean.substr(cut + 1), clean);
+  if (node) {
+    last_path_.assign(clean);
+    last_node_ = *node;
+  }
+  return node;
 }
 
 TargetResult<std::vector<TargetEntry>> CabTarget::List(std::string_view folder) {
@@ -527,6 +587,14 @@ void CabTarget::DropStaged() {
   staged_.clear();
 }
 
+std::unique_ptr<FolderTarget> CabTarget::OpenReadingTwin() {
+  // Only a set read whole has a listing to hold a twin to.
+  if (!loaded_ || load_error_ || !old_set_) return nullptr;
+  auto twin = std::make_unique<CabTarget>(path_, options_);
+  twin->expected_digest_ = listing_digest_;
+  return twin;
+}
+
 TargetStatus CabTarget::Finish() {
   TargetStatus status;
   if (!staged_.empty()) {
@@ -562,6 +630,8 @@ TargetStatus CabTarget::Finish() {
   old_set_ = false;
   load_error_.reset();
   nodes_.clear();
+  last_folder_node_.reset();
+  last_node_.reset();
   return status;
 }
 

@@ -58,13 +58,16 @@ class CabTarget final : public FolderTarget {
   TargetStatus RemoveFolder(std::string_view path) override;
   TargetStatus SetTime(std::string_view path, TargetTime modified) override;
   TargetStatus SetPermissions(std::string_view path, std::uint32_t permissions) override;
+  // A twin reads the set anew and holds it to the listing this target read: a set changed
+  // since then gives the twin an error at every use, never other entries.
+  std::unique_ptr<FolderTarget> OpenReadingTwin() override;
   TargetStatus Finish() override;
 
   // A node of the listed tree: the root is node 0.
   struct Node {
     TargetEntry entry;
     std::optional<std::size_t> index;  // the reader's entry of a file
-    std::map<std::string, std::size_t> children;  // by name, bytewise
+    std::map<std::string, std::size_t, std::less<>> children;  // by name, bytewise
   };
 
  private:
@@ -79,6 +82,8 @@ class CabTarget final : public FolderTarget {
   TargetStatus Load();
   // The node of a clean path, or the error that there is none.
   TargetResult<std::size_t> NodeOf(std::string_view clean);
+  // The child of folder node at named part; clean is the whole path, for errors.
+  TargetResult<std::size_t> ChildOf(std::size_t at, std::string_view part, std::string_view clean);
   TargetStatus CommitStaged(const std::string& clean, Staged staged);
   // Saves the old set under its next "-sav" name before it is rewritten.
   TargetStatus SaveOldSet();
@@ -94,7 +99,15 @@ class CabTarget final : public FolderTarget {
   bool loaded_ = false;
   bool old_set_ = false;  // the set was there when it was read
   std::optional<TargetError> load_error_;
+  std::uint64_t listing_digest_ = 0;               // of the entries Load read
+  std::optional<std::uint64_t> expected_digest_;  // a twin's: its original's listing
   std::vector<Node> nodes_;
+  // The last path found and its folder: a run asks for the files of one folder in a row,
+  // and for each file twice.
+  std::string last_path_;
+  std::optional<std::size_t> last_node_;
+  std::string last_folder_;
+  std::optional<std::size_t> last_folder_node_;
   std::map<std::string, Staged> staged_;  // by clean path: the last write of a name wins
   std::set<std::string> made_;            // folders made since the last Finish
   fs::PrivateTempFolder staging_;
