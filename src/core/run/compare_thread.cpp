@@ -178,21 +178,22 @@ struct PairingPart {
 // Splits the base records into parts: the first is classified on the calling thread, the
 // others on helper threads. The first part's rows go into the list (and are announced) as they
 // come; each other part keeps its rows until the parts before it are in, so the rows, their
-// order and the log are those of one thread. A synchronise takes more parts than cores: its
-// threads spend much of their time waiting on the file system.
+// order and the log are those of one thread. A synchronise between local folders takes more
+// parts than cores: its threads spend much of their time waiting on the file system. One from
+// a base read through its target takes a part a core: each part reads the base anew.
 bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
                  std::atomic<std::int64_t>& processed,
                  std::vector<std::vector<FolderFinish>>& finishes) {
   if (!MayPairInParts(p, in, checked)) return false;
   const std::size_t total = in.maps[0].Size();
   const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
-  const std::size_t part_count = p.execute != 0 ? 2 * cores : cores;
+  const bool base_through_target = p.execute != 0 && OnlyBaseThroughTarget(p);
+  const std::size_t part_count = p.execute != 0 && !base_through_target ? 2 * cores : cores;
   std::vector<CResultRow>& rows = p.doc->rows;
   RunFrontEnd* fe = p.front_end;
   const bool announce = p.execute != 0 && p.pending_rows != nullptr && fe != nullptr;
 
   std::vector<std::unique_ptr<PairingPart>> parts;
-  const bool base_through_target = p.execute != 0 && OnlyBaseThroughTarget(p);
   for (std::size_t k = 1; k < part_count; ++k) {
     parts.push_back(std::make_unique<PairingPart>(p, total * k / part_count,
                                                   total * (k + 1) / part_count));
