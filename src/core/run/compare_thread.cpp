@@ -148,21 +148,35 @@ bool MayPairInParts(const CSyncParam& p, const PairingInput& in, std::size_t che
   return true;
 }
 
+// True when a helper thread needs a target of its own for a connected entry: the run reaches
+// the entry only through its target (copies, contents compared), and that target is not for
+// several threads at once.
+bool NeedsTwin(const ConnectedTarget& connected) {
+  return connected.target && connected.through_target &&
+         !connected.traits.Has(TargetAbility::kParallelParts);
+}
+
 // The share of the base records one helper thread classifies, with its own context: its own
-// front end for questions and status texts, its own copier, its own log.
+// front end for questions and status texts, its own copier (through targets where the run's
+// entries are reached so), its own log.
 struct PairingPart {
   PairingPart(const CSyncParam& p, std::size_t first_record, std::size_t last_record)
       : param(p), front_end(p.front_end), first(first_record), last(last_record) {
     param.front_end = &front_end;
-    param.transfer = &transfer;
+    param.transfer = AnyThroughTarget(p) ? static_cast<FileTransfer*>(&target_transfer)
+                                         : &transfer;
     param.backup = nullptr;
     param.log_text.clear();
   }
-  // Reads the base through twin, a target of its own: copies then go through the part's
-  // target transfer.
-  void ReadBaseThrough(std::unique_ptr<FolderTarget> twin) {
-    param.targets[0].target = std::move(twin);
-    param.transfer = &target_transfer;
+  // Gives the part its own instance of each target it may not share; false when one has none.
+  bool TakeTwins(const CSyncParam& p) {
+    for (std::size_t i = 0; i < p.targets.size(); ++i) {
+      if (!NeedsTwin(p.targets[i])) continue;
+      std::unique_ptr<FolderTarget> twin = p.targets[i].target->OpenReadingTwin();
+      if (!twin) return false;
+      param.targets[i].target = std::move(twin);
+    }
+    return true;
   }
 
   CSyncParam param;
@@ -180,15 +194,15 @@ struct PairingPart {
 // come; each other part keeps its rows until the parts before it are in, so the rows, their
 // order and the log are those of one thread. A synchronise between local folders takes more
 // parts than cores: its threads spend much of their time waiting on the file system. One from
-// a base read through its target takes a part a core: each part reads the base anew.
+// a base read through its target takes a part a core: each part reads the base anew. A target
+// that cannot be shared and has no twin keeps the run on one thread.
 bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
                  std::atomic<std::int64_t>& processed,
                  std::vector<std::vector<FolderFinish>>& finishes) {
   if (!MayPairInParts(p, in, checked)) return false;
   const std::size_t total = in.maps[0].Size();
   const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
-  const bool base_through_target = p.execute != 0 && OnlyBaseThroughTarget(p);
-  const std::size_t part_count = p.execute != 0 && !base_through_target ? 2 * cores : cores;
+  const std::size_t part_count = p.execute != 0 && !AnyThroughTarget(p) ? 2 * cores : cores;
   std::vector<CResultRow>& rows = p.doc->rows;
   RunFrontEnd* fe = p.front_end;
   const bool announce = p.execute != 0 && p.pending_rows != nullptr && fe != nullptr;
@@ -197,10 +211,7 @@ bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
   for (std::size_t k = 1; k < part_count; ++k) {
     parts.push_back(std::make_unique<PairingPart>(p, total * k / part_count,
                                                   total * (k + 1) / part_count));
-    if (!base_through_target) continue;
-    std::unique_ptr<FolderTarget> twin = p.targets[0].target->OpenReadingTwin();
-    if (!twin) return false;  // the base is read on this thread alone
-    parts.back()->ReadBaseThrough(std::move(twin));
+    if (!parts.back()->TakeTwins(p)) return false;
   }
   const auto classify = [&in, &processed](PairingPart& pp) {
     PairRange(

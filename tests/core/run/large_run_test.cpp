@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/backends/lzh/lzh_rewriter.h"
 #include "core/cab/cab_test_support.h"
+#include "core/rows/pair_texts.h"
 #include "core/rows/result_row.h"
 #include "core/run/compare_thread.h"
 #include "core/run/delete_thread.h"
@@ -152,6 +154,32 @@ TEST_F(LargeRunTest, SynchroniseFromACabinetKeepsTheOrderOfOneThread) {
   for (const std::string& path : expected) {
     at = param_.log_text.find(path, at);
     ASSERT_NE(at, std::string::npos) << path;
+  }
+}
+
+TEST_F(LargeRunTest, ContentCompareWithAnLzhBaseReadsItOnOneThread) {
+  // An LZH target serves one thread at a time (a large entry is staged under a counter of its
+  // own) and has no twin: a compare that reads its entries for their contents stays on one
+  // thread, and every pair is still compared by its bytes.
+  test::ScratchFolder scratch;
+  const std::string lzh = scratch / "base.lzh";
+  LzhRewriter archive;
+  ASSERT_TRUE(archive.Open(lzh).Ok());
+  for (int d = 0; d < kFolders; ++d) {
+    for (int f = 0; f < kFilesPerFolder; ++f) {
+      comp_.File(Name(d, f), kT + 60, "same " + std::to_string(f));
+      ASSERT_TRUE(archive.AddFile("/" + Name(d, f), comp_.Path(Name(d, f)).string(), kT + 60).Ok());
+    }
+  }
+  ASSERT_TRUE(archive.Commit().Ok());
+  set_.doc.folders[0].address = lzh;
+  settings_.ICMP = 3;  // contents decide
+  ASSERT_EQ(RunWorkerWith([](CSyncParam& p) { return CompareThread(p); }, 0, kT), 0);
+  ASSERT_EQ(RowPaths(), Paths());
+  for (const CResultRow& row : set_.doc.rows) {
+    if (row.folder_flag != 0) continue;
+    ASSERT_EQ(row.action_code, kCodeSame) << row.relative_path;
+    ASSERT_EQ(row.result_text.String(), kHashEqual) << row.relative_path;
   }
 }
 
