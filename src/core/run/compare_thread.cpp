@@ -16,6 +16,7 @@
 #include "core/run/helper_front_end.h"
 #include "core/run/listing_run.h"
 #include "core/run/local_transfer.h"
+#include "core/run/pairing_parts.h"
 #include "core/run/part_rows.h"
 #include "core/run/target_transfer.h"
 #include "core/run/unread_rows.h"
@@ -193,16 +194,18 @@ struct PairingPart {
 // others on helper threads. The first part's rows go into the list (and are announced) as they
 // come; each other part keeps its rows until the parts before it are in, so the rows, their
 // order and the log are those of one thread. A synchronise between local folders takes more
-// parts than cores: its threads spend much of their time waiting on the file system. One from
-// a base read through its target takes a part a core: each part reads the base anew. A target
-// that cannot be shared and has no twin keeps the run on one thread.
+// parts than cores: its threads spend much of their time waiting on the file system. Where
+// parts read through twins of targets, each twin lists its whole target again: one part a
+// core, fewer for a large target (PairingPartCount). A target that cannot be shared and has no
+// twin keeps the run on one thread.
 bool PairInParts(CSyncParam& p, const PairingInput& in, std::size_t checked,
                  std::atomic<std::int64_t>& processed,
                  std::vector<std::vector<FolderFinish>>& finishes) {
   if (!MayPairInParts(p, in, checked)) return false;
   const std::size_t total = in.maps[0].Size();
-  const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
-  const std::size_t part_count = p.execute != 0 && !AnyThroughTarget(p) ? 2 * cores : cores;
+  const bool twins = std::any_of(p.targets.begin(), p.targets.end(), NeedsTwin);
+  const std::size_t part_count =
+      PairingPartCount(total, std::thread::hardware_concurrency(), p.execute != 0, twins);
   std::vector<CResultRow>& rows = p.doc->rows;
   RunFrontEnd* fe = p.front_end;
   const bool announce = p.execute != 0 && p.pending_rows != nullptr && fe != nullptr;

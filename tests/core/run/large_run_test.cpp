@@ -6,9 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/backends/cab/cab_target.h"
 #include "core/backends/lzh/lzh_rewriter.h"
 #include "core/cab/cab_test_support.h"
 #include "core/rows/pair_texts.h"
@@ -34,6 +37,51 @@ std::string Name(int folder, int file) {
   std::snprintf(name, sizeof name, "folder-%03d/file-number-%04d.txt", folder, file);
   return name;
 }
+
+// A target that passes everything to the one it wraps and counts the twins taken of it.
+class TwinCountingTarget final : public FolderTarget {
+ public:
+  TwinCountingTarget(std::unique_ptr<FolderTarget> inner, int& twins)
+      : inner_(std::move(inner)), twins_(twins) {}
+
+  const TargetTraits& Traits() const override { return inner_->Traits(); }
+  const std::string& Address() const override { return inner_->Address(); }
+  TargetResult<std::vector<TargetEntry>> List(std::string_view folder) override {
+    return inner_->List(folder);
+  }
+  TargetResult<TargetEntry> Lookup(std::string_view path) override {
+    return inner_->Lookup(path);
+  }
+  TargetResult<std::unique_ptr<TargetReader>> OpenRead(std::string_view path) override {
+    return inner_->OpenRead(path);
+  }
+  TargetResult<std::unique_ptr<TargetWriter>> OpenWrite(std::string_view path,
+                                                        const WriteOptions& options) override {
+    return inner_->OpenWrite(path, options);
+  }
+  TargetStatus MakeFolder(std::string_view path) override { return inner_->MakeFolder(path); }
+  TargetStatus RemoveFile(std::string_view path) override { return inner_->RemoveFile(path); }
+  TargetStatus RemoveFolder(std::string_view path) override {
+    return inner_->RemoveFolder(path);
+  }
+  TargetStatus SetTime(std::string_view path, TargetTime modified) override {
+    return inner_->SetTime(path, modified);
+  }
+  TargetStatus SetPermissions(std::string_view path, std::uint32_t permissions) override {
+    return inner_->SetPermissions(path, permissions);
+  }
+  std::unique_ptr<FolderTarget> OpenReadingTwin() override {
+    std::unique_ptr<FolderTarget> twin = inner_->OpenReadingTwin();
+    if (!twin) return nullptr;
+    ++twins_;
+    return std::make_unique<TwinCountingTarget>(std::move(twin), twins_);
+  }
+  TargetStatus Finish() override { return inner_->Finish(); }
+
+ private:
+  std::unique_ptr<FolderTarget> inner_;
+  int& twins_;
+};
 
 class LargeRunTest : public test::RunFixture {
  protected:
@@ -136,7 +184,16 @@ TEST_F(LargeRunTest, SynchroniseFromACabinetKeepsTheOrderOfOneThread) {
   }
   ASSERT_EQ(test::WriteMemSet(cab, files, 0), CabStatus::kOk);
   set_.doc.folders[0].address = cab;
+  int twins = 0;
+  param_.open_target = [&](const std::string& at) -> std::unique_ptr<FolderTarget> {
+    if (at != cab) return nullptr;
+    return std::make_unique<TwinCountingTarget>(std::make_unique<CabTarget>(cab, CabTargetOptions{}),
+                                                twins);
+  };
   ASSERT_EQ(RunWorkerWith([](CSyncParam& p) { return CompareThread(p); }, 1, kT), 0);
+  if (std::thread::hardware_concurrency() >= 2) {
+    EXPECT_GE(twins, 1);  // the run did split
+  }
 
   const std::vector<std::string> expected = Paths();
   ASSERT_EQ(RowPaths(), expected);
