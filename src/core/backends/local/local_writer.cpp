@@ -95,8 +95,9 @@ TargetStatus LocalWriter::PutInPlace() {
   const char* name = place_.name.c_str();
   if (request_.options.known_absent) {
     if (::renameat2(place_.folder, temp, place_.folder, name, RENAME_NOREPLACE) == 0) return {};
-    // EINVAL: a file system that cannot rename so; it is looked at as it would be otherwise.
-    if (errno != EEXIST && errno != EINVAL) return ErrnoError(errno, path);
+    // EINVAL: a file system that cannot rename so; ENOSYS: a kernel (or sandbox) without the
+    // call. The destination is then looked at as it would be otherwise.
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return ErrnoError(errno, path);
     request_.options.known_absent = false;
     if (TargetStatus looked = LookAtOld(); !looked) return looked;
     if (had_old_) {
