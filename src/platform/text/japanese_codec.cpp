@@ -127,11 +127,6 @@ std::optional<std::string> Cp932ToUtf8Exact(std::string_view cp932) {
   return IconvConverter("UTF-8", "CP932").Encode(cp932);
 }
 
-std::string Cp932ToUtf8Escaped(std::string_view cp932) {
-  if (IsAscii(cp932)) return std::string(cp932);
-  return IconvConverter("UTF-8", "CP932").DecodeToUtf8(cp932, true);
-}
-
 class Cp932Decoder::Converter : public IconvConverter {
  public:
   Converter() : IconvConverter("UTF-8", "CP932") {}
@@ -144,6 +139,10 @@ std::string Cp932Decoder::DecodeEscaped(std::string_view cp932) {
   if (IsAscii(cp932)) return std::string(cp932);
   if (!converter_) converter_ = std::make_unique<Converter>();
   return converter_->DecodeToUtf8(cp932, true);
+}
+
+std::string Cp932ToUtf8Escaped(std::string_view cp932) {
+  return Cp932Decoder().DecodeEscaped(cp932);
 }
 
 std::optional<std::string> Utf8ToEucJp(std::string_view utf8) {
