@@ -14,6 +14,7 @@
 #include "core/archive/zip_extra_field.h"
 #include "core/base/dos_time.h"
 #include "support/tree_builder.h"
+#include "support/zone_guard.h"
 #include "zip_test_support.h"
 
 namespace kovalt {
@@ -166,29 +167,6 @@ TEST(DosTime, LocalFieldsEvenSecondsAndTheRangeOfTheFormat) {
   EXPECT_EQ(TimeOfDosDateTime((42u << 9 | 13u << 5 | 1u) << 16), 0);  // month 13
 }
 
-// Sets TZ for one scope and puts the previous value back.
-class ZoneForTest {
- public:
-  explicit ZoneForTest(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ZoneForTest() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-  ZoneForTest(const ZoneForTest&) = delete;
-  ZoneForTest& operator=(const ZoneForTest&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(DosTime, LocalFieldsGiveWhatMktimeGivesInZonesWithSummerTime) {
   struct Fields {
     int year, month, day, hour, minute, second;
@@ -203,7 +181,7 @@ TEST(DosTime, LocalFieldsGiveWhatMktimeGivesInZonesWithSummerTime) {
                           {2107, 12, 31, 23, 59, 58}};
   for (const char* zone : {"UTC0", "JST-9", "CET-1CEST,M3.5.0,M10.5.0/3",
                            "EST5EDT,M3.2.0,M11.1.0", "AEST-10AEDT,M10.1.0,M4.1.0/3"}) {
-    const ZoneForTest in_zone(zone);
+    const test::ZoneGuard in_zone(zone);
     for (const Fields& f : table) {
       std::tm local{};
       local.tm_year = f.year - 1900;

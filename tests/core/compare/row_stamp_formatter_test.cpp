@@ -7,29 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "support/zone_guard.h"
+
 namespace kovalt {
 namespace {
-
-// Sets TZ for one test and puts the previous value back.
-class ZoneGuard {
- public:
-  explicit ZoneGuard(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ZoneGuard() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 std::string Both(const RowStamp& stamp) {
   const RowStamp::Bytes bytes = stamp.AllBytes();
@@ -43,7 +24,7 @@ TEST(RowStampFormatterTest, GivesTheSameTextsAsLocaltime) {
                          "Europe/London", "Australia/Lord_Howe", "Asia/Kolkata",
                          "right/UTC",     "Pacific/Chatham"};
   for (const char* zone : zones) {
-    ZoneGuard guard(zone);
+    test::ZoneGuard guard(zone);
     RowStampFormatter formatter;
     auto check = [&](std::int64_t t) {
       ASSERT_EQ(Both(formatter.Format(t)), Both(FormatRowStamp(t))) << zone << " at " << t;
